@@ -1,0 +1,29 @@
+// Failures of the ladder core. Each is raised as an exception and reaches the
+// user through the window's error box (or the command-line tool's stderr).
+#ifndef LADDER_ERROR_H_
+#define LADDER_ERROR_H_
+
+#include <stdexcept>
+#include <string>
+
+namespace ladder {
+
+class Error : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A listing line the layout pass cannot draw; `line` is its index from 0.
+class LayoutError : public Error {
+ public:
+  LayoutError(const std::string& message, int line)
+      : Error(message), line_(line) {}
+  int line() const { return line_; }
+
+ private:
+  int line_;
+};
+
+}  // namespace ladder
+
+#endif  // LADDER_ERROR_H_

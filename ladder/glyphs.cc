@@ -1,0 +1,79 @@
+#include "ladder/glyphs.h"
+
+#include <algorithm>
+
+#include "ladder/text_codec.h"
+
+namespace ladder {
+
+void DrawLine(Canvas& canvas, int x1, int y1, int x2, int y2) {
+  canvas.MoveTo(x1, y1);
+  canvas.LineTo(x2, y2);
+}
+
+void DrawLabel(Canvas& canvas, int x, int y, std::string_view utf8) {
+  canvas.TextOut(x, y, utf8);
+}
+
+void DrawCircle(Canvas& canvas, int cx, int cy, int d) {
+  const int r = d / 2;
+  canvas.Ellipse(cx - r, cy - r, cx + r, cy + r);
+}
+
+TextSize MeasureText(std::string_view utf8) {
+  return {7 * Gb18030Length(utf8), 15};
+}
+
+void DrawElement(Canvas& canvas, int& cursor, int y, ElementKind kind,
+                 std::string_view tag, int& row_height) {
+  const int x0 = cursor;
+  switch (kind) {
+    case ElementKind::kNormallyOpen:
+    case ElementKind::kNormallyClosed:
+      DrawLine(canvas, x0, y - 10, x0, y + 10);
+      DrawLine(canvas, x0 + 15, y - 10, x0 + 15, y + 10);
+      if (kind == ElementKind::kNormallyClosed) {
+        DrawLine(canvas, x0 + 5, y - 5, x0 + 10, y + 5);
+      }
+      cursor = x0 + 15;
+      break;
+    case ElementKind::kCoil:
+    case ElementKind::kLatchCoil:
+    case ElementKind::kUnlatchCoil:
+      DrawCircle(canvas, x0 + 10, y, 20);
+      if (kind == ElementKind::kLatchCoil) DrawLabel(canvas, x0 + 7, y - 7, "S");
+      if (kind == ElementKind::kUnlatchCoil) {
+        DrawLabel(canvas, x0 + 6, y - 7, "R");
+      }
+      cursor = x0 + 20;
+      break;
+  }
+  if (!tag.empty()) DrawLabel(canvas, x0 - 5, y - 25, tag);
+  row_height = std::max(row_height, 60);
+}
+
+void DrawBlock(Canvas& canvas, int& cursor, int y, std::string_view name, int n,
+               const std::vector<OperandPair>& pairs, int& row_height) {
+  const int x0 = cursor;
+  const int w = MeasureText(name).width;
+  const int inner = w <= 73 ? 73 : w;
+  const int right = x0 + inner + 30;
+  const int top = y - 20;
+  const int bottom = y + 30;
+  DrawLine(canvas, x0, top, right, top);
+  DrawLine(canvas, right, top, right, bottom);
+  DrawLine(canvas, right, bottom, x0, bottom);
+  DrawLine(canvas, x0, bottom, x0, top);
+  DrawLabel(canvas, x0 + 15, y - 27, name);
+  const int rows = std::min<int>(n, static_cast<int>(pairs.size()));
+  for (int j = 1; j <= rows; ++j) {
+    const int row_y = y + 12 * j - 23;
+    const OperandPair& pair = pairs[j - 1];
+    DrawLabel(canvas, x0 + 15, row_y, pair.label + "=");
+    DrawLabel(canvas, x0 + 32, row_y, pair.value);
+  }
+  cursor = right;
+  row_height = std::max(row_height, 115);
+}
+
+}  // namespace ladder

@@ -1,0 +1,55 @@
+// Drawing primitives and the glyphs of ladder elements. The glyph routines
+// take the caller's x cursor and row height by reference: they move the
+// cursor past what they drew and raise the row height to what they need.
+#ifndef LADDER_GLYPHS_H_
+#define LADDER_GLYPHS_H_
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ladder/canvas.h"
+
+namespace ladder {
+
+void DrawLine(Canvas& canvas, int x1, int y1, int x2, int y2);
+void DrawLabel(Canvas& canvas, int x, int y, std::string_view utf8);
+// The circle of diameter `d` (truncated to even) centred on (cx, cy).
+void DrawCircle(Canvas& canvas, int cx, int cy, int d);
+
+struct TextSize {
+  int width = 0;
+  int height = 0;
+};
+// A fixed estimate, not a font measurement: 7 pixels for each byte the text
+// takes in GB18030, 15 high. A listing saved as UTF-8 therefore lays out as
+// the same listing saved as GB18030.
+TextSize MeasureText(std::string_view utf8);
+
+enum class ElementKind {
+  kNormallyOpen,    // XIC
+  kNormallyClosed,  // XIO
+  kCoil,            // OTE
+  kLatchCoil,       // OTL
+  kUnlatchCoil,     // OTU
+};
+
+// A contact or coil at `cursor` on the row whose wire runs at `y`, with its
+// tag above it.
+void DrawElement(Canvas& canvas, int& cursor, int y, ElementKind kind,
+                 std::string_view tag, int& row_height);
+
+// One operand row of a function block: the label S<j> and the value token.
+struct OperandPair {
+  std::string label;
+  std::string value;
+};
+
+// A function-block box 50 pixels tall at `cursor`, its name straddling the
+// top edge and one row of labels for each of the `n` operand pairs.
+void DrawBlock(Canvas& canvas, int& cursor, int y, std::string_view name, int n,
+               const std::vector<OperandPair>& pairs, int& row_height);
+
+}  // namespace ladder
+
+#endif  // LADDER_GLYPHS_H_

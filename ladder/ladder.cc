@@ -1,0 +1,186 @@
+#include "ladder/ladder.h"
+
+#include <algorithm>
+
+#include "ladder/diagram.h"
+#include "ladder/error.h"
+#include "ladder/glyphs.h"
+#include "ladder/tokenizer.h"
+
+namespace ladder {
+namespace {
+
+// Entries the table always has, whatever the listing's length.
+constexpr size_t kMinimumEntries = 2001;
+constexpr int kRailLength = 10000;
+
+const Listing& EmptyListing() {
+  static const Listing empty;
+  return empty;
+}
+
+int CeilDiv(int64_t a, int64_t b) {
+  int64_t q = a / b;
+  if (a % b != 0 && ((a < 0) == (b < 0))) ++q;
+  return ClampCoordinate(q);
+}
+
+}  // namespace
+
+Ladder::Ladder(WindowServices* services, bool caption_follows_selection)
+    : services_(services),
+      caption_follows_selection_(caption_follows_selection),
+      table_(kMinimumEntries) {}
+
+Ladder::~Ladder() = default;
+
+void Ladder::SetListing(const Listing* listing) {
+  listing_ = listing;
+  diagram_.reset();
+  const size_t lines = listing ? listing->size() : 0;
+  if (table_.size() < lines) table_.resize(lines);
+}
+
+const Diagram& Ladder::EnsureDiagram() {
+  if (!diagram_) {
+    diagram_ = std::make_unique<Diagram>(listing_ ? *listing_ : EmptyListing(),
+                                         &table_);
+  }
+  return *diagram_;
+}
+
+void Ladder::DrawListing(Canvas& canvas, int scroll) {
+  const Diagram& diagram = EnsureDiagram();
+  const Listing& listing = listing_ ? *listing_ : EmptyListing();
+  const int shift = ClampCoordinate(int64_t{scroll} * kScrollStep);
+  canvas.SetOrigin(0, shift);
+
+  // Rails, long enough to reach the bottom of any diagram.
+  const int rail_end = std::max(kRailLength, diagram.bottom() + kScrollStep);
+  canvas.SetPenWidth(2);
+  canvas.SetPenColor(kRed);
+  DrawLine(canvas, kLeftRail, 0, kLeftRail, rail_end);
+  DrawLine(canvas, kRightRail, 0, kRightRail, rail_end);
+  LayoutPass::PrepareCanvas(canvas);
+  count_ = 0;
+
+  if (cached_) {
+    diagram.Draw(canvas, &table_, shift, shift + canvas.height());
+  } else {
+    LayoutPass pass(listing, &table_);
+    try {
+      pass.Run(canvas, 0, listing.size());
+    } catch (const LayoutError&) {
+    }
+  }
+  count_ = diagram.count();
+  if (diagram.error()) throw *diagram.error();
+
+  const int h = canvas.height();
+  last_range_.maximum =
+      std::max(0, CeilDiv(int64_t{diagram.bottom()} + kScrollStep - h,
+                          kScrollStep));
+  last_range_.minimum = 0;
+  last_range_.large_change = std::max(1, h / kScrollStep);
+  if (services_) {
+    services_->SetRange(last_range_.maximum, last_range_.minimum,
+                        last_range_.large_change);
+  }
+  if (selection_.first >= 0) DrawSelectionMark(canvas);
+}
+
+int Ladder::RungOf(int entry) {
+  Tokens tokens;
+  for (int j = entry; j >= 0; --j) {
+    Tokenize(listing_->line(j), &tokens);
+    if (!tokens.empty() && tokens[0] == "SOR") return j;
+  }
+  return -1;
+}
+
+void Ladder::DrawSelectionMark(Canvas& canvas) {
+  if (!listing_ || selection_.first < 0 ||
+      static_cast<size_t>(selection_.last) >= listing_->size()) {
+    return;
+  }
+  int ul = 10000, ur = 0, ut = 10000, ub = 0;
+  for (int e = selection_.first; e <= selection_.last; ++e) {
+    const ElementBox& box = table_[e];
+    ul = std::min(ul, box.left);
+    ur = std::max(ur, box.right);
+    ut = std::min(ut, box.top);
+    ub = std::max(ub, box.bottom);
+  }
+  const auto mark = [&canvas](Color brush, int x1, int y1, int x2, int y2) {
+    canvas.SetPenColor(kWhite);
+    canvas.SetPenWidth(1);
+    canvas.SetBrushColor(brush);
+    canvas.SetPenMode(PenMode::kXor);
+    canvas.Rectangle(x1, y1, x2, y2);
+  };
+  Tokens tokens;
+  Tokenize(listing_->line(selection_.first), &tokens);
+  const std::string_view mnemonic = tokens.mnemonic();
+  if (mnemonic == "SOR") {
+    mark(kPink, ul, ut - 28, ur - 1, ub - 20);
+    return;
+  }
+  // Any other line, a blank one included, is marked as an element.
+  mark(kBlue, ul - 1, ut - 9, ur - 1, ub - 1);
+  if (mnemonic == "//LINE" || mnemonic == "//COMM") return;
+  if (const int rung = RungOf(selection_.first); rung >= 0) {
+    const ElementBox& box = table_[rung];
+    mark(kPink, box.left, box.top - 28, box.right - 1, box.bottom - 20);
+  }
+}
+
+int Ladder::HitTest(int x1, int y1, int x2, int y2) {
+  if (x1 > x2) std::swap(x1, x2);
+  if (y1 > y2) std::swap(y1, y2);
+  int first = static_cast<int>(table_.size());
+  int last = -1;
+  for (int e = 0; e < count_; ++e) {
+    const ElementBox& box = table_[e];
+    if (x2 >= box.left && x1 <= box.right && y2 >= box.top &&
+        y1 <= box.bottom) {
+      first = std::min(first, e);
+      last = std::max(last, e);
+    }
+  }
+  if (last < first) first = last = -1;
+  selection_ = {first, last};
+  return first;
+}
+
+void Ladder::SelectAt(MouseButton button, int x, int y) {
+  if (button != MouseButton::kLeft) return;
+  const int first = HitTest(x, y, x, y);
+  if (first < 0) return;
+  if (services_) services_->Redraw();
+  if (services_ && caption_follows_selection_ && listing_) {
+    services_->SetCaption(listing_->Display(listing_->line(first)));
+  }
+  if (services_) services_->SetPanelText(0, BoxText(table_[first]));
+}
+
+void Ladder::ShowPointerAt(int x, int y) {
+  if (services_) services_->SetPanelText(1, PointerText(x, y));
+}
+
+size_t Ladder::MemoryUsed() const {
+  size_t bytes = table_.capacity() * sizeof(ElementBox);
+  if (listing_) bytes += listing_->MemoryUsed();
+  if (diagram_) bytes += diagram_->MemoryUsed();
+  return bytes;
+}
+
+std::string Ladder::BoxText(const ElementBox& box) {
+  return "x1:" + std::to_string(box.left) + "y1:" + std::to_string(box.top) +
+         "x2:" + std::to_string(box.right) + "y2:" + std::to_string(box.bottom);
+}
+
+std::string Ladder::PointerText(int x, int y) {
+  return "X:" + std::to_string(x) + "Y:" + std::to_string(y);
+}
+
+}  // namespace ladder

@@ -1,0 +1,101 @@
+// The ladder shown in a window: the listing, the element box table of the
+// last pass, the selection, and the operations the window's events run.
+#ifndef LADDER_LADDER_H_
+#define LADDER_LADDER_H_
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ladder/canvas.h"
+#include "ladder/layout.h"
+#include "ladder/listing.h"
+#include "ladder/window_services.h"
+
+namespace ladder {
+
+enum class MouseButton { kLeft, kRight, kMiddle };
+
+// Indices into the element box table; every entry from first to last is
+// selected. -1 when nothing is.
+struct Selection {
+  int first = -1;
+  int last = -1;
+  friend bool operator==(const Selection&, const Selection&) = default;
+};
+
+// Scroll range handed to the window after a complete pass.
+struct ScrollRange {
+  int maximum = 0;
+  int minimum = 0;
+  int large_change = 1;
+  friend bool operator==(const ScrollRange&, const ScrollRange&) = default;
+};
+
+// One scroll step moves the picture by this many pixels.
+inline constexpr int kScrollStep = 20;
+
+class Diagram;
+
+class Ladder {
+ public:
+  // `services` may be null; `caption_follows_selection` is off in the basic
+  // build, whose caption never changes.
+  explicit Ladder(WindowServices* services,
+                  bool caption_follows_selection = true);
+  ~Ladder();
+  Ladder(const Ladder&) = delete;
+  Ladder& operator=(const Ladder&) = delete;
+
+  // The listing stays the caller's and must outlive its use here; null
+  // stands for an empty listing.
+  void SetListing(const Listing* listing);
+  const Listing* listing() const { return listing_; }
+
+  // Draws the whole diagram on a fresh canvas, scrolled up by `scroll`
+  // steps: rails, every line, then the selection mark. Throws LayoutError
+  // at a line it cannot draw, keeping what was drawn.
+  void DrawListing(Canvas& canvas, int scroll = 0);
+  void DrawSelectionMark(Canvas& canvas);
+
+  // Selects every entry that meets the rectangle; returns first or -1.
+  int HitTest(int x1, int y1, int x2, int y2);
+  // A press at a diagram point: select, redraw, and show what was hit.
+  void SelectAt(MouseButton button, int x, int y);
+  void ShowPointerAt(int x, int y);
+
+  const std::vector<ElementBox>& table() const { return table_; }
+  int count() const { return count_; }
+  Selection selection() const { return selection_; }
+  // The range handed over by the last complete pass.
+  ScrollRange last_range() const { return last_range_; }
+
+  // On (the default), the listing is laid out once and a redraw draws only
+  // what meets the picture; off, every redraw runs the whole pass on the
+  // canvas. Both give the same picture, table and texts.
+  void set_cached(bool cached) { cached_ = cached; }
+
+  // Heap bytes held for the listing: the listing, the table and the layout.
+  size_t MemoryUsed() const;
+
+  static std::string BoxText(const ElementBox& box);
+  static std::string PointerText(int x, int y);
+
+ private:
+  const Diagram& EnsureDiagram();
+  int RungOf(int entry);
+
+  WindowServices* services_;
+  bool caption_follows_selection_;
+  bool cached_ = true;
+  const Listing* listing_ = nullptr;
+  std::unique_ptr<Diagram> diagram_;
+  std::vector<ElementBox> table_;
+  int count_ = 0;
+  Selection selection_;
+  ScrollRange last_range_;
+};
+
+}  // namespace ladder
+
+#endif  // LADDER_LADDER_H_

@@ -1,0 +1,290 @@
+#include "ladder/layout.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "ladder/error.h"
+
+namespace ladder {
+namespace {
+
+constexpr int kCoordinateLimit = 1 << 30;
+
+std::string RungNumber(int number) {
+  char text[16];
+  std::snprintf(text, sizeof(text), "%05d", number);
+  return text;
+}
+
+}  // namespace
+
+int ClampCoordinate(int64_t value) {
+  return static_cast<int>(
+      std::clamp<int64_t>(value, -kCoordinateLimit, kCoordinateLimit));
+}
+
+int LayoutState::current_row() const {
+  if (groups.empty()) return 0;
+  const Group& group = groups.back();
+  return group.pending ? group.upper_row : static_cast<int>(rows.size()) - 1;
+}
+
+int LayoutState::OpenHeight() const {
+  int64_t height = rows[0].h;
+  for (size_t r = 1; r < rows.size(); ++r) height += rows[r].h + rows[r].gap;
+  for (const Group& group : groups) {
+    if (group.pending) height += 50;
+  }
+  return ClampCoordinate(height);
+}
+
+LayoutPass::LayoutPass(const Listing& listing, std::vector<ElementBox>* table)
+    : listing_(listing), table_(*table) {}
+
+void LayoutPass::PrepareCanvas(Canvas& canvas) {
+  canvas.SetPenWidth(1);
+  canvas.SetPenColor(kBlack);
+  canvas.SetPenMode(PenMode::kCopy);
+  canvas.SetBrushColor(kWhite);
+  canvas.SetFontColor(kBlack);
+  canvas.SetFontFace("Times New Roman");
+  canvas.SetFontSize(8);
+}
+
+void LayoutPass::Run(Canvas& canvas, size_t begin, size_t end) {
+  for (size_t i = begin; i < end; ++i) {
+    Tokenize(listing_.line(i), &tokens_);
+    if (!tokens_.empty()) {
+      state_.last_entry = static_cast<int>(i);
+      LayOutLine(canvas, static_cast<int>(i));
+      state_.rung_height = std::max(state_.rung_height, state_.OpenHeight());
+    }
+    ++state_.count;
+  }
+}
+
+void LayoutPass::LayOutLine(Canvas& canvas, int i) {
+  const std::string_view mnemonic = tokens_[0];
+  if (mnemonic == "XIC") {
+    Contact(canvas, i, ElementKind::kNormallyOpen, 20);
+  } else if (mnemonic == "XIO") {
+    Contact(canvas, i, ElementKind::kNormallyClosed, 25);
+  } else if (mnemonic == "OTE") {
+    Coil(canvas, i, ElementKind::kCoil);
+  } else if (mnemonic == "OTL") {
+    Coil(canvas, i, ElementKind::kLatchCoil);
+  } else if (mnemonic == "OTU") {
+    Coil(canvas, i, ElementKind::kUnlatchCoil);
+  } else if (mnemonic == "BST") {
+    BranchStart(canvas, i);
+  } else if (mnemonic == "NXB") {
+    BranchNext(canvas, i);
+  } else if (mnemonic == "BND") {
+    BranchEnd(canvas, i);
+  } else if (mnemonic == "SOR") {
+    state_.rung_start = i;
+    const int y = row().y;
+    SetEntry(i, 0, kLeftRail, y - 35, y + 35);
+  } else if (mnemonic == "EOR") {
+    RungEnd(canvas, i);
+  } else if (mnemonic == "END") {
+    ProgramEnd(canvas);
+  } else if (mnemonic == "//COMM") {
+    Remark(canvas, i);
+  } else if (mnemonic == "//LINE") {
+    TextBlock(canvas, i);
+  } else {
+    FunctionBlock(canvas, i);
+  }
+}
+
+std::string_view LayoutPass::Operand(size_t index) {
+  if (index >= tokens_.size()) {
+    throw LayoutError(
+        "List index out of bounds (" + std::to_string(index) + ")",
+        state_.count);
+  }
+  return tokens_[index];
+}
+
+std::string_view LayoutPass::Display(std::string_view bytes) {
+  return listing_.Display(bytes, &scratch_);
+}
+
+void LayoutPass::SetEntry(int i, int left, int right, int top, int bottom) {
+  table_[i] = ElementBox{left, right, top, bottom};
+}
+
+void LayoutPass::Contact(Canvas& canvas, int i, ElementKind kind,
+                         int top_offset) {
+  LayoutState::Row& r = row();
+  const int x = r.x;
+  const int y = r.y;
+  DrawLine(canvas, x, y, x + 50, y);
+  r.x = ClampCoordinate(int64_t{x} + 50);
+  const std::string_view tag = Operand(1);
+  DrawElement(canvas, r.x, y, kind, Display(tag), r.h);
+  SetEntry(i, x + 30, x + 90, y - top_offset, y + 30);
+}
+
+void LayoutPass::Coil(Canvas& canvas, int i, ElementKind kind) {
+  LayoutState::Row& r = row();
+  const int x = r.x;
+  const int y = r.y;
+  DrawLine(canvas, x, y, kCoilColumn, y);
+  r.x = kCoilColumn;
+  const std::string_view tag = Operand(1);
+  DrawElement(canvas, r.x, y, kind, Display(tag), r.h);
+  SetEntry(i, 640, 700, y - 25, y + 25);
+}
+
+void LayoutPass::BranchStart(Canvas& canvas, int i) {
+  const int upper = state_.current_row();
+  LayoutState::Row& r = state_.rows[upper];
+  const int x = r.x;
+  const int y = r.y;
+  DrawLine(canvas, x, y, x + 50, y);
+  r.x = ClampCoordinate(int64_t{x} + 50);
+  LayoutState::Group group;
+  group.branch_x = r.x;
+  group.branch_y = y;
+  group.upper_row = upper;
+  group.first_lower = static_cast<int>(state_.rows.size());
+  state_.groups.push_back(group);
+  SetEntry(i, x + 43, x + 60, y - 5, y + 10);
+}
+
+void LayoutPass::BranchNext(Canvas& canvas, int i) {
+  if (state_.groups.empty()) {
+    throw LayoutError("NXB without an open BST on line " + std::to_string(i + 1),
+                      i);
+  }
+  LayoutState::Group& group = state_.groups.back();
+  // A new row starts at the branch point, below everything the previous row
+  // holds: its own height and the lower rows of groups nested in it.
+  const LayoutState::Row& previous =
+      group.pending ? state_.rows[group.upper_row] : state_.rows.back();
+  const int top = group.pending ? group.branch_y : previous.y0;
+  const int x = group.branch_x;
+  const int y = ClampCoordinate(int64_t{top} + previous.h + group.nested);
+  DrawLine(canvas, x, top, x, y);
+  SetEntry(i, x - 7, x + 10, top + 55, y + 10);
+  LayoutState::Row lower;
+  lower.x = x;
+  lower.y = y;
+  lower.y0 = y;
+  lower.gap = group.nested;
+  group.pending = false;
+  group.nested = 0;
+  state_.rows.push_back(lower);
+}
+
+void LayoutPass::BranchEnd(Canvas& canvas, int i) {
+  if (state_.groups.empty()) {
+    throw LayoutError("BND without an open BST on line " + std::to_string(i + 1),
+                      i);
+  }
+  const LayoutState::Group group = state_.groups.back();
+  LayoutState::Row& upper = state_.rows[group.upper_row];
+  const auto lower_begin = state_.rows.begin() + group.first_lower;
+  const auto lower_end = state_.rows.end();
+  int longest = upper.x;
+  for (auto r = lower_begin; r != lower_end; ++r) longest = std::max(longest, r->x);
+  // Every row joins 50 pixels right of the longest one.
+  const int join = ClampCoordinate(int64_t{longest} + 50);
+  const int upper_y = upper.y;
+  DrawLine(canvas, upper.x, upper_y, join, upper_y);
+  upper.x = join;
+  int bottom = upper_y;
+  int64_t extent = group.nested;
+  for (auto r = lower_begin; r != lower_end; ++r) {
+    DrawLine(canvas, r->x, r->y, join, r->y);
+    bottom = r->y;
+    extent += r->h + r->gap;
+  }
+  if (lower_begin != lower_end) DrawLine(canvas, join, bottom, join, upper_y);
+  SetEntry(i, join - 7, join + 10, upper_y - 5, bottom + 10);
+  state_.rows.erase(lower_begin, lower_end);
+  state_.groups.pop_back();
+  if (!state_.groups.empty()) {
+    int& nested = state_.groups.back().nested;
+    nested = std::max(nested, ClampCoordinate(extent));
+  }
+}
+
+void LayoutPass::Remark(Canvas& canvas, int i) {
+  LayoutState::Row& r = row();
+  const int y = r.y;
+  SetEntry(i, 52, kRightRail, y - 15, y + 5);
+  canvas.SetFontColor(kGreen);
+  canvas.SetFontFace("宋体");
+  canvas.SetFontSize(10);
+  DrawLabel(canvas, 57, y - 15, Display(Operand(1)));
+  PrepareCanvas(canvas);
+  r.y = ClampCoordinate(int64_t{y} + 40);
+}
+
+void LayoutPass::TextBlock(Canvas& canvas, int i) {
+  LayoutState::Row& r = row();
+  const int y = r.y;
+  SetEntry(i, 52, kRightRail, y - 15, y + 25);
+  canvas.SetFontColor(kRed);
+  canvas.SetFontFace("宋体");
+  canvas.SetFontSize(10);
+  for (size_t j = 1; j < tokens_.size(); ++j) {
+    const int64_t label_y = int64_t{y} - 20 + 13 * static_cast<int64_t>(j - 1);
+    DrawLabel(canvas, 57, ClampCoordinate(label_y), Display(tokens_[j]));
+  }
+  PrepareCanvas(canvas);
+  r.y = ClampCoordinate(int64_t{y} + state_.rung_height);
+}
+
+void LayoutPass::RungEnd(Canvas& canvas, int i) {
+  LayoutState::Row& r = row();
+  const int x = r.x;
+  const int y = r.y;
+  DrawLine(canvas, x, y, kRightRail, y);
+  DrawLabel(canvas, table_[state_.rung_start].left + 15, y - 8,
+            RungNumber(state_.rung_number));
+  SetEntry(i, x + 40, x + 60, y - 15, y + 25);
+  r.x = kLeftRail;
+  r.y = ClampCoordinate(int64_t{y} + state_.rung_height);
+  r.y0 = r.y;
+  r.h = 50;
+  state_.rung_height = 50;
+  ++state_.rung_number;
+  table_[state_.rung_start].bottom = r.y;
+}
+
+void LayoutPass::ProgramEnd(Canvas& canvas) {
+  const LayoutState::Row& r = row();
+  const int x = r.x;
+  const int y = r.y;
+  DrawLine(canvas, x, y, kRightRail, y);
+  DrawLabel(canvas, x - 40, y + 10, "          ");
+  DrawLabel(canvas, x - 40, y + 15, "          ");
+  DrawLabel(canvas, x - 45, y + 5, " [END] ");
+}
+
+void LayoutPass::FunctionBlock(Canvas& canvas, int i) {
+  LayoutState::Row& r = row();
+  const int x = r.x;
+  const int y = r.y;
+  DrawLine(canvas, x, y, x + 40, y);
+  r.x = ClampCoordinate(int64_t{x} + 40);
+  table_[i].left = x + 30;
+  table_[i].top = y - 20;
+  const size_t n = tokens_.size() - 1;
+  pairs_.resize(n);
+  for (size_t j = 1; j <= n; ++j) {
+    pairs_[j - 1].label = "S" + std::to_string(j);
+    pairs_[j - 1].value.assign(Display(tokens_[j]));
+  }
+  std::string name(Display(tokens_[0]));
+  DrawBlock(canvas, r.x, y, name, static_cast<int>(n), pairs_, r.h);
+  table_[i].right = r.x + 10;
+  table_[i].bottom = y + r.h - 75;
+  pairs_.clear();
+}
+
+}  // namespace ladder

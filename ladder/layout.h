@@ -1,0 +1,113 @@
+// The rung layout pass: one walk over the listing that draws the ladder
+// diagram line by line and records the box each line's element covers.
+#ifndef LADDER_LAYOUT_H_
+#define LADDER_LAYOUT_H_
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ladder/canvas.h"
+#include "ladder/glyphs.h"
+#include "ladder/listing.h"
+#include "ladder/tokenizer.h"
+
+namespace ladder {
+
+// Picture pixels, bounds inclusive; entry i belongs to listing line i.
+struct ElementBox {
+  int32_t left = 0;
+  int32_t right = 0;
+  int32_t top = 0;
+  int32_t bottom = 0;
+  friend bool operator==(const ElementBox&, const ElementBox&) = default;
+};
+
+inline constexpr int kLeftRail = 50;
+inline constexpr int kRightRail = 750;
+inline constexpr int kCoilColumn = 660;
+
+// State of one pass, copyable so a pass can be resumed at any line.
+//
+// Rows: rows[0] is the rung's own row; every open branch group adds its
+// lower rows behind it. A group's upper row is the row it was opened in.
+struct LayoutState {
+  struct Row {
+    int x = 0;    // next free x
+    int y = 0;    // the wire
+    int y0 = 0;   // the wire when the row began; later rows start below it
+    int h = 50;   // height, raised by the elements on the row
+    int gap = 0;  // room left above the row for groups nested in the row
+                  // before it
+  };
+  struct Group {
+    int branch_x = 0;  // where the rows split off
+    int branch_y = 0;
+    int upper_row = 0;    // index into rows
+    int first_lower = 0;  // index into rows of the first lower row
+    int nested = 0;       // height of closed groups nested in the current row
+    bool pending = true;  // no NXB yet: the first lower row is still to come
+  };
+
+  std::vector<Row> rows = {Row{kLeftRail, 50, 50, 50, 0}};
+  std::vector<Group> groups;
+  int rung_height = 50;  // M: the most the open rows took in this rung
+  int rung_number = 0;
+  int rung_start = 0;  // S: entry of the last SOR line
+  int last_entry = 0;  // K: entry of the last line with tokens
+  int count = 0;       // lines finished
+
+  int current_row() const;
+  // Total height of the rows open at once.
+  int OpenHeight() const;
+};
+
+class LayoutPass {
+ public:
+  // Writes entries of `table`, which must have room for every line.
+  LayoutPass(const Listing& listing, std::vector<ElementBox>* table);
+
+  LayoutState& state() { return state_; }
+  const LayoutState& state() const { return state_; }
+
+  // Lays out lines [begin, end) on `canvas`, which must hold the pass's font
+  // and pen (see PrepareCanvas). Throws LayoutError at a line it cannot draw;
+  // what was drawn before stays drawn.
+  void Run(Canvas& canvas, size_t begin, size_t end);
+
+  // The font and pen every line starts with once the rails are drawn.
+  static void PrepareCanvas(Canvas& canvas);
+
+ private:
+  void LayOutLine(Canvas& canvas, int i);
+  void Contact(Canvas& canvas, int i, ElementKind kind, int top_offset);
+  void Coil(Canvas& canvas, int i, ElementKind kind);
+  void BranchStart(Canvas& canvas, int i);
+  void BranchNext(Canvas& canvas, int i);
+  void BranchEnd(Canvas& canvas, int i);
+  void Remark(Canvas& canvas, int i);
+  void TextBlock(Canvas& canvas, int i);
+  void RungEnd(Canvas& canvas, int i);
+  void ProgramEnd(Canvas& canvas);
+  void FunctionBlock(Canvas& canvas, int i);
+
+  std::string_view Operand(size_t index);  // throws the list error
+  std::string_view Display(std::string_view bytes);
+  LayoutState::Row& row() { return state_.rows[state_.current_row()]; }
+  void SetEntry(int i, int left, int right, int top, int bottom);
+
+  const Listing& listing_;
+  std::vector<ElementBox>& table_;
+  LayoutState state_;
+  Tokens tokens_;
+  std::vector<OperandPair> pairs_;
+  std::string scratch_;
+};
+
+// Pixel bounds the layout keeps coordinates inside, so that no listing can
+// overflow them.
+int ClampCoordinate(int64_t value);
+
+}  // namespace ladder
+
+#endif  // LADDER_LAYOUT_H_

@@ -1,0 +1,54 @@
+// A ladder listing: the text file, one instruction a line, kept as bytes.
+#ifndef LADDER_LISTING_H_
+#define LADDER_LISTING_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ladder/text_codec.h"
+
+namespace ladder {
+
+class Listing {
+ public:
+  Listing() = default;
+
+  // Splits `bytes` into lines: a line ends at CR, LF or CR LF (LF CR is two
+  // line ends); the first NUL ends the text; a last line without a line end
+  // still counts; no byte-order mark is recognised.
+  static Listing FromBytes(std::string_view bytes);
+
+  size_t size() const { return starts_.empty() ? 0 : starts_.size() - 1; }
+  bool empty() const { return size() == 0; }
+  std::string_view line(size_t i) const {
+    return std::string_view(text_).substr(starts_[i],
+                                          starts_[i + 1] - starts_[i]);
+  }
+  Encoding encoding() const { return encoding_; }
+
+  // `bytes` (a line or a token of this listing) as UTF-8 for display.
+  // Returns `bytes` itself when no decoding is needed, else `*scratch`.
+  std::string_view Display(std::string_view bytes, std::string* scratch) const;
+  std::string Display(std::string_view bytes) const;
+
+  // Heap bytes held by the listing.
+  size_t MemoryUsed() const {
+    return text_.capacity() + starts_.capacity() * sizeof(starts_[0]);
+  }
+
+ private:
+  std::string text_;              // the lines' bytes, run together
+  std::vector<uint32_t> starts_;  // line i is text_[starts_[i], starts_[i+1])
+  Encoding encoding_ = Encoding::kUtf8;
+};
+
+// Reads the file whole. On failure throws ladder::Error with the message
+// Cannot open file "<full path>". <system text for the error>
+Listing LoadListing(const std::string& path);
+
+}  // namespace ladder
+
+#endif  // LADDER_LISTING_H_

@@ -1,0 +1,137 @@
+#include "ladder/text_codec.h"
+
+#include <iconv.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <stdexcept>
+
+namespace ladder {
+namespace {
+
+// One iconv descriptor per direction, opened on first use and kept: the
+// program is single-threaded and converts often.
+class Converter {
+ public:
+  Converter(const char* to, const char* from)
+      : cd_(iconv_open(to, from)) {
+    if (cd_ == reinterpret_cast<iconv_t>(-1)) {
+      throw std::runtime_error(std::string("iconv cannot convert ") + from +
+                               " to " + to);
+    }
+  }
+  ~Converter() { iconv_close(cd_); }
+  Converter(const Converter&) = delete;
+  Converter& operator=(const Converter&) = delete;
+
+  // Converts as much as it can; returns false at the first byte that cannot
+  // be converted, leaving `in` pointing at it.
+  bool Convert(std::string_view& in, std::string& out) {
+    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+    char buffer[1024];
+    while (!in.empty()) {
+      char* src = const_cast<char*>(in.data());
+      size_t src_left = in.size();
+      char* dst = buffer;
+      size_t dst_left = sizeof(buffer);
+      size_t rc = iconv(cd_, &src, &src_left, &dst, &dst_left);
+      out.append(buffer, dst - buffer);
+      in.remove_prefix(in.size() - src_left);
+      if (rc == static_cast<size_t>(-1) && errno != E2BIG) return false;
+    }
+    return true;
+  }
+
+ private:
+  iconv_t cd_;
+};
+
+Converter& FromGb18030() {
+  static Converter converter("UTF-8", "GB18030");
+  return converter;
+}
+
+Converter& ToGb18030() {
+  static Converter converter("GB18030", "UTF-8");
+  return converter;
+}
+
+// Length of the UTF-8 sequence starting at `s[0]`, or 0 when it is invalid.
+size_t Utf8SequenceLength(std::string_view s) {
+  const auto byte = [&](size_t i) { return static_cast<unsigned char>(s[i]); };
+  const unsigned char lead = byte(0);
+  if (lead < 0x80) return 1;
+  size_t length;
+  unsigned char min_second = 0x80;
+  unsigned char max_second = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) min_second = 0xA0;
+    if (lead == 0xED) max_second = 0x9F;  // no surrogates
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) min_second = 0x90;
+    if (lead == 0xF4) max_second = 0x8F;
+  } else {
+    return 0;
+  }
+  if (s.size() < length) return 0;
+  if (byte(1) < min_second || byte(1) > max_second) return 0;
+  for (size_t i = 2; i < length; ++i) {
+    if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
+  }
+  return length;
+}
+
+}  // namespace
+
+bool IsValidUtf8(std::string_view bytes) {
+  size_t i = 0;
+  while (i < bytes.size()) {
+    // Skip ASCII runs quickly; they are most of any listing.
+    if (static_cast<unsigned char>(bytes[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    const size_t length = Utf8SequenceLength(bytes.substr(i));
+    if (length == 0) return false;
+    i += length;
+  }
+  return true;
+}
+
+Encoding DetectEncoding(std::string_view bytes) {
+  return IsValidUtf8(bytes) ? Encoding::kUtf8 : Encoding::kGb18030;
+}
+
+std::string Gb18030ToUtf8(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size() + bytes.size() / 2);
+  while (!FromGb18030().Convert(bytes, out)) {
+    out += "\xEF\xBF\xBD";  // U+FFFD
+    bytes.remove_prefix(1);
+  }
+  return out;
+}
+
+std::string Utf8ToGb18030(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  while (!ToGb18030().Convert(utf8, out)) {
+    out += utf8.front();
+    utf8.remove_prefix(1);
+  }
+  return out;
+}
+
+int Gb18030Length(std::string_view utf8) {
+  if (std::all_of(utf8.begin(), utf8.end(),
+                  [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    return static_cast<int>(utf8.size());
+  }
+  return static_cast<int>(Utf8ToGb18030(utf8).size());
+}
+
+}  // namespace ladder

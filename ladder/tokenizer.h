@@ -1,0 +1,40 @@
+// Splits one listing line into tokens: runs of bytes 0x01-0x20 separate
+// tokens; a token that starts with a double quote runs to the next single
+// double quote (a doubled one stands for one), or to the end of the line.
+#ifndef LADDER_TOKENIZER_H_
+#define LADDER_TOKENIZER_H_
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ladder {
+
+// Reusable token list. Tokens view the tokenised line, or the list's own
+// storage where a doubled quote had to be collapsed: they stay valid while
+// the line lives and until the next Tokenize into this list.
+class Tokens {
+ public:
+  size_t size() const { return tokens_.size(); }
+  bool empty() const { return tokens_.empty(); }
+  std::string_view operator[](size_t i) const { return tokens_[i]; }
+  // Token 0, or an empty view for a line without tokens.
+  std::string_view mnemonic() const {
+    return tokens_.empty() ? std::string_view() : tokens_[0];
+  }
+  const std::vector<std::string_view>& all() const { return tokens_; }
+
+ private:
+  friend void Tokenize(std::string_view line, Tokens* out);
+  std::vector<std::string_view> tokens_;
+  std::string unquoted_;
+};
+
+void Tokenize(std::string_view line, Tokens* out);
+
+// Convenience form for tests and tools.
+std::vector<std::string> Tokenize(std::string_view line);
+
+}  // namespace ladder
+
+#endif  // LADDER_TOKENIZER_H_
