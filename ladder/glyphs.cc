@@ -41,7 +41,8 @@ void DrawElement(Canvas& canvas, int& cursor, int y, ElementKind kind,
     case ElementKind::kLatchCoil:
     case ElementKind::kUnlatchCoil:
       DrawCircle(canvas, x0 + 10, y, 20);
-      if (kind == ElementKind::kLatchCoil) DrawLabel(canvas, x0 + 7, y - 7, "S");
+      if (kind == ElementKind::kLatchCoil)
+        DrawLabel(canvas, x0 + 7, y - 7, "S");
       if (kind == ElementKind::kUnlatchCoil) {
         DrawLabel(canvas, x0 + 6, y - 7, "R");
       }

@@ -77,9 +77,8 @@ void Ladder::DrawListing(Canvas& canvas, int scroll) {
   if (diagram.error()) throw *diagram.error();
 
   const int h = canvas.height();
-  last_range_.maximum =
-      std::max(0, CeilDiv(int64_t{diagram.bottom()} + kScrollStep - h,
-                          kScrollStep));
+  last_range_.maximum = std::max(
+      0, CeilDiv(int64_t{diagram.bottom()} + kScrollStep - h, kScrollStep));
   last_range_.minimum = 0;
   last_range_.large_change = std::max(1, h / kScrollStep);
   if (services_) {

@@ -156,8 +156,8 @@ void LayoutPass::BranchStart(Canvas& canvas, int i) {
 
 void LayoutPass::BranchNext(Canvas& canvas, int i) {
   if (state_.groups.empty()) {
-    throw LayoutError("NXB without an open BST on line " + std::to_string(i + 1),
-                      i);
+    throw LayoutError(
+        "NXB without an open BST on line " + std::to_string(i + 1), i);
   }
   LayoutState::Group& group = state_.groups.back();
   // A new row starts at the branch point, below everything the previous row
@@ -181,15 +181,16 @@ void LayoutPass::BranchNext(Canvas& canvas, int i) {
 
 void LayoutPass::BranchEnd(Canvas& canvas, int i) {
   if (state_.groups.empty()) {
-    throw LayoutError("BND without an open BST on line " + std::to_string(i + 1),
-                      i);
+    throw LayoutError(
+        "BND without an open BST on line " + std::to_string(i + 1), i);
   }
   const LayoutState::Group group = state_.groups.back();
   LayoutState::Row& upper = state_.rows[group.upper_row];
   const auto lower_begin = state_.rows.begin() + group.first_lower;
   const auto lower_end = state_.rows.end();
   int longest = upper.x;
-  for (auto r = lower_begin; r != lower_end; ++r) longest = std::max(longest, r->x);
+  for (auto r = lower_begin; r != lower_end; ++r)
+    longest = std::max(longest, r->x);
   // Every row joins 50 pixels right of the longest one.
   const int join = ClampCoordinate(int64_t{longest} + 50);
   const int upper_y = upper.y;

@@ -13,8 +13,7 @@ namespace {
 // program is single-threaded and converts often.
 class Converter {
  public:
-  Converter(const char* to, const char* from)
-      : cd_(iconv_open(to, from)) {
+  Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {
     if (cd_ == reinterpret_cast<iconv_t>(-1)) {
       throw std::runtime_error(std::string("iconv cannot convert ") + from +
                                " to " + to);
@@ -127,8 +126,9 @@ std::string Utf8ToGb18030(std::string_view utf8) {
 }
 
 int Gb18030Length(std::string_view utf8) {
-  if (std::all_of(utf8.begin(), utf8.end(),
-                  [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+  if (std::all_of(utf8.begin(), utf8.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x80;
+      })) {
     return static_cast<int>(utf8.size());
   }
   return static_cast<int>(Utf8ToGb18030(utf8).size());

@@ -84,7 +84,7 @@ TEST(LayoutTest, ExampleElementBoxes) {
   RecordingCanvas canvas(690, 389);
   ladder.DrawListing(canvas);
   const std::vector<ElementBox> expected = {
-      {0, 50, 15, 170},    {93, 110, 45, 60},  {130, 190, 30, 80},
+      {0, 50, 15, 170},    {93, 110, 45, 60},   {130, 190, 30, 80},
       {93, 110, 105, 120}, {130, 190, 90, 140}, {208, 225, 45, 120},
       {245, 305, 25, 80},  {640, 700, 25, 75},  {720, 740, 35, 75},
       {0, 0, 0, 0}};

@@ -1,1 +1,225 @@
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ladder/error.h"
+#include "ladder/ladder.h"
+#include "ladder/recording_canvas.h"
+#include "tests/ladder/test_listings.h"
+
+namespace ladder {
+namespace {
+
+using testing::kExample;
+using testing::Lines;
+
+// A window that redraws on a recording canvas and keeps what it was told.
+class FakeWindow : public WindowServices {
+ public:
+  explicit FakeWindow(bool caption_follows = true)
+      : ladder(this, caption_follows) {}
+
+  void Redraw() override {
+    ++redraws;
+    canvas = std::make_unique<RecordingCanvas>(690, 389);
+    ladder.DrawListing(*canvas);
+  }
+  void SetRange(int, int, int) override {}
+  void SetCaption(std::string_view text) override { caption = text; }
+  void SetPanelText(int panel, std::string_view text) override {
+    panels[panel] = text;
+  }
+
+  std::vector<std::string> Marks() const {
+    std::vector<std::string> marks;
+    for (const CanvasOp& op : canvas->ops()) {
+      if (op.kind == CanvasOp::Kind::kRectangle) {
+        marks.push_back(op.ToString() +
+                        (op.brush == kBlue ? " blue" : " pink"));
+      }
+    }
+    return marks;
+  }
+
+  Ladder ladder;
+  std::unique_ptr<RecordingCanvas> canvas;
+  int redraws = 0;
+  std::string caption = "PLC IDE";
+  std::string panels[2];
+};
+
+class SelectionTest : public ::testing::Test {
+ protected:
+  void Show(const Listing& listing) {
+    window_.ladder.SetListing(&listing);
+    window_.Redraw();
+    window_.redraws = 0;
+  }
+  FakeWindow window_;
+};
+
+TEST_F(SelectionTest, PressSelectsElementOrRung) {
+  const Listing listing = Listing::FromBytes(kExample);
+  Show(listing);
+  struct Case {
+    int x, y;
+    Selection selection;
+    std::string panel, caption;
+    std::vector<std::string> marks;
+  };
+  const std::vector<Case> cases = {
+      {150,
+       50,
+       {2, 2},
+       "x1:130y1:30x2:190y2:80",
+       "XIC I0.0",
+       {"rectangle 129,21 189,79 blue", "rectangle 0,-13 49,150 pink"}},
+      {25,
+       100,
+       {0, 0},
+       "x1:0y1:15x2:50y2:170",
+       "SOR",
+       {"rectangle 0,-13 49,150 pink"}},
+  };
+  for (const Case& c : cases) {
+    window_.ladder.SelectAt(MouseButton::kLeft, c.x, c.y);
+    EXPECT_EQ(window_.ladder.selection(), c.selection);
+    EXPECT_EQ(window_.panels[0], c.panel);
+    EXPECT_EQ(window_.caption, c.caption);
+    EXPECT_EQ(window_.Marks(), c.marks);
+  }
+  EXPECT_EQ(window_.redraws, 2);
+}
+
+TEST_F(SelectionTest, OtherButtonsChangeNothing) {
+  const Listing listing = Listing::FromBytes(kExample);
+  Show(listing);
+  window_.ladder.SelectAt(MouseButton::kLeft, 150, 50);
+  window_.ladder.SelectAt(MouseButton::kRight, 25, 100);
+  window_.ladder.SelectAt(MouseButton::kMiddle, 400, 300);
+  EXPECT_EQ(window_.ladder.selection(), (Selection{2, 2}));
+  EXPECT_EQ(window_.redraws, 1);
+  EXPECT_EQ(window_.caption, "XIC I0.0");
+}
+
+TEST_F(SelectionTest, PressOnEmptyPictureClearsWithoutRedraw) {
+  const Listing listing = Listing::FromBytes(kExample);
+  Show(listing);
+  window_.ladder.SelectAt(MouseButton::kLeft, 150, 50);
+  window_.ladder.SelectAt(MouseButton::kLeft, 400, 300);
+  EXPECT_EQ(window_.ladder.selection(), (Selection{-1, -1}));
+  EXPECT_EQ(window_.redraws, 1);
+  EXPECT_EQ(window_.caption, "XIC I0.0");
+  EXPECT_EQ(window_.panels[0], "x1:130y1:30x2:190y2:80");
+  window_.Redraw();  // a resize: no mark any more
+  EXPECT_TRUE(window_.Marks().empty());
+}
+
+TEST_F(SelectionTest, BasicBuildKeepsCaption) {
+  FakeWindow basic(false);
+  const Listing listing = Listing::FromBytes(kExample);
+  basic.ladder.SetListing(&listing);
+  basic.Redraw();
+  basic.ladder.SelectAt(MouseButton::kLeft, 150, 50);
+  EXPECT_EQ(basic.caption, "PLC IDE");
+  EXPECT_EQ(basic.panels[0], "x1:130y1:30x2:190y2:80");
+}
+
+TEST_F(SelectionTest, PointerText) {
+  window_.ladder.ShowPointerAt(120, 48);
+  EXPECT_EQ(window_.panels[1], "X:120Y:48");
+  window_.ladder.ShowPointerAt(-3, -40);
+  EXPECT_EQ(window_.panels[1], "X:-3Y:-40");
+}
+
+TEST_F(SelectionTest, PressAtOriginOnFinalEnd) {
+  // The only all-zero entry is END's: the element mark is empty and the
+  // rung mark is that of the last rung.
+  const Listing listing =
+      Lines({"SOR", "XIC A", "EOR", "SOR", "XIC B", "EOR", "END"});
+  Show(listing);
+  window_.ladder.SelectAt(MouseButton::kLeft, 0, 0);
+  EXPECT_EQ(window_.ladder.selection(), (Selection{6, 6}));
+  EXPECT_EQ(window_.panels[0], "x1:0y1:0x2:0y2:0");
+  EXPECT_EQ(window_.caption, "END");
+  EXPECT_EQ(window_.Marks(),
+            (std::vector<std::string>{"rectangle -1,-9 -1,-1 blue",
+                                      "rectangle 0,47 49,150 pink"}));
+}
+
+TEST_F(SelectionTest, RemarkHasNoRungMark) {
+  const Listing listing = Lines({"SOR", "//COMM note", "EOR"});
+  Show(listing);
+  window_.ladder.SelectAt(MouseButton::kLeft, 100, 40);
+  EXPECT_EQ(window_.ladder.selection(), (Selection{1, 1}));
+  EXPECT_EQ(window_.Marks(),
+            (std::vector<std::string>{"rectangle 51,26 749,54 blue"}));
+}
+
+TEST_F(SelectionTest, BlankLineBetweenElementAndRungStart) {
+  const Listing listing = Lines({"SOR", "", "XIC A", "EOR"});
+  Show(listing);
+  window_.ladder.SelectAt(MouseButton::kLeft, 100, 50);
+  EXPECT_EQ(window_.Marks(),
+            (std::vector<std::string>{"rectangle 79,21 139,79 blue",
+                                      "rectangle 0,-13 49,90 pink"}));
+}
+
+TEST_F(SelectionTest, SelectionOfBlankLinesDrawsElementMark) {
+  // Line 0 is blank; the press at (0, 0) meets every zero entry.
+  const Listing listing = Lines({"", "SOR", "", "EOR"});
+  Show(listing);
+  window_.ladder.SelectAt(MouseButton::kLeft, 0, 0);
+  EXPECT_EQ(window_.ladder.selection(), (Selection{0, 2}));
+  // The union covers the rung-start strip too; no rung precedes line 0.
+  EXPECT_EQ(window_.Marks(),
+            (std::vector<std::string>{"rectangle -1,-9 49,99 blue"}));
+  window_.Redraw();  // and it keeps drawing on every later pass
+  EXPECT_EQ(window_.Marks().size(), 1u);
+}
+
+TEST_F(SelectionTest, StoppedRedrawLeavesCaptionAndPanel) {
+  const Listing listing = Lines({"SOR", "XIC A", "EOR", "SOR", "XIC"});
+  window_.ladder.SetListing(&listing);
+  EXPECT_THROW(window_.Redraw(), LayoutError);
+  EXPECT_THROW(window_.ladder.SelectAt(MouseButton::kLeft, 100, 50),
+               LayoutError);
+  EXPECT_EQ(window_.ladder.selection(), (Selection{1, 1}));
+  EXPECT_EQ(window_.caption, "PLC IDE");
+  EXPECT_EQ(window_.panels[0], "");
+}
+
+TEST_F(SelectionTest, HitsBeyondTwoThousandEntries) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < 750; ++i) {
+    lines.insert(lines.end(), {"SOR", "XIC A" + std::to_string(i), "EOR", ""});
+  }
+  const Listing listing = Lines(lines);  // 3000 lines
+  Show(listing);
+  ASSERT_EQ(window_.ladder.count(), 3000);
+  // Rung 740's contact: line 2961, its wire at y = 50 + 740 * 60.
+  const int y = 50 + 740 * 60;
+  window_.ladder.SelectAt(MouseButton::kLeft, 100, y);
+  EXPECT_EQ(window_.ladder.selection(), (Selection{2961, 2961}));
+  EXPECT_EQ(window_.caption, "XIC A740");
+  EXPECT_EQ(window_.panels[0], "x1:80y1:" + std::to_string(y - 20) +
+                                   "x2:140y2:" + std::to_string(y + 30));
+}
+
+TEST(HitTestTest, RectangleIsOrderedAndEdgesCount) {
+  const Listing listing = Listing::FromBytes(kExample);
+  Ladder ladder(nullptr);
+  ladder.SetListing(&listing);
+  RecordingCanvas canvas;
+  ladder.DrawListing(canvas);
+  EXPECT_EQ(ladder.HitTest(190, 80, 130, 30), 2);  // corners swapped
+  EXPECT_EQ(ladder.selection(), (Selection{2, 2}));
+  EXPECT_EQ(ladder.HitTest(191, 81, 191, 81), -1);
+  EXPECT_EQ(ladder.HitTest(100, 40, 200, 100), 1);  // meets 1, 2 and 4
+  EXPECT_EQ(ladder.selection(), (Selection{1, 4}));
+}
+
+}  // namespace
+}  // namespace ladder

@@ -1,0 +1,30 @@
+// Finds what in a listing stops the drawing (errors) and what is drawn but
+// probably not meant (warnings), for the command-line checker.
+#ifndef LADDER_CHECK_H_
+#define LADDER_CHECK_H_
+
+#include <string>
+#include <vector>
+
+#include "ladder/listing.h"
+
+namespace ladder {
+
+struct Diagnostic {
+  enum class Severity { kError, kWarning };
+
+  int line = 0;  // listing line, from 0
+  Severity severity = Severity::kWarning;
+  std::string text;  // UTF-8; line numbers in it count from 1
+
+  friend bool operator==(const Diagnostic&, const Diagnostic&) = default;
+};
+
+// Every finding, in line order. An error is a line at which the layout pass
+// stops; unlike the pass, the check goes on past it as if the line were not
+// there, so it reports every such line.
+std::vector<Diagnostic> CheckListing(const Listing& listing);
+
+}  // namespace ladder
+
+#endif  // LADDER_CHECK_H_
