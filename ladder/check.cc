@@ -1,1 +1,174 @@
 #include "ladder/check.h"
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <string_view>
+
+#include "ladder/tokenizer.h"
+
+namespace ladder {
+namespace {
+
+using Severity = Diagnostic::Severity;
+
+constexpr std::array<std::string_view, 13> kMnemonics = {
+    "XIC", "XIO", "OTE", "OTL", "OTU",    "BST",   "NXB",
+    "BND", "SOR", "EOR", "END", "//COMM", "//LINE"};
+
+// The lines whose drawing reads token 1.
+bool NeedsOperand(std::string_view mnemonic) {
+  return mnemonic == "XIC" || mnemonic == "XIO" || mnemonic == "OTE" ||
+         mnemonic == "OTL" || mnemonic == "OTU" || mnemonic == "//COMM";
+}
+
+char AsciiUpper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// The known mnemonic that `word` spells in another case, or empty.
+std::string_view MnemonicIgnoringCase(std::string_view word) {
+  for (std::string_view mnemonic : kMnemonics) {
+    if (mnemonic.size() == word.size() &&
+        std::equal(word.begin(), word.end(), mnemonic.begin(),
+                   [](char a, char b) { return AsciiUpper(a) == b; })) {
+      return mnemonic;
+    }
+  }
+  return {};
+}
+
+std::string LineNumber(int line) { return std::to_string(line + 1); }
+
+class Checker {
+ public:
+  explicit Checker(const Listing& listing) : listing_(listing) {}
+
+  std::vector<Diagnostic> Run() {
+    for (size_t i = 0; i < listing_.size(); ++i) {
+      CheckLine(static_cast<int>(i));
+    }
+    if (end_ < 0) {
+      if (rung_ >= 0) {
+        Warn(rung_, "rung has no EOR before the end of the file");
+      }
+      WarnOpenGroups("before the end of the file");
+    }
+    // Findings about a rung or a branch group are made where it ends but
+    // belong to the line that opened it.
+    std::stable_sort(found_.begin(), found_.end(),
+                     [](const Diagnostic& a, const Diagnostic& b) {
+                       return a.line < b.line;
+                     });
+    return std::move(found_);
+  }
+
+ private:
+  // A BST that no BND has closed yet.
+  struct OpenGroup {
+    int line = 0;
+    bool warned = false;
+  };
+
+  void CheckLine(int i) {
+    Tokenize(listing_.line(i), &tokens_);
+    if (tokens_.empty()) return;
+    const std::string_view mnemonic = tokens_[0];
+
+    // What stops the layout pass, judged as the pass judges it. A bad line
+    // leaves the state alone so that the lines after it are judged as if it
+    // were not there.
+    if (NeedsOperand(mnemonic) && tokens_.size() < 2) {
+      Error(i, std::string(mnemonic) + " without an operand");
+      return;
+    }
+    if ((mnemonic == "NXB" || mnemonic == "BND") && groups_.empty()) {
+      Error(i, std::string(mnemonic) + " without an open BST");
+      return;
+    }
+    // The pass keeps branch groups open across rung ends and END, so that a
+    // BND in a later rung still closes them; so does the check.
+    if (mnemonic == "BST") groups_.push_back({i, end_ >= 0});
+    if (mnemonic == "BND") groups_.pop_back();
+
+    if (end_ >= 0) {
+      // One warning covers everything after END.
+      if (!warned_after_end_) {
+        Warn(i, "line after END on line " + LineNumber(end_));
+        warned_after_end_ = true;
+      }
+      return;
+    }
+    if (mnemonic == "SOR") {
+      if (rung_ >= 0) {
+        Warn(rung_, "rung has no EOR before the SOR on line " + LineNumber(i));
+      }
+      rung_ = i;
+    } else if (mnemonic == "EOR") {
+      if (rung_ < 0) Warn(i, "EOR without a SOR");
+      WarnOpenGroups("before the EOR on line " + LineNumber(i));
+      rung_ = -1;
+    } else if (mnemonic == "END") {
+      if (rung_ >= 0) {
+        Warn(rung_, "rung has no EOR before END on line " + LineNumber(i));
+      }
+      WarnOpenGroups("before END on line " + LineNumber(i));
+      rung_ = -1;
+      end_ = i;
+    } else if (mnemonic != "//COMM" && mnemonic != "//LINE") {
+      CheckElement(i, mnemonic);
+    }
+  }
+
+  // A contact, coil, branch marker or function block.
+  void CheckElement(int i, std::string_view mnemonic) {
+    const std::string name = listing_.Display(mnemonic);
+    if (const std::string_view known = MnemonicIgnoringCase(mnemonic);
+        !known.empty() && known != mnemonic) {
+      Warn(i, name + " is drawn as a function block; the mnemonic is " +
+                  std::string(known));
+    }
+    if (rung_ < 0) Warn(i, name + " outside any rung");
+    if (mnemonic == "OTE") {
+      const auto [first, inserted] =
+          driven_.try_emplace(std::string(tokens_[1]), i);
+      if (!inserted) {
+        Warn(i, "coil " + listing_.Display(tokens_[1]) +
+                    " is already driven by OTE on line " +
+                    LineNumber(first->second));
+      }
+    }
+  }
+
+  void WarnOpenGroups(const std::string& where) {
+    for (OpenGroup& group : groups_) {
+      if (group.warned) continue;
+      Warn(group.line, "BST without a BND " + where);
+      group.warned = true;
+    }
+  }
+
+  void Error(int line, std::string text) {
+    found_.push_back({line, Severity::kError, std::move(text)});
+  }
+  void Warn(int line, std::string text) {
+    found_.push_back({line, Severity::kWarning, std::move(text)});
+  }
+
+  const Listing& listing_;
+  Tokens tokens_;
+  std::vector<Diagnostic> found_;
+  std::vector<OpenGroup> groups_;
+  std::map<std::string, int> driven_;  // coil tag -> its first OTE line
+  int rung_ = -1;                      // the open rung's SOR line, or -1
+  int end_ = -1;                       // the first END line, or -1
+  bool warned_after_end_ = false;
+};
+
+}  // namespace
+
+std::vector<Diagnostic> CheckListing(const Listing& listing) {
+  return Checker(listing).Run();
+}
+
+}  // namespace ladder

@@ -78,7 +78,7 @@ Diagram::Diagram(const Listing& listing, std::vector<ElementBox>* table)
 
 void Diagram::Draw(Canvas& canvas, std::vector<ElementBox>* table, int top,
                    int bottom) const {
-  LayoutPass pass(listing_, table);
+  LayoutPass pass(listing_, table, /*write_table=*/false);
   const size_t lines = listing_.size();
   for (const Stretch& stretch : stretches_) {
     if (stretch.bottom < top || stretch.top > bottom) continue;

@@ -5,6 +5,7 @@
 #include "ladder/diagram.h"
 #include "ladder/error.h"
 #include "ladder/glyphs.h"
+#include "ladder/hit_index.h"
 #include "ladder/tokenizer.h"
 
 namespace ladder {
@@ -37,6 +38,8 @@ Ladder::~Ladder() = default;
 void Ladder::SetListing(const Listing* listing) {
   listing_ = listing;
   diagram_.reset();
+  hit_index_.reset();
+  rung_of_entry_ = rung_ = -1;
   const size_t lines = listing ? listing->size() : 0;
   if (table_.size() < lines) table_.resize(lines);
 }
@@ -89,10 +92,13 @@ void Ladder::DrawListing(Canvas& canvas, int scroll) {
 }
 
 int Ladder::RungOf(int entry) {
+  if (entry == rung_of_entry_) return rung_;
+  rung_of_entry_ = entry;
+  rung_ = -1;
   Tokens tokens;
   for (int j = entry; j >= 0; --j) {
     Tokenize(listing_->line(j), &tokens);
-    if (!tokens.empty() && tokens[0] == "SOR") return j;
+    if (!tokens.empty() && tokens[0] == "SOR") return rung_ = j;
   }
   return -1;
 }
@@ -138,6 +144,12 @@ int Ladder::HitTest(int x1, int y1, int x2, int y2) {
   if (y1 > y2) std::swap(y1, y2);
   int first = static_cast<int>(table_.size());
   int last = -1;
+  if (cached_ && diagram_ && count_ == diagram_->count()) {
+    if (!hit_index_) hit_index_ = std::make_unique<HitIndex>(table_, count_);
+    const HitRange hit = hit_index_->Find(table_, x1, y1, x2, y2);
+    selection_ = {hit.first, hit.last};
+    return hit.first;
+  }
   for (int e = 0; e < count_; ++e) {
     const ElementBox& box = table_[e];
     if (x2 >= box.left && x1 <= box.right && y2 >= box.top &&
@@ -170,6 +182,7 @@ size_t Ladder::MemoryUsed() const {
   size_t bytes = table_.capacity() * sizeof(ElementBox);
   if (listing_) bytes += listing_->MemoryUsed();
   if (diagram_) bytes += diagram_->MemoryUsed();
+  if (hit_index_) bytes += hit_index_->MemoryUsed();
   return bytes;
 }
 

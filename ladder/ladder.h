@@ -36,6 +36,7 @@ struct ScrollRange {
 inline constexpr int kScrollStep = 20;
 
 class Diagram;
+class HitIndex;
 
 class Ladder {
  public:
@@ -90,6 +91,10 @@ class Ladder {
   bool cached_ = true;
   const Listing* listing_ = nullptr;
   std::unique_ptr<Diagram> diagram_;
+  std::unique_ptr<HitIndex> hit_index_;  // over the table of diagram_
+  // The rung of the last element marked, so a redraw does not search again.
+  int rung_of_entry_ = -1;
+  int rung_ = -1;
   std::vector<ElementBox> table_;
   int count_ = 0;
   Selection selection_;

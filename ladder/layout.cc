@@ -38,8 +38,9 @@ int LayoutState::OpenHeight() const {
   return ClampCoordinate(height);
 }
 
-LayoutPass::LayoutPass(const Listing& listing, std::vector<ElementBox>* table)
-    : listing_(listing), table_(*table) {}
+LayoutPass::LayoutPass(const Listing& listing, std::vector<ElementBox>* table,
+                       bool write_table)
+    : listing_(listing), table_(*table), write_table_(write_table) {}
 
 void LayoutPass::PrepareCanvas(Canvas& canvas) {
   canvas.SetPenWidth(1);
@@ -112,7 +113,7 @@ std::string_view LayoutPass::Display(std::string_view bytes) {
 }
 
 void LayoutPass::SetEntry(int i, int left, int right, int top, int bottom) {
-  table_[i] = ElementBox{left, right, top, bottom};
+  Entry(i) = ElementBox{left, right, top, bottom};
 }
 
 void LayoutPass::Contact(Canvas& canvas, int i, ElementKind kind,
@@ -254,7 +255,7 @@ void LayoutPass::RungEnd(Canvas& canvas, int i) {
   r.h = 50;
   state_.rung_height = 50;
   ++state_.rung_number;
-  table_[state_.rung_start].bottom = r.y;
+  Entry(state_.rung_start).bottom = r.y;
 }
 
 void LayoutPass::ProgramEnd(Canvas& canvas) {
@@ -273,8 +274,8 @@ void LayoutPass::FunctionBlock(Canvas& canvas, int i) {
   const int y = r.y;
   DrawLine(canvas, x, y, x + 40, y);
   r.x = ClampCoordinate(int64_t{x} + 40);
-  table_[i].left = x + 30;
-  table_[i].top = y - 20;
+  Entry(i).left = x + 30;
+  Entry(i).top = y - 20;
   const size_t n = tokens_.size() - 1;
   pairs_.resize(n);
   for (size_t j = 1; j <= n; ++j) {
@@ -283,8 +284,8 @@ void LayoutPass::FunctionBlock(Canvas& canvas, int i) {
   }
   std::string name(Display(tokens_[0]));
   DrawBlock(canvas, r.x, y, name, static_cast<int>(n), pairs_, r.h);
-  table_[i].right = r.x + 10;
-  table_[i].bottom = y + r.h - 75;
+  Entry(i).right = r.x + 10;
+  Entry(i).bottom = y + r.h - 75;
   pairs_.clear();
 }
 

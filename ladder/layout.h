@@ -64,8 +64,12 @@ struct LayoutState {
 
 class LayoutPass {
  public:
-  // Writes entries of `table`, which must have room for every line.
-  LayoutPass(const Listing& listing, std::vector<ElementBox>* table);
+  // Writes entries of `table`, which must have room for every line. A pass
+  // that only redraws lines already laid out reads the table but leaves it
+  // alone (`write_table` false): lines it skips would not finish the boxes
+  // that its lines begin.
+  LayoutPass(const Listing& listing, std::vector<ElementBox>* table,
+             bool write_table = true);
 
   LayoutState& state() { return state_; }
   const LayoutState& state() const { return state_; }
@@ -95,9 +99,12 @@ class LayoutPass {
   std::string_view Display(std::string_view bytes);
   LayoutState::Row& row() { return state_.rows[state_.current_row()]; }
   void SetEntry(int i, int left, int right, int top, int bottom);
+  ElementBox& Entry(int i) { return write_table_ ? table_[i] : unused_; }
 
   const Listing& listing_;
   std::vector<ElementBox>& table_;
+  bool write_table_;
+  ElementBox unused_;
   LayoutState state_;
   Tokens tokens_;
   std::vector<OperandPair> pairs_;

@@ -1,0 +1,122 @@
+// A redraw that lays out only what meets the picture must give what the
+// whole pass gives: the same table, count, range, hits and visible strokes.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "ladder/error.h"
+#include "ladder/ladder.h"
+#include "ladder/recording_canvas.h"
+#include "tests/support/random_listing.h"
+
+namespace ladder {
+
+void PrintTo(const ElementBox& box, std::ostream* out) {
+  *out << box.left << "," << box.right << "," << box.top << "," << box.bottom;
+}
+
+namespace {
+
+struct Drawn {
+  std::vector<CanvasOp> ops;
+  std::string error;
+};
+
+Drawn Draw(Ladder& ladder, int height, int scroll) {
+  RecordingCanvas canvas(800, height);
+  Drawn drawn;
+  try {
+    ladder.DrawListing(canvas, scroll);
+  } catch (const LayoutError& error) {
+    drawn.error = error.what();
+  }
+  drawn.ops = canvas.ops();
+  return drawn;
+}
+
+bool MeetsPicture(const CanvasOp& op, int height) {
+  int top = std::min(op.y1, op.y2);
+  int bottom = std::max(op.y1, op.y2);
+  if (op.kind == CanvasOp::Kind::kText) bottom = op.y1 + 20;
+  return bottom >= 0 && top < height;
+}
+
+bool SameOp(const CanvasOp& a, const CanvasOp& b) {
+  return a.kind == b.kind && a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 &&
+         a.y2 == b.y2 && a.text == b.text && a.pen == b.pen &&
+         a.brush == b.brush && a.font == b.font;
+}
+
+// `part` is drawn in the order of `whole`, and holds every operation of
+// `whole` that meets the picture.
+void ExpectVisibleSubsequence(const std::vector<CanvasOp>& whole,
+                              const std::vector<CanvasOp>& part, int height,
+                              const std::string& where) {
+  size_t p = 0;
+  for (const CanvasOp& op : whole) {
+    if (p < part.size() && SameOp(op, part[p])) {
+      ++p;
+    } else if (MeetsPicture(op, height)) {
+      ADD_FAILURE() << where << ": missing " << op.ToString();
+      return;
+    }
+  }
+  EXPECT_EQ(p, part.size())
+      << where << ": drew " << part[p].ToString() << " out of order";
+}
+
+TEST(CachedLayoutTest, MatchesWholePass) {
+  std::mt19937 random(7);
+  for (uint64_t seed = 1; seed <= 24; ++seed) {
+    rungwise::testing::ListingShape shape;
+    shape.lines = 200 + 150 * seed;
+    shape.well_formed = seed % 3 != 0;
+    const Listing listing =
+        Listing::FromBytes(rungwise::testing::RandomListing(seed, shape));
+    Ladder cached(nullptr);
+    Ladder whole(nullptr);
+    whole.set_cached(false);
+    cached.SetListing(&listing);
+    whole.SetListing(&listing);
+
+    for (const auto& [height, scroll] : std::vector<std::pair<int, int>>{
+             {389, 0}, {1080, 0}, {389, 37}, {700, 400}, {389, 100000}}) {
+      const std::string where = "seed " + std::to_string(seed) + " height " +
+                                std::to_string(height) + " scroll " +
+                                std::to_string(scroll);
+      const Drawn a = Draw(cached, height, scroll);
+      const Drawn b = Draw(whole, height, scroll);
+      ASSERT_EQ(a.error, b.error) << where;
+      ASSERT_EQ(cached.count(), whole.count()) << where;
+      for (size_t e = 0; e < cached.table().size(); ++e) {
+        ASSERT_EQ(cached.table()[e], whole.table()[e])
+            << where << " entry " << e << ": " << listing.line(e);
+      }
+      EXPECT_EQ(cached.last_range(), whole.last_range()) << where;
+      ExpectVisibleSubsequence(b.ops, a.ops, height, where);
+    }
+
+    // Hits, points and rectangles, and the marks they draw.
+    std::uniform_int_distribution<int> x(-20, 800);
+    std::uniform_int_distribution<int> y(-20,
+                                         60 * static_cast<int>(shape.lines));
+    for (int press = 0; press < 300; ++press) {
+      const int x1 = x(random), y1 = y(random);
+      const int x2 = press % 3 ? x1 : x(random);
+      const int y2 = press % 3 ? y1 : y1 + 200;
+      ASSERT_EQ(cached.HitTest(x1, y1, x2, y2), whole.HitTest(x1, y1, x2, y2));
+      ASSERT_EQ(cached.selection(), whole.selection());
+      if (press % 50 == 0 && cached.selection().first >= 0) {
+        const int scroll = std::max(0, y1 / 20 - 5);
+        const Drawn a = Draw(cached, 389, scroll);
+        const Drawn b = Draw(whole, 389, scroll);
+        ExpectVisibleSubsequence(b.ops, a.ops, 389, "marks");
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace ladder

@@ -1,0 +1,159 @@
+#include "ladder/check.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ladder/error.h"
+#include "ladder/ladder.h"
+#include "ladder/recording_canvas.h"
+#include "tests/ladder/test_listings.h"
+
+namespace ladder {
+namespace {
+
+using testing::kExample;
+using testing::Lines;
+
+constexpr auto kError = Diagnostic::Severity::kError;
+constexpr auto kWarning = Diagnostic::Severity::kWarning;
+
+// One listing line and what the check should say about it, if anything.
+struct Row {
+  std::string text;
+  std::optional<Diagnostic::Severity> severity;
+  std::string finding;
+};
+
+void ExpectFindings(const std::vector<Row>& rows) {
+  std::vector<std::string> lines;
+  std::vector<Diagnostic> expected;
+  for (const Row& row : rows) {
+    if (row.severity) {
+      expected.push_back(
+          {static_cast<int>(lines.size()), *row.severity, row.finding});
+    }
+    lines.push_back(row.text);
+  }
+  const std::vector<Diagnostic> found = CheckListing(Lines(lines));
+  ASSERT_EQ(found.size(), expected.size());
+  for (size_t i = 0; i < found.size(); ++i) {
+    EXPECT_EQ(found[i].line, expected[i].line) << found[i].text;
+    EXPECT_EQ(found[i].severity, expected[i].severity) << found[i].text;
+    EXPECT_EQ(found[i].text, expected[i].text);
+  }
+}
+
+TEST(CheckTest, FindsOneOfEach) {
+  ExpectFindings({
+      {"//COMM", kError, "//COMM without an operand"},
+      {"XIC I9.9", kWarning, "XIC outside any rung"},
+      {"SOR", {}, ""},
+      {"XIC", kError, "XIC without an operand"},
+      {"xic I0.0", kWarning,
+       "xic is drawn as a function block; the mnemonic is XIC"},
+      {"OTE Q0.0", {}, ""},
+      {"EOR", {}, ""},
+      {"EOR", kWarning, "EOR without a SOR"},
+      {"SOR", kWarning, "rung has no EOR before the SOR on line 12"},
+      {"BND", kError, "BND without an open BST"},
+      {"NXB", kError, "NXB without an open BST"},
+      {"SOR", {}, ""},
+      {"BST", kWarning, "BST without a BND before the EOR on line 16"},
+      {"OTE Q0.0", kWarning, "coil Q0.0 is already driven by OTE on line 6"},
+      {"//LINE", {}, ""},
+      {"EOR", {}, ""},
+      {"END", {}, ""},
+      {"", {}, ""},
+      {"XIC I0.1", kWarning, "line after END on line 17"},
+      // Closes the BST above, as it does in the drawing: no error.
+      {"BND", {}, ""},
+      {"OTE Q0.0", {}, ""},
+  });
+}
+
+TEST(CheckTest, WellFormedListingHasNoFindings) {
+  EXPECT_TRUE(CheckListing(Listing::FromBytes(kExample)).empty());
+  EXPECT_TRUE(CheckListing(Listing()).empty());
+}
+
+TEST(CheckTest, OpenRungsAndGroupsAreReportedWhereTheyBegin) {
+  const std::vector<std::vector<Row>> cases = {
+      {{"SOR", kWarning, "rung has no EOR before END on line 4"},
+       {"BST", kWarning, "BST without a BND before END on line 4"},
+       {"XIC A", {}, ""},
+       {"END", {}, ""}},
+      {{"SOR", kWarning, "rung has no EOR before the end of the file"},
+       {"BST", kWarning, "BST without a BND before the end of the file"},
+       {"BST", {}, ""},
+       {"BND", {}, ""}},
+      // A group left open in one rung is warned about once, and a BND in a
+      // later rung closes it.
+      {{"SOR", {}, ""},
+       {"BST", kWarning, "BST without a BND before the EOR on line 3"},
+       {"EOR", {}, ""},
+       {"SOR", {}, ""},
+       {"BND", {}, ""},
+       {"EOR", {}, ""}},
+      // Outside a rung only remarks are at home.
+      {{"//COMM note", {}, ""},
+       {"//LINE a b", {}, ""},
+       {"BST", kWarning, "BST outside any rung"},
+       {"TON T1 100", kWarning, "TON outside any rung"},
+       {"NXB", kWarning, "NXB outside any rung"},
+       {"BND", kWarning, "BND outside any rung"}},
+  };
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE("case " + std::to_string(i));
+    ExpectFindings(cases[i]);
+  }
+}
+
+// The line at which drawing `lines` stops, if it does.
+std::optional<int> StoppingLine(const std::vector<std::string>& lines) {
+  const Listing listing = Lines(lines);
+  Ladder ladder(nullptr);
+  ladder.SetListing(&listing);
+  RecordingCanvas canvas;
+  try {
+    ladder.DrawListing(canvas);
+  } catch (const LayoutError& error) {
+    return error.line();
+  }
+  return std::nullopt;
+}
+
+std::optional<int> FirstError(const std::vector<std::string>& lines) {
+  for (const Diagnostic& d : CheckListing(Lines(lines))) {
+    if (d.severity == kError) return d.line;
+  }
+  return std::nullopt;
+}
+
+TEST(CheckTest, FirstErrorIsWhereTheDrawingStops) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"SOR", "XIC I0.0", "OTE Q0.0", "EOR", "END"},
+      {"SOR", "XIO", "EOR"},
+      {"OTL"},
+      {"SOR", "OTU", "EOR"},
+      {"SOR", "OTE \"\"", "EOR"},  // an empty tag is still a tag
+      {"//COMM", "//LINE"},
+      {"xic", "XIC\t", "EOR"},
+      {"SOR", "NXB", "EOR"},
+      {"SOR", "BST", "NXB", "BND", "BND", "EOR"},
+      {"SOR", "BST", "NXB", "NXB", "BND", "EOR"},
+      {"SOR", "BST", "EOR", "END", "BND", "NXB"},
+      {"END", "XIC"},
+  };
+  for (const std::vector<std::string>& lines : cases) {
+    std::string trace;
+    for (const std::string& line : lines) trace += line + "|";
+    SCOPED_TRACE(trace);
+    EXPECT_EQ(FirstError(lines), StoppingLine(lines));
+  }
+}
+
+}  // namespace
+}  // namespace ladder

@@ -1,0 +1,121 @@
+#include "tests/support/random_listing.h"
+
+#include <random>
+#include <vector>
+
+namespace rungwise::testing {
+namespace {
+
+class Writer {
+ public:
+  Writer(uint64_t seed, const ListingShape& shape)
+      : random_(seed), shape_(shape) {}
+
+  std::string Listing() {
+    while (lines_ < shape_.lines) {
+      if (Chance(8))
+        Line("//COMM \"Rung " + std::to_string(rung_) + " " + Word() + "\"");
+      if (Chance(30)) Line("//LINE " + Word() + " " + Word() + " " + Word());
+      Line("SOR");
+      Path(0);
+      Coil();
+      Line("EOR");
+      if (Chance(20)) Line("");
+      if (!shape_.well_formed && Chance(10)) Line(Stray());
+      ++rung_;
+    }
+    if (shape_.end_mark) Line("END");
+    return std::move(text_);
+  }
+
+ private:
+  bool Chance(int one_in) {
+    return std::uniform_int_distribution<int>(1, one_in)(random_) == 1;
+  }
+  int Pick(int n) {
+    return std::uniform_int_distribution<int>(0, n - 1)(random_);
+  }
+
+  std::string Tag(char area) {
+    return std::string(1, area) + std::to_string(Pick(64)) + "." +
+           std::to_string(Pick(8));
+  }
+  std::string Word() {
+    static const char* const kWords[] = {"motor", "pump", "valve", "guard",
+                                         "start", "stop", "alarm", "电机",
+                                         "启动",  "timer"};
+    return kWords[Pick(10)];
+  }
+  std::string Stray() {
+    static const char* const kStray[] = {"XIC", "BND",        "NXB",
+                                         "BST", "xic I0.0",   "OTE",
+                                         "EOR", "\"unclosed", "//COMM"};
+    return kStray[Pick(9)];
+  }
+
+  void Line(const std::string& line) {
+    text_ += line;
+    text_ += '\n';
+    ++lines_;
+  }
+
+  void Element() {
+    switch (Pick(10)) {
+      case 0:
+        Line("XIO " + Tag('I'));
+        break;
+      case 1:
+        Line("TON T" + std::to_string(Pick(256)) + " " +
+             std::to_string(100 * (1 + Pick(50))));
+        break;
+      case 2:
+        Line("CTU C" + std::to_string(Pick(256)) + " " +
+             std::to_string(Pick(999)));
+        break;
+      default:
+        Line("XIC " + Tag(Chance(3) ? 'M' : 'I'));
+    }
+  }
+
+  // A row of elements, some of them branch groups.
+  void Path(int depth) {
+    const int items = 1 + Pick(3);
+    for (int i = 0; i < items; ++i) {
+      if (depth < 3 && Chance(4)) {
+        Group(depth + 1);
+      } else {
+        Element();
+      }
+    }
+  }
+
+  void Group(int depth) {
+    Line("BST");
+    Path(depth);
+    const int rows = Chance(5) ? 3 : 2;
+    for (int r = 1; r < rows; ++r) {
+      Line("NXB");
+      Path(depth);
+    }
+    Line("BND");
+  }
+
+  void Coil() {
+    static const char* const kCoils[] = {"OTE", "OTE", "OTL", "OTU"};
+    Line(std::string(kCoils[Pick(4)]) + " " + Tag('Q'));
+  }
+
+  std::mt19937_64 random_;
+  ListingShape shape_;
+  std::string text_;
+  size_t lines_ = 0;
+  int rung_ = 0;
+};
+
+}  // namespace
+
+std::string RandomListing(uint64_t seed, const ListingShape& shape) {
+  return Writer(seed, shape).Listing();
+}
+
+}  // namespace rungwise::testing

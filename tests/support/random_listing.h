@@ -1,0 +1,22 @@
+// Ladder listings made from a seed, for tests and benchmarks: rungs of
+// contacts, coils, branch groups nested in either row, blocks, remarks and
+// text blocks, like those of a real program.
+#ifndef TESTS_SUPPORT_RANDOM_LISTING_H_
+#define TESTS_SUPPORT_RANDOM_LISTING_H_
+
+#include <cstdint>
+#include <string>
+
+namespace rungwise::testing {
+
+struct ListingShape {
+  size_t lines = 1000;      // at least this many, then the rung is finished
+  bool well_formed = true;  // false: sprinkle stray and broken lines
+  bool end_mark = true;     // finish with END
+};
+
+std::string RandomListing(uint64_t seed, const ListingShape& shape = {});
+
+}  // namespace rungwise::testing
+
+#endif  // TESTS_SUPPORT_RANDOM_LISTING_H_
