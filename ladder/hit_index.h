@@ -1,5 +1,7 @@
-// Finds the element boxes that meet a rectangle without looking at every
-// box: boxes are filed by the horizontal bands of the diagram they cover.
+// Finds the element boxes that meet a rectangle without testing every box.
+// Consecutive lines lie close together in the diagram, so the boxes are
+// taken in blocks of consecutive entries, each with the rows its boxes span:
+// a search tests the boxes of the blocks whose rows it meets.
 #ifndef LADDER_HIT_INDEX_H_
 #define LADDER_HIT_INDEX_H_
 
@@ -17,7 +19,7 @@ struct HitRange {
 
 class HitIndex {
  public:
-  // Files boxes [0, count) of `table`, which must not change afterwards.
+  // Covers boxes [0, count) of `table`, which must not change afterwards.
   HitIndex(const std::vector<ElementBox>& table, int count);
 
   // The lowest and highest index of the boxes that meet the rectangle
@@ -25,21 +27,21 @@ class HitIndex {
   HitRange Find(const std::vector<ElementBox>& table, int x1, int y1, int x2,
                 int y2) const;
 
-  size_t MemoryUsed() const {
-    return (band_starts_.capacity() + entries_.capacity() + wide_.capacity()) *
-           sizeof(int32_t);
-  }
+  size_t MemoryUsed() const { return blocks_.capacity() * sizeof(Block); }
+
+  static constexpr int kBlockEntries = 128;
 
  private:
-  int64_t Band(int64_t y) const { return (y - origin_) / band_height_; }
+  struct Block {
+    int32_t top = INT32_MAX;  // rows its boxes span, all-zero boxes left out
+    int32_t bottom = INT32_MIN;
+    // Lines that draw nothing (blank lines, END) leave all-zero boxes,
+    // which only a rectangle around (0, 0) meets.
+    bool has_zero_box = false;
+  };
 
-  int64_t origin_ = 0;
-  int64_t band_height_ = 128;
-  int64_t bands_ = 0;
-  std::vector<int32_t>
-      band_starts_;  // band b holds entries_[starts[b], starts[b+1])
-  std::vector<int32_t> entries_;
-  std::vector<int32_t> wide_;  // boxes too tall to file, checked every time
+  int count_ = 0;
+  std::vector<Block> blocks_;
 };
 
 }  // namespace ladder

@@ -1,0 +1,392 @@
+#include "raster/image_canvas.h"
+
+#include <QColor>
+#include <QCoreApplication>
+#include <QFont>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QPoint>
+#include <QStaticText>
+#include <QString>
+#include <QTransform>
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <unordered_map>
+
+#include "raster/font_map.h"
+
+namespace raster {
+namespace {
+
+using int64 = std::int64_t;
+// Products of two coordinate differences need more than 64 bits.
+__extension__ typedef __int128 int128;
+
+// Text layouts kept per font before the cache starts over.
+constexpr size_t kMaxLayoutsPerFont = 4096;
+// Font sizes are clamped to this many pixels.
+constexpr int64 kMaxPixelSize = 2048;
+
+QRgb Rgb(ladder::Color color) {
+  return (QRgb{color.r} << 16) | (QRgb{color.g} << 8) | QRgb{color.b};
+}
+
+// Points at 96 dots per inch, rounded to whole pixels.
+int PixelSize(int points) {
+  const int64 pixels = (int64{points} * 4 + 1) / 3;
+  return static_cast<int>(std::clamp<int64>(pixels, 1, kMaxPixelSize));
+}
+
+// An inclusive run of pixels; empty when first > last.
+struct Run {
+  int64 first = 0;
+  int64 last = -1;
+  bool empty() const { return first > last; }
+};
+
+// Writes runs of one operation into the image, clipped to it. Copy mode
+// replaces pixels, exclusive-or mode toggles them with the colour's RGB.
+class PixelWriter {
+ public:
+  PixelWriter(QImage& image, ladder::PenMode mode)
+      : bits_(image.bits()),
+        stride_(image.bytesPerLine()),
+        width_(image.width()),
+        height_(image.height()),
+        xor_(mode == ladder::PenMode::kXor) {}
+
+  void Span(int64 y, int64 x_first, int64 x_last, QRgb rgb) const {
+    if (y < 0 || y >= height_) return;
+    x_first = std::max<int64>(x_first, 0);
+    x_last = std::min<int64>(x_last, width_ - 1);
+    if (x_first > x_last) return;
+    QRgb* row = reinterpret_cast<QRgb*>(bits_ + y * stride_);
+    if (xor_) {
+      for (int64 x = x_first; x <= x_last; ++x) row[x] ^= rgb;
+    } else {
+      std::fill(row + x_first, row + x_last + 1, 0xff000000u | rgb);
+    }
+  }
+
+  // Every row of the box, clipped.
+  void Box(int64 x_first, int64 y_first, int64 x_last, int64 y_last,
+           QRgb rgb) const {
+    const int64 y_end = std::min<int64>(y_last, height_ - 1);
+    for (int64 y = std::max<int64>(y_first, 0); y <= y_end; ++y) {
+      Span(y, x_first, x_last, rgb);
+    }
+  }
+
+ private:
+  uchar* bits_;
+  int64 stride_;
+  int width_;
+  int height_;
+  bool xor_;
+};
+
+bool BoxMissesImage(const QImage& image, int64 x_first, int64 y_first,
+                    int64 x_last, int64 y_last) {
+  return x_first > x_last || y_first > y_last || x_last < 0 || y_last < 0 ||
+         x_first >= image.width() || y_first >= image.height();
+}
+
+// A line walked one pixel per step along its major axis, n steps, the end
+// point left out. Step i is major offset i and minor offset
+// round(i * minor / n), halves rounded away from the start.
+class DigitalLine {
+ public:
+  DigitalLine(int64 major, int64 minor)
+      : n_(major), m_(minor), last_minor_(MinorAt(major - 1)) {}
+
+  int64 steps() const { return n_; }
+  int64 last_minor() const { return last_minor_; }
+
+  int64 MinorAt(int64 i) const {
+    return static_cast<int64>((int128{2} * i * m_ + n_) / (int128{2} * n_));
+  }
+
+  // The first step whose minor offset is at least k (n if none).
+  int64 FirstStepWithMinorAtLeast(int64 k) const {
+    if (k <= 0) return 0;
+    if (k > last_minor_) return n_;
+    // 2 i m + n >= 2 n k, so i >= (2 n k - n) / (2 m), rounded up.
+    const int128 numerator = int128{2} * n_ * k - n_;
+    const int128 denominator = int128{2} * m_;
+    return static_cast<int64>((numerator + denominator - 1) / denominator);
+  }
+
+ private:
+  int64 n_;
+  int64 m_;
+  int64 last_minor_;
+};
+
+// The pixels of row `row` (offset from the top of the box) inside the ellipse
+// inscribed in a width x height box, as offsets from its left edge. Pixels
+// whose centre lies in the ellipse are inside; the middle rows always reach
+// both sides of the box and every row keeps at least its middle pixels, so
+// the shape touches all four edges of the box.
+Run EllipseRow(int64 width, int64 height, int64 row) {
+  if (row < 0 || row >= height) return {};
+  const double a = static_cast<double>(width) / 2;
+  const double b = static_cast<double>(height) / 2;
+  const double dy = std::abs(static_cast<double>(row) + 0.5 - b);
+  int64 first = 0;
+  if (dy > 0.5) {
+    const double ratio = dy / b;
+    const double half = a * std::sqrt(std::max(0.0, 1.0 - ratio * ratio));
+    first = std::max<int64>(0, static_cast<int64>(std::ceil(a - half - 0.5)));
+  }
+  Run run{first, width - 1 - first};
+  if (run.empty()) run = {(width - 1) / 2, width / 2};
+  return run;
+}
+
+}  // namespace
+
+// A font of the canvas with its metrics and the layouts of texts drawn in it.
+struct ImageCanvas::FontEntry {
+  struct Layout {
+    QStaticText text;
+    int advance = 0;
+  };
+  struct Hash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const {
+      return std::hash<std::string_view>{}(text);
+    }
+  };
+
+  FontEntry(std::string face_name, int points, const QFont& qfont)
+      : face(std::move(face_name)),
+        size(points),
+        font(qfont),
+        metrics(qfont),
+        height(metrics.height()) {}
+
+  const Layout& LayoutFor(std::string_view utf8) {
+    auto found = layouts.find(utf8);
+    if (found != layouts.end()) return found->second;
+    if (layouts.size() >= kMaxLayoutsPerFont) layouts.clear();
+    const QString text =
+        QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    Layout layout;
+    layout.text.setText(text);
+    layout.text.setTextFormat(Qt::PlainText);
+    layout.text.prepare(QTransform(), font);
+    layout.advance = metrics.horizontalAdvance(text);
+    return layouts.emplace(std::string(utf8), std::move(layout)).first->second;
+  }
+
+  std::string face;
+  int size;
+  QFont font;
+  QFontMetrics metrics;
+  int height;
+  std::unordered_map<std::string, Layout, Hash, std::equal_to<>> layouts;
+};
+
+ImageCanvas::ImageCanvas(int width, int height)
+    : ladder::Canvas(std::max(width, 0), std::max(height, 0)) {
+  if (this->width() > 0 && this->height() > 0) {
+    image_ = QImage(this->width(), this->height(), QImage::Format_RGB32);
+    image_.fill(0xffffffffu);
+  }
+}
+
+ImageCanvas::~ImageCanvas() { painter_.reset(); }
+
+void ImageCanvas::Fill(ladder::Color color) {
+  if (image_.isNull()) return;
+  PixelWriter(image_, ladder::PenMode::kCopy)
+      .Box(0, 0, image_.width() - 1, image_.height() - 1, Rgb(color));
+}
+
+void ImageCanvas::DoLine(int x1, int y1, int x2, int y2) {
+  if (image_.isNull()) return;
+  const int64 dx = int64{x2} - x1;
+  const int64 dy = int64{y2} - y1;
+  if (dx == 0 && dy == 0) return;
+  const int64 width = std::max(1, pen().width);
+  const int64 half = width / 2;
+  const QRgb rgb = Rgb(pen().color);
+
+  if (dx == 0 || dy == 0) {
+    int64 x_first;
+    int64 x_last;
+    int64 y_first;
+    int64 y_last;
+    if (dy == 0) {
+      x_first = dx > 0 ? x1 : int64{x2} + 1;
+      x_last = dx > 0 ? int64{x2} - 1 : x1;
+      y_first = y1 - half;
+      y_last = y_first + width - 1;
+    } else {
+      y_first = dy > 0 ? y1 : int64{y2} + 1;
+      y_last = dy > 0 ? int64{y2} - 1 : y1;
+      x_first = x1 - half;
+      x_last = x_first + width - 1;
+    }
+    if (BoxMissesImage(image_, x_first, y_first, x_last, y_last)) return;
+    PixelWriter(image_, pen().mode).Box(x_first, y_first, x_last, y_last, rgb);
+    return;
+  }
+
+  // Diagonal: the pen's square (width x width, its top-left `half` up and
+  // left of the point) is stamped at every step. The stamps that reach a row
+  // are a run of consecutive steps, and along a line both coordinates move
+  // monotonically, so the row's pixels are one run between the stamps at the
+  // two ends of that run of steps.
+  const bool x_major = std::abs(dx) >= std::abs(dy);
+  const DigitalLine line(std::max(std::abs(dx), std::abs(dy)),
+                         std::min(std::abs(dx), std::abs(dy)));
+  const int64 sx = dx > 0 ? 1 : -1;
+  const int64 sy = dy > 0 ? 1 : -1;
+  const int64 last_dx = x_major ? line.steps() - 1 : line.last_minor();
+  const int64 last_dy = x_major ? line.last_minor() : line.steps() - 1;
+  const int64 x_last_point = x1 + sx * last_dx;
+  const int64 y_last_point = y1 + sy * last_dy;
+  const int64 box_left = std::min<int64>(x1, x_last_point) - half;
+  const int64 box_top = std::min<int64>(y1, y_last_point) - half;
+  const int64 box_right = std::max<int64>(x1, x_last_point) - half + width - 1;
+  const int64 box_bottom = std::max<int64>(y1, y_last_point) - half + width - 1;
+  if (BoxMissesImage(image_, box_left, box_top, box_right, box_bottom)) return;
+
+  // Offsets along y (from y1, away from it) and back.
+  auto y_offset_first_step = [&](int64 k) {
+    return x_major ? line.FirstStepWithMinorAtLeast(k)
+                   : std::clamp<int64>(k, 0, line.steps());
+  };
+  auto x_at = [&](int64 i) {
+    return x1 + sx * (x_major ? i : line.MinorAt(i));
+  };
+
+  const PixelWriter out(image_, pen().mode);
+  const int64 row_end = std::min<int64>(box_bottom, image_.height() - 1);
+  for (int64 row = std::max<int64>(box_top, 0); row <= row_end; ++row) {
+    // The stamp of a point at y covers rows y - half .. y - half + width - 1.
+    const int64 y_low = row + half - width + 1;
+    const int64 y_high = row + half;
+    const int64 k_first = sy > 0 ? y_low - y1 : y1 - y_high;
+    const int64 k_last = sy > 0 ? y_high - y1 : y1 - y_low;
+    const int64 i_first = y_offset_first_step(k_first);
+    const int64 i_last = y_offset_first_step(k_last + 1) - 1;
+    if (i_first > i_last) continue;
+    const int64 xa = x_at(i_first);
+    const int64 xb = x_at(i_last);
+    out.Span(row, std::min(xa, xb) - half, std::max(xa, xb) - half + width - 1,
+             rgb);
+  }
+}
+
+void ImageCanvas::DoRectangle(int x1, int y1, int x2, int y2) {
+  if (image_.isNull() || x1 >= x2 || y1 >= y2) return;
+  const int64 right = int64{x2} - 1;
+  const int64 bottom = int64{y2} - 1;
+  if (BoxMissesImage(image_, x1, y1, right, bottom)) return;
+  const PixelWriter out(image_, pen().mode);
+  const QRgb pen_rgb = Rgb(pen().color);
+  const QRgb brush_rgb = Rgb(brush());
+  const int64 row_end = std::min<int64>(bottom, image_.height() - 1);
+  for (int64 y = std::max<int64>(y1, 0); y <= row_end; ++y) {
+    if (y == y1 || y == bottom) {
+      out.Span(y, x1, right, pen_rgb);
+      continue;
+    }
+    out.Span(y, x1, x1, pen_rgb);
+    out.Span(y, int64{x1} + 1, right - 1, brush_rgb);
+    if (right != x1) out.Span(y, right, right, pen_rgb);
+  }
+}
+
+void ImageCanvas::DoEllipse(int x1, int y1, int x2, int y2) {
+  if (image_.isNull() || x1 >= x2 || y1 >= y2) return;
+  const int64 bottom = int64{y2} - 1;
+  if (BoxMissesImage(image_, x1, y1, int64{x2} - 1, bottom)) return;
+  const int64 width = int64{x2} - x1;
+  const int64 height = int64{y2} - y1;
+  const PixelWriter out(image_, pen().mode);
+  const QRgb pen_rgb = Rgb(pen().color);
+  const QRgb brush_rgb = Rgb(brush());
+
+  // A pixel is outline when one of its four neighbours is outside.
+  const int64 row_first = std::max<int64>(y1, 0);
+  const int64 row_end = std::min<int64>(bottom, image_.height() - 1);
+  Run above = EllipseRow(width, height, row_first - y1 - 1);
+  Run run = EllipseRow(width, height, row_first - y1);
+  for (int64 y = row_first; y <= row_end; ++y) {
+    const Run below = EllipseRow(width, height, y - y1 + 1);
+    Run inside;
+    if (!above.empty() && !below.empty()) {
+      inside = {std::max({run.first + 1, above.first, below.first}),
+                std::min({run.last - 1, above.last, below.last})};
+    }
+    if (inside.empty()) {
+      out.Span(y, x1 + run.first, x1 + run.last, pen_rgb);
+    } else {
+      out.Span(y, x1 + run.first, x1 + inside.first - 1, pen_rgb);
+      out.Span(y, x1 + inside.first, x1 + inside.last, brush_rgb);
+      out.Span(y, x1 + inside.last + 1, x1 + run.last, pen_rgb);
+    }
+    above = run;
+    run = below;
+  }
+}
+
+void ImageCanvas::DoText(int x, int y, std::string_view utf8) {
+  if (image_.isNull() || utf8.empty()) return;
+  if (x >= image_.width() || y >= image_.height()) return;
+  FontEntry* entry = CurrentFont();
+  if (entry == nullptr) return;
+  // Glyphs may overhang their cell a little; keep a margin of a line height.
+  const int64 margin = entry->height;
+  if (int64{y} + entry->height + margin <= 0) return;
+  const FontEntry::Layout& layout = entry->LayoutFor(utf8);
+  if (int64{x} + layout.advance + margin <= 0) return;
+
+  PixelWriter(image_, ladder::PenMode::kCopy)
+      .Box(x, y, int64{x} + layout.advance - 1, int64{y} + entry->height - 1,
+           Rgb(brush()));
+
+  QPainter& painter = Painter();
+  if (painter_font_ != entry) {
+    painter.setFont(entry->font);
+    painter_font_ = entry;
+  }
+  const QRgb color = Rgb(font().color);
+  if (!painter_color_set_ || painter_color_ != color) {
+    painter.setPen(QColor::fromRgb(color));
+    painter_color_ = color;
+    painter_color_set_ = true;
+  }
+  painter.drawStaticText(QPoint(x, y), layout.text);
+}
+
+ImageCanvas::FontEntry* ImageCanvas::CurrentFont() {
+  const ladder::Font& wanted = font();
+  if (current_font_ != nullptr && current_font_->size == wanted.size &&
+      current_font_->face == wanted.face) {
+    return current_font_;
+  }
+  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) {
+    return nullptr;
+  }
+  std::unique_ptr<FontEntry>& slot = fonts_[{wanted.face, wanted.size}];
+  if (slot == nullptr) {
+    QFont qfont(MapFontFace(wanted.face));
+    qfont.setPixelSize(PixelSize(wanted.size));
+    slot = std::make_unique<FontEntry>(wanted.face, wanted.size, qfont);
+  }
+  current_font_ = slot.get();
+  return current_font_;
+}
+
+QPainter& ImageCanvas::Painter() {
+  if (painter_ == nullptr) painter_ = std::make_unique<QPainter>(&image_);
+  return *painter_;
+}
+
+}  // namespace raster

@@ -1,0 +1,60 @@
+// A ladder::Canvas that rasterises into a QImage with the pixel rules of the
+// ladder picture: lines leave out their end point, rectangles and ellipses
+// cover the box (x1, y1)-(x2 - 1, y2 - 1), and exclusive-or mode toggles every
+// pixel of an operation exactly once. Text is drawn with QPainter and needs a
+// QGuiApplication; without one, text is left out.
+#ifndef RASTER_IMAGE_CANVAS_H_
+#define RASTER_IMAGE_CANVAS_H_
+
+#include <QImage>
+#include <QPainter>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "ladder/canvas.h"
+
+namespace raster {
+
+class ImageCanvas : public ladder::Canvas {
+ public:
+  // A white picture of the given size (Format_RGB32); a negative size counts
+  // as 0, and drawing on an empty picture does nothing.
+  ImageCanvas(int width, int height);
+  ~ImageCanvas() override;
+
+  const QImage& image() const { return image_; }
+
+  // Sets every pixel to `color`, so one canvas (and its text caches) can be
+  // reused for the next redraw.
+  void Fill(ladder::Color color);
+
+ protected:
+  void DoLine(int x1, int y1, int x2, int y2) override;
+  void DoText(int x, int y, std::string_view utf8) override;
+  void DoEllipse(int x1, int y1, int x2, int y2) override;
+  void DoRectangle(int x1, int y1, int x2, int y2) override;
+
+ private:
+  struct FontEntry;
+
+  // The font entry for the current face and size, created on first use;
+  // nullptr when there is no QGuiApplication.
+  FontEntry* CurrentFont();
+  QPainter& Painter();
+
+  QImage image_;
+  // Declared after image_ so that it ends before the image goes away.
+  std::unique_ptr<QPainter> painter_;
+  std::map<std::pair<std::string, int>, std::unique_ptr<FontEntry>> fonts_;
+  FontEntry* current_font_ = nullptr;
+  const FontEntry* painter_font_ = nullptr;
+  QRgb painter_color_ = 0;
+  bool painter_color_set_ = false;
+};
+
+}  // namespace raster
+
+#endif  // RASTER_IMAGE_CANVAS_H_
