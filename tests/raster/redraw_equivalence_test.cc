@@ -1,0 +1,53 @@
+// The picture of a redraw that lays out only what meets it equals, pixel for
+// pixel, the picture of the whole pass.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ladder/error.h"
+#include "ladder/ladder.h"
+#include "raster/image_canvas.h"
+#include "tests/support/random_listing.h"
+
+namespace {
+
+QImage Draw(ladder::Ladder& ladder, int width, int height, int scroll) {
+  raster::ImageCanvas canvas(width, height);
+  try {
+    ladder.DrawListing(canvas, scroll);
+  } catch (const ladder::LayoutError&) {
+  }
+  return canvas.image();
+}
+
+TEST(RedrawEquivalenceTest, CachedPictureEqualsWholePass) {
+  for (uint64_t seed = 1; seed <= 8; ++seed) {
+    rungwise::testing::ListingShape shape;
+    shape.lines = 400 * seed;
+    shape.well_formed = seed % 4 != 0;
+    const ladder::Listing listing = ladder::Listing::FromBytes(
+        rungwise::testing::RandomListing(seed, shape));
+    ladder::Ladder cached(nullptr);
+    ladder::Ladder whole(nullptr);
+    whole.set_cached(false);
+    cached.SetListing(&listing);
+    whole.SetListing(&listing);
+    // A selection, so the marks are compared too.
+    cached.HitTest(100, 50, 100, 50);
+    whole.HitTest(100, 50, 100, 50);
+    for (const auto& [size, scroll] :
+         std::vector<std::pair<QSize, int>>{{{690, 389}, 0},
+                                            {{1920, 1080}, 0},
+                                            {{800, 600}, 13},
+                                            {{800, 600}, 250},
+                                            {{305, 217}, 999}}) {
+      const QImage a = Draw(cached, size.width(), size.height(), scroll);
+      const QImage b = Draw(whole, size.width(), size.height(), scroll);
+      EXPECT_TRUE(a == b) << "seed " << seed << " scroll " << scroll;
+    }
+  }
+}
+
+}  // namespace
