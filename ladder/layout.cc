@@ -29,15 +29,6 @@ int LayoutState::current_row() const {
   return group.pending ? group.upper_row : static_cast<int>(rows.size()) - 1;
 }
 
-int LayoutState::OpenHeight() const {
-  int64_t height = rows[0].h;
-  for (size_t r = 1; r < rows.size(); ++r) height += rows[r].h + rows[r].gap;
-  for (const Group& group : groups) {
-    if (group.pending) height += 50;
-  }
-  return ClampCoordinate(height);
-}
-
 LayoutPass::LayoutPass(const Listing& listing, std::vector<ElementBox>* table,
                        bool write_table)
     : listing_(listing), table_(*table), write_table_(write_table) {}
@@ -58,7 +49,8 @@ void LayoutPass::Run(Canvas& canvas, size_t begin, size_t end) {
     if (!tokens_.empty()) {
       state_.last_entry = static_cast<int>(i);
       LayOutLine(canvas, static_cast<int>(i));
-      state_.rung_height = std::max(state_.rung_height, state_.OpenHeight());
+      state_.rung_height =
+          std::max(state_.rung_height, ClampCoordinate(state_.open_height));
     }
     ++state_.count;
   }
@@ -112,6 +104,11 @@ std::string_view LayoutPass::Display(std::string_view bytes) {
   return listing_.Display(bytes, &scratch_);
 }
 
+void LayoutPass::SetHeight(LayoutState::Row& r, int height) {
+  state_.open_height += int64_t{height} - r.h;
+  r.h = height;
+}
+
 void LayoutPass::SetEntry(int i, int left, int right, int top, int bottom) {
   Entry(i) = ElementBox{left, right, top, bottom};
 }
@@ -124,7 +121,9 @@ void LayoutPass::Contact(Canvas& canvas, int i, ElementKind kind,
   DrawLine(canvas, x, y, x + 50, y);
   r.x = ClampCoordinate(int64_t{x} + 50);
   const std::string_view tag = Operand(1);
-  DrawElement(canvas, r.x, y, kind, Display(tag), r.h);
+  int height = r.h;
+  DrawElement(canvas, r.x, y, kind, Display(tag), height);
+  SetHeight(r, height);
   SetEntry(i, x + 30, x + 90, y - top_offset, y + 30);
 }
 
@@ -135,7 +134,9 @@ void LayoutPass::Coil(Canvas& canvas, int i, ElementKind kind) {
   DrawLine(canvas, x, y, kCoilColumn, y);
   r.x = kCoilColumn;
   const std::string_view tag = Operand(1);
-  DrawElement(canvas, r.x, y, kind, Display(tag), r.h);
+  int height = r.h;
+  DrawElement(canvas, r.x, y, kind, Display(tag), height);
+  SetHeight(r, height);
   SetEntry(i, 640, 700, y - 25, y + 25);
 }
 
@@ -152,6 +153,7 @@ void LayoutPass::BranchStart(Canvas& canvas, int i) {
   group.upper_row = upper;
   group.first_lower = static_cast<int>(state_.rows.size());
   state_.groups.push_back(group);
+  state_.open_height += 50;  // the lower row to come
   SetEntry(i, x + 43, x + 60, y - 5, y + 10);
 }
 
@@ -175,6 +177,7 @@ void LayoutPass::BranchNext(Canvas& canvas, int i) {
   lower.y = y;
   lower.y0 = y;
   lower.gap = group.nested;
+  state_.open_height += lower.h + lower.gap - (group.pending ? 50 : 0);
   group.pending = false;
   group.nested = 0;
   state_.rows.push_back(lower);
@@ -206,6 +209,7 @@ void LayoutPass::BranchEnd(Canvas& canvas, int i) {
   }
   if (lower_begin != lower_end) DrawLine(canvas, join, bottom, join, upper_y);
   SetEntry(i, join - 7, join + 10, upper_y - 5, bottom + 10);
+  state_.open_height -= extent - group.nested + (group.pending ? 50 : 0);
   state_.rows.erase(lower_begin, lower_end);
   state_.groups.pop_back();
   if (!state_.groups.empty()) {
@@ -252,7 +256,7 @@ void LayoutPass::RungEnd(Canvas& canvas, int i) {
   r.x = kLeftRail;
   r.y = ClampCoordinate(int64_t{y} + state_.rung_height);
   r.y0 = r.y;
-  r.h = 50;
+  SetHeight(r, 50);
   state_.rung_height = 50;
   ++state_.rung_number;
   Entry(state_.rung_start).bottom = r.y;
@@ -283,7 +287,9 @@ void LayoutPass::FunctionBlock(Canvas& canvas, int i) {
     pairs_[j - 1].value.assign(Display(tokens_[j]));
   }
   std::string name(Display(tokens_[0]));
-  DrawBlock(canvas, r.x, y, name, static_cast<int>(n), pairs_, r.h);
+  int height = r.h;
+  DrawBlock(canvas, r.x, y, name, static_cast<int>(n), pairs_, height);
+  SetHeight(r, height);
   Entry(i).right = r.x + 10;
   Entry(i).bottom = y + r.h - 75;
   pairs_.clear();

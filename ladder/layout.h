@@ -57,9 +57,12 @@ struct LayoutState {
   int last_entry = 0;  // K: entry of the last line with tokens
   int count = 0;       // lines finished
 
+  // Total height of the rows open at once: every row's height and the gap
+  // above it, and 50 for each group whose lower row is still to come. Kept
+  // up to date by the pass as rows change, since nesting may be deep.
+  int64_t open_height = 50;
+
   int current_row() const;
-  // Total height of the rows open at once.
-  int OpenHeight() const;
 };
 
 class LayoutPass {
@@ -98,6 +101,7 @@ class LayoutPass {
   std::string_view Operand(size_t index);  // throws the list error
   std::string_view Display(std::string_view bytes);
   LayoutState::Row& row() { return state_.rows[state_.current_row()]; }
+  void SetHeight(LayoutState::Row& row, int height);
   void SetEntry(int i, int left, int right, int top, int bottom);
   ElementBox& Entry(int i) { return write_table_ ? table_[i] : unused_; }
 
