@@ -78,27 +78,26 @@ class Checker {
     // What stops the layout pass, judged as the pass judges it. A bad line
     // leaves the state alone so that the lines after it are judged as if it
     // were not there.
+    bool stops = false;
     if (NeedsOperand(mnemonic) && tokens_.size() < 2) {
       Error(i, std::string(mnemonic) + " without an operand");
-      return;
-    }
-    if ((mnemonic == "NXB" || mnemonic == "BND") && groups_.empty()) {
+      stops = true;
+    } else if ((mnemonic == "NXB" || mnemonic == "BND") && groups_.empty()) {
       Error(i, std::string(mnemonic) + " without an open BST");
-      return;
+      stops = true;
     }
+    // One warning covers everything after END.
+    if (end_ >= 0 && !warned_after_end_) {
+      Warn(i, "line after END on line " + LineNumber(end_));
+      warned_after_end_ = true;
+    }
+    if (stops) return;
     // The pass keeps branch groups open across rung ends and END, so that a
     // BND in a later rung still closes them; so does the check.
     if (mnemonic == "BST") groups_.push_back({i, end_ >= 0});
     if (mnemonic == "BND") groups_.pop_back();
+    if (end_ >= 0) return;
 
-    if (end_ >= 0) {
-      // One warning covers everything after END.
-      if (!warned_after_end_) {
-        Warn(i, "line after END on line " + LineNumber(end_));
-        warned_after_end_ = true;
-      }
-      return;
-    }
     if (mnemonic == "SOR") {
       if (rung_ >= 0) {
         Warn(rung_, "rung has no EOR before the SOR on line " + LineNumber(i));

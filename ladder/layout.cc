@@ -283,7 +283,9 @@ void LayoutPass::FunctionBlock(Canvas& canvas, int i) {
   const size_t n = tokens_.size() - 1;
   pairs_.resize(n);
   for (size_t j = 1; j <= n; ++j) {
-    pairs_[j - 1].label = "S" + std::to_string(j);
+    std::string& label = pairs_[j - 1].label;
+    label.assign("S");
+    label += std::to_string(j);
     pairs_[j - 1].value.assign(Display(tokens_[j]));
   }
   std::string name(Display(tokens_[0]));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,14 @@
 #include "tests/ladder/test_listings.h"
 
 namespace ladder {
+
+// Readable failures.
+void PrintTo(const Diagnostic& d, std::ostream* os) {
+  *os << (d.line + 1) << ": "
+      << (d.severity == Diagnostic::Severity::kError ? "error" : "warning")
+      << ": " << d.text;
+}
+
 namespace {
 
 using testing::kExample;
@@ -37,13 +46,7 @@ void ExpectFindings(const std::vector<Row>& rows) {
     }
     lines.push_back(row.text);
   }
-  const std::vector<Diagnostic> found = CheckListing(Lines(lines));
-  ASSERT_EQ(found.size(), expected.size());
-  for (size_t i = 0; i < found.size(); ++i) {
-    EXPECT_EQ(found[i].line, expected[i].line) << found[i].text;
-    EXPECT_EQ(found[i].severity, expected[i].severity) << found[i].text;
-    EXPECT_EQ(found[i].text, expected[i].text);
-  }
+  EXPECT_EQ(CheckListing(Lines(lines)), expected);
 }
 
 TEST(CheckTest, FindsOneOfEach) {
@@ -109,6 +112,15 @@ TEST(CheckTest, OpenRungsAndGroupsAreReportedWhereTheyBegin) {
     SCOPED_TRACE("case " + std::to_string(i));
     ExpectFindings(cases[i]);
   }
+}
+
+TEST(CheckTest, ErrorsAfterEndAreStillReported) {
+  const std::vector<Diagnostic> expected = {
+      {1, kError, "XIC without an operand"},
+      {1, kWarning, "line after END on line 1"},
+      {3, kError, "BND without an open BST"},
+  };
+  EXPECT_EQ(CheckListing(Lines({"END", "XIC", "xic", "BND", "SOR"})), expected);
 }
 
 // The line at which drawing `lines` stops, if it does.

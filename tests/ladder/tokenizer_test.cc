@@ -64,7 +64,10 @@ TEST(TokenizerReuseTest, CollapsedTokensStayValidAcrossALine) {
   std::string line;
   std::vector<std::string> expected;
   for (int i = 0; i < 50; ++i) {
-    line += "\"" + std::to_string(i) + "\"\"q\" ";
+    const std::string number = std::to_string(i);
+    line += '"';
+    line += number;
+    line += "\"\"q\" ";
     expected.push_back(std::to_string(i) + "\"q");
   }
   Tokens tokens;

@@ -1,0 +1,58 @@
+// The subcommands of the tool and what they share: the exit codes, the
+// usage error and loading a listing.
+#ifndef CLI_COMMAND_H_
+#define CLI_COMMAND_H_
+
+#include <QCommandLineParser>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string_view>
+
+#include "ladder/listing.h"
+
+namespace cli {
+
+inline constexpr int kExitOk = 0;
+// The drawing stopped, or the check found errors.
+inline constexpr int kExitFailed = 1;
+// Bad arguments, or a file that cannot be read or written.
+inline constexpr int kExitUnusable = 2;
+
+// Bad arguments; reported with the command's usage.
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class Command {
+ public:
+  virtual ~Command() = default;
+  // Adds the command's name, arguments and options to `parser`.
+  virtual void Declare(QCommandLineParser& parser) = 0;
+  // Runs once `parser` has parsed the command line; `operands` are the
+  // positional arguments after the command's name. Returns the exit code;
+  // throws UsageError for bad arguments.
+  virtual int Run(const QCommandLineParser& parser,
+                  const QStringList& operands) = 0;
+};
+
+std::unique_ptr<Command> MakeRenderCommand();
+std::unique_ptr<Command> MakeReportCommand();
+std::unique_ptr<Command> MakeCheckCommand();
+
+// The listing a command reads when none is named.
+inline constexpr char kDefaultListing[] = "temp.txt";
+
+// Loads the listing at `path`; on failure prints the reason on standard
+// error and returns nothing.
+std::optional<ladder::Listing> LoadOrComplain(const QString& path);
+
+// Prints "rungwise: <message>" on standard error.
+void Complain(std::string_view message);
+
+}  // namespace cli
+
+#endif  // CLI_COMMAND_H_

@@ -1,0 +1,120 @@
+// rungwise: lays ladder listings out without a window, for scripts and
+// tests. Reads the command line and runs one of its commands.
+#include <QByteArray>
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "cli/command.h"
+#include "raster/font_map.h"
+
+namespace cli {
+namespace {
+
+void Write(std::FILE* stream, const QString& text) {
+  const QByteArray bytes = text.toUtf8();
+  std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
+}
+
+int BadArguments(const std::string& message, const QString& usage) {
+  Complain(message);
+  Write(stderr, "\n" + usage);
+  return kExitUnusable;
+}
+
+// Standard error is for the tool's own messages; Qt's chatter about the
+// headless platform (no runtime directory and the like) would bury them.
+void PassOnlyFailures(QtMsgType type, const QMessageLogContext& /*context*/,
+                      const QString& message) {
+  if (type == QtCriticalMsg || type == QtFatalMsg) {
+    Write(stderr, message + "\n");
+  }
+}
+
+std::unique_ptr<Command> MakeCommand(const QString& name) {
+  if (name == "render") return MakeRenderCommand();
+  if (name == "report") return MakeReportCommand();
+  if (name == "check") return MakeCheckCommand();
+  return nullptr;
+}
+
+int Run(const QStringList& arguments) {
+  QCommandLineParser top;
+  top.setApplicationDescription("Lays ladder listings out without a window.");
+  const QCommandLineOption help = top.addHelpOption();
+  const QCommandLineOption version = top.addVersionOption();
+  top.addPositionalArgument(
+      "command",
+      "render: write the picture as PNG or SVG.\n"
+      "report: print the window's texts and the element boxes.\n"
+      "check: find what stops the drawing or looks wrong.\n"
+      "Run \"rungwise COMMAND --help\" for a command's arguments.",
+      "command");
+  top.setOptionsAfterPositionalArgumentsMode(
+      QCommandLineParser::ParseAsPositionalArguments);
+  if (!top.parse(arguments)) {
+    return BadArguments(top.errorText().toStdString(), top.helpText());
+  }
+  const QStringList positional = top.positionalArguments();
+  if (top.isSet(version)) {
+    Write(stdout, QCoreApplication::applicationName() + " " +
+                      QCoreApplication::applicationVersion() + "\n");
+    return kExitOk;
+  }
+  if (positional.isEmpty()) {
+    if (top.isSet(help) || top.isSet("help-all")) {
+      Write(stdout, top.helpText());
+      return kExitOk;
+    }
+    return BadArguments("no command given", top.helpText());
+  }
+  const std::unique_ptr<Command> command = MakeCommand(positional.first());
+  if (command == nullptr) {
+    return BadArguments(
+        "unknown command \"" + positional.first().toStdString() + "\"",
+        top.helpText());
+  }
+
+  // The command's own arguments follow its name.
+  QCommandLineParser parser;
+  parser.addHelpOption();
+  command->Declare(parser);
+  const QStringList command_line = QStringList{arguments.first()} + positional;
+  if (!parser.parse(command_line)) {
+    return BadArguments(parser.errorText().toStdString(), parser.helpText());
+  }
+  if (parser.isSet("help") || parser.isSet("help-all")) {
+    Write(stdout, parser.helpText());
+    return kExitOk;
+  }
+  try {
+    return command->Run(parser, parser.positionalArguments().mid(1));
+  } catch (const UsageError& error) {
+    return BadArguments(error.what(), parser.helpText());
+  }
+}
+
+int Main(int argc, char** argv) {
+  qInstallMessageHandler(PassOnlyFailures);
+  // Drawing needs no display.
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  }
+  QGuiApplication app(argc, argv);
+  QCoreApplication::setApplicationName("rungwise");
+  QCoreApplication::setApplicationVersion("1.0");
+  raster::InstallFontSubstitutions();
+  return Run(QCoreApplication::arguments());
+}
+
+}  // namespace
+}  // namespace cli
+
+int main(int argc, char** argv) { return cli::Main(argc, argv); }

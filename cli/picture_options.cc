@@ -1,0 +1,83 @@
+#include "cli/picture_options.h"
+
+#include <QRegularExpression>
+#include <QRegularExpressionMatch>
+
+#include "cli/command.h"
+
+namespace cli {
+namespace {
+
+// Larger pictures would take more memory than a picture is worth.
+constexpr int kMaxSide = 10000;
+
+int ToInt(const QString& digits, const QString& what) {
+  bool ok = false;
+  const int value = digits.toInt(&ok);
+  if (!ok) throw UsageError(("number out of range in " + what).toStdString());
+  return value;
+}
+
+}  // namespace
+
+PictureOptions::PictureOptions()
+    : size_("size", "Picture size in pixels (default 690x389).", "WxH",
+            "690x389"),
+      scroll_("scroll", "Scroll position in steps of 20 pixels (default 0).",
+              "P", "0"),
+      press_("press",
+             "A left press at picture point X,Y; may be repeated, applied in "
+             "order.",
+             "X,Y"),
+      basic_("basic", "Behave as the basic build: the caption never changes.") {
+}
+
+void PictureOptions::AddTo(QCommandLineParser& parser) const {
+  parser.addOption(size_);
+  parser.addOption(scroll_);
+  parser.addOption(press_);
+  parser.addOption(basic_);
+}
+
+PictureSettings PictureOptions::Read(const QCommandLineParser& parser) const {
+  PictureSettings settings;
+
+  const QString size = parser.value(size_);
+  static const QRegularExpression kSize("^([0-9]+)x([0-9]+)$");
+  const QRegularExpressionMatch size_match = kSize.match(size);
+  if (!size_match.hasMatch()) {
+    throw UsageError(("--size wants WxH, not \"" + size + "\"").toStdString());
+  }
+  settings.width = ToInt(size_match.captured(1), "--size");
+  settings.height = ToInt(size_match.captured(2), "--size");
+  if (settings.width < 1 || settings.height < 1 || settings.width > kMaxSide ||
+      settings.height > kMaxSide) {
+    throw UsageError("--size wants each side from 1 to " +
+                     std::to_string(kMaxSide));
+  }
+
+  const QString scroll = parser.value(scroll_);
+  static const QRegularExpression kScroll("^[0-9]+$");
+  if (!kScroll.match(scroll).hasMatch()) {
+    throw UsageError(
+        ("--scroll wants a whole number of at least 0, not \"" + scroll + "\"")
+            .toStdString());
+  }
+  settings.scroll = ToInt(scroll, "--scroll");
+
+  static const QRegularExpression kPoint("^(-?[0-9]+),(-?[0-9]+)$");
+  for (const QString& point : parser.values(press_)) {
+    const QRegularExpressionMatch match = kPoint.match(point);
+    if (!match.hasMatch()) {
+      throw UsageError(
+          ("--press wants X,Y, not \"" + point + "\"").toStdString());
+    }
+    settings.presses.push_back({ToInt(match.captured(1), "--press"),
+                                ToInt(match.captured(2), "--press")});
+  }
+
+  settings.basic = parser.isSet(basic_);
+  return settings;
+}
+
+}  // namespace cli

@@ -1,0 +1,44 @@
+// The options that set up the window's picture for render and report: its
+// size, its scroll position, the presses made on it and the build it mimics.
+#ifndef CLI_PICTURE_OPTIONS_H_
+#define CLI_PICTURE_OPTIONS_H_
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QString>
+#include <vector>
+
+namespace cli {
+
+struct Press {
+  int x = 0;
+  int y = 0;
+};
+
+struct PictureSettings {
+  // The window's picture at its design size.
+  int width = 690;
+  int height = 389;
+  int scroll = 0;
+  std::vector<Press> presses;
+  bool basic = false;
+};
+
+class PictureOptions {
+ public:
+  PictureOptions();
+
+  void AddTo(QCommandLineParser& parser) const;
+  // Throws UsageError for a malformed value.
+  PictureSettings Read(const QCommandLineParser& parser) const;
+
+ private:
+  QCommandLineOption size_;
+  QCommandLineOption scroll_;
+  QCommandLineOption press_;
+  QCommandLineOption basic_;
+};
+
+}  // namespace cli
+
+#endif  // CLI_PICTURE_OPTIONS_H_

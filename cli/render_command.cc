@@ -1,0 +1,119 @@
+// rungwise render: the window's picture after the first redraw and the given
+// presses, written as PNG or SVG.
+#include <QByteArray>
+#include <QCommandLineOption>
+#include <QImage>
+#include <QSaveFile>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "cli/command.h"
+#include "cli/picture_options.h"
+#include "cli/svg_writer.h"
+#include "cli/text_metrics.h"
+#include "cli/window.h"
+#include "ladder/error.h"
+#include "ladder/recording_canvas.h"
+#include "raster/image_canvas.h"
+
+namespace cli {
+namespace {
+
+bool Save(const QString& path, const QByteArray& bytes) {
+  QSaveFile file(path);
+  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() &&
+         file.commit();
+}
+
+bool SavePng(const QString& path, const QImage& image) {
+  QSaveFile file(path);
+  return file.open(QIODevice::WriteOnly) && image.save(&file, "PNG") &&
+         file.commit();
+}
+
+class RenderCommand : public Command {
+ public:
+  void Declare(QCommandLineParser& parser) override {
+    parser.addPositionalArgument(
+        "render",
+        "Draws the listing as the window's picture, makes the presses, and "
+        "writes the final picture: PNG, or SVG when the output ends in .svg.",
+        "render");
+    parser.addPositionalArgument(
+        "listing", "The ladder listing (default temp.txt).", "[listing]");
+    parser.addOption(output_);
+    picture_.AddTo(parser);
+  }
+
+  int Run(const QCommandLineParser& parser,
+          const QStringList& operands) override {
+    if (operands.size() > 1) throw UsageError("render takes one listing");
+    const PictureSettings settings = picture_.Read(parser);
+    const QString output = parser.value(output_);
+    if (output.isEmpty()) throw UsageError("--output wants a file name");
+    const bool svg = output.endsWith(".svg", Qt::CaseInsensitive);
+
+    const std::optional<ladder::Listing> listing =
+        LoadOrComplain(operands.value(0, kDefaultListing));
+    if (!listing) return kExitUnusable;
+
+    Window window(
+        &*listing, settings.width, settings.height, settings.scroll,
+        settings.basic,
+        [svg](int width, int height) -> std::unique_ptr<ladder::Canvas> {
+          if (svg) {
+            return std::make_unique<ladder::RecordingCanvas>(width, height);
+          }
+          return std::make_unique<raster::ImageCanvas>(width, height);
+        });
+    // Every pass over the same listing stops at the same line, if any.
+    std::optional<std::string> stopped;
+    try {
+      window.Redraw();
+    } catch (const ladder::LayoutError& error) {
+      stopped = error.what();
+    }
+    for (const Press& press : settings.presses) {
+      try {
+        window.Press(press.x, press.y);
+      } catch (const ladder::LayoutError& error) {
+        stopped = error.what();
+      }
+    }
+
+    bool saved;
+    if (svg) {
+      const auto& canvas =
+          static_cast<const ladder::RecordingCanvas&>(*window.picture());
+      const std::string text =
+          WriteSvg(canvas.ops(), settings.width, settings.height, MeasureText);
+      saved = Save(output, QByteArray::fromStdString(text));
+    } else {
+      saved = SavePng(
+          output,
+          static_cast<const raster::ImageCanvas&>(*window.picture()).image());
+    }
+    if (stopped) Complain(ErrorBoxText(*stopped));
+    if (!saved) {
+      Complain("Cannot write file \"" + output.toStdString() + "\"");
+      return kExitUnusable;
+    }
+    return stopped ? kExitFailed : kExitOk;
+  }
+
+ private:
+  QCommandLineOption output_{{"o", "output"},
+                             "The picture to write (default ladder.png).",
+                             "OUT",
+                             "ladder.png"};
+  PictureOptions picture_;
+};
+
+}  // namespace
+
+std::unique_ptr<Command> MakeRenderCommand() {
+  return std::make_unique<RenderCommand>();
+}
+
+}  // namespace cli

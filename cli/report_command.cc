@@ -1,0 +1,94 @@
+// rungwise report: what the window would show and hold, one item a line, for
+// scripts.
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "cli/command.h"
+#include "cli/picture_options.h"
+#include "cli/window.h"
+#include "ladder/error.h"
+#include "ladder/recording_canvas.h"
+
+namespace cli {
+namespace {
+
+void Print(const std::string& line) {
+  std::fwrite(line.data(), 1, line.size(), stdout);
+  std::fputc('\n', stdout);
+}
+
+// Runs a pass, reporting it if it stops.
+template <typename Pass>
+void ReportIfStopped(Pass pass) {
+  try {
+    pass();
+  } catch (const ladder::LayoutError& error) {
+    Print("error " + ErrorBoxText(error.what()));
+  }
+}
+
+class ReportCommand : public Command {
+ public:
+  void Declare(QCommandLineParser& parser) override {
+    parser.addPositionalArgument(
+        "report",
+        "Draws the listing, makes the presses, and prints what the window "
+        "shows and the element box table, one item a line.",
+        "report");
+    parser.addPositionalArgument(
+        "listing", "The ladder listing (default temp.txt).", "[listing]");
+    picture_.AddTo(parser);
+  }
+
+  int Run(const QCommandLineParser& parser,
+          const QStringList& operands) override {
+    if (operands.size() > 1) throw UsageError("report takes one listing");
+    const PictureSettings settings = picture_.Read(parser);
+    const std::optional<ladder::Listing> listing =
+        LoadOrComplain(operands.value(0, kDefaultListing));
+    if (!listing) return kExitUnusable;
+
+    // The table, texts and range do not depend on what is drawn on.
+    Window window(&*listing, settings.width, settings.height, settings.scroll,
+                  settings.basic, [](int width, int height) {
+                    return std::make_unique<ladder::RecordingCanvas>(width,
+                                                                     height);
+                  });
+    ReportIfStopped([&] { window.Redraw(); });
+    for (const Press& press : settings.presses) {
+      ReportIfStopped([&] { window.Press(press.x, press.y); });
+      const ladder::Selection selection = window.ladder().selection();
+      Print("press " + std::to_string(press.x) + " " + std::to_string(press.y) +
+            " " + std::to_string(selection.first) + " " +
+            std::to_string(selection.last));
+      Print("panel0 " + window.panel(0));
+      Print("caption " + window.caption());
+    }
+
+    Print("lines " + std::to_string(listing->size()));
+    Print("count " + std::to_string(window.ladder().count()));
+    const std::optional<int> maximum = window.maximum();
+    Print("max " + (maximum ? std::to_string(*maximum) : std::string("-")));
+    const auto& table = window.ladder().table();
+    for (size_t i = 0; i < listing->size(); ++i) {
+      const ladder::ElementBox& box = table[i];
+      Print("box " + std::to_string(i) + " " + std::to_string(box.left) + " " +
+            std::to_string(box.right) + " " + std::to_string(box.top) + " " +
+            std::to_string(box.bottom));
+    }
+    return kExitOk;
+  }
+
+ private:
+  PictureOptions picture_;
+};
+
+}  // namespace
+
+std::unique_ptr<Command> MakeReportCommand() {
+  return std::make_unique<ReportCommand>();
+}
+
+}  // namespace cli

@@ -1,0 +1,18 @@
+// Measures texts as the raster picture sets them, for the SVG writer.
+#ifndef CLI_TEXT_METRICS_H_
+#define CLI_TEXT_METRICS_H_
+
+#include <string_view>
+
+#include "cli/svg_writer.h"
+#include "ladder/canvas.h"
+
+namespace cli {
+
+// The layout of `utf8` in `font`, through the same font substitution and
+// point-to-pixel rounding as raster::ImageCanvas. Needs a QGuiApplication.
+TextLayout MeasureText(const ladder::Font& font, std::string_view utf8);
+
+}  // namespace cli
+
+#endif  // CLI_TEXT_METRICS_H_

@@ -1,0 +1,104 @@
+// rungwise check: diagnostics as FILE:LINE: SEVERITY: TEXT and the exit
+// codes that scripts act on.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/cli/rungwise_runner.h"
+
+namespace cli_test {
+namespace {
+
+// One finding of each kind, with the lines the check prints for them.
+constexpr char kOneOfEach[] =
+    "XIC I9.9\n"  // 1: outside any rung
+    "SOR\n"       // 2: rung without EOR before the next SOR
+    "XIC\n"       // 3: missing operand
+    "BND\n"       // 4: BND without BST
+    "NXB\n"       // 5: NXB without BST
+    "SOR\n"
+    "OTE Q0.0\n"
+    "xic I0.0\n"  // 8: case
+    "BST\n"       // 9: never closed
+    "OTE Q0.0\n"  // 10: driven twice
+    "EOR\n"
+    "EOR\n"  // 12: EOR without SOR
+    "END\n"
+    "XIC I0.1\n";  // 14: after END
+
+std::vector<std::string> OneOfEachFindings(const std::string& file) {
+  const std::vector<std::string> findings = {
+      ":1: warning: XIC outside any rung",
+      ":2: warning: rung has no EOR before the SOR on line 6",
+      ":3: error: XIC without an operand",
+      ":4: error: BND without an open BST",
+      ":5: error: NXB without an open BST",
+      ":8: warning: xic is drawn as a function block; the mnemonic is XIC",
+      ":9: warning: BST without a BND before the EOR on line 11",
+      ":10: warning: coil Q0.0 is already driven by OTE on line 7",
+      ":12: warning: EOR without a SOR",
+      ":14: warning: line after END on line 13",
+  };
+  std::vector<std::string> lines;
+  for (const std::string& finding : findings) lines.push_back(file + finding);
+  return lines;
+}
+
+TEST(CheckCommandTest, PrintsEveryFindingInLineOrder) {
+  const Scratch scratch;
+  const QString file = scratch.Write("bad.txt", kOneOfEach);
+  const Outcome outcome = RunRungwise({"check", file});
+  EXPECT_EQ(outcome.exit_code, 1) << outcome.err;
+  EXPECT_EQ(outcome.lines(), OneOfEachFindings(file.toStdString()));
+}
+
+TEST(CheckCommandTest, ExitCodes) {
+  const Scratch scratch;
+  const QString clean = scratch.Write("clean.txt", "SOR\nXIC A\nOTE B\nEOR\n");
+  const QString warned = scratch.Write("warned.txt", "SOR\nXIC A\nEND\n");
+  const QString bad = scratch.Write("bad.txt", kOneOfEach);
+  const QString missing = scratch.Path("missing.txt");
+  struct Case {
+    QStringList files;
+    int exit_code;
+  };
+  const std::vector<Case> cases = {
+      {{clean}, 0},        {{"examples/temp.txt"}, 0},
+      {{warned}, 0},  // warnings alone do not fail
+      {{clean, bad}, 1},   {{missing}, 2},
+      {{bad, missing}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.files.join(' ').toStdString());
+    EXPECT_EQ(RunRungwise(QStringList{"check"} + c.files).exit_code,
+              c.exit_code);
+  }
+}
+
+TEST(CheckCommandTest, GoesOnPastAFileItCannotRead) {
+  const Scratch scratch;
+  const QString missing = scratch.Path("missing.txt");
+  const QString bad = scratch.Write("bad.txt", kOneOfEach);
+  const QString warned = scratch.Write("warned.txt", "SOR\nXIC A\n");
+  const Outcome outcome = RunRungwise({"check", missing, bad, warned});
+  EXPECT_EQ(outcome.exit_code, 2);
+  EXPECT_NE(outcome.err.find("Cannot open file \"" + missing.toStdString()),
+            std::string::npos)
+      << outcome.err;
+  std::vector<std::string> expected = OneOfEachFindings(bad.toStdString());
+  expected.push_back(warned.toStdString() +
+                     ":1: warning: rung has no EOR before the end of the file");
+  EXPECT_EQ(outcome.lines(), expected);
+}
+
+TEST(CheckCommandTest, ChecksTempTxtByDefault) {
+  const Scratch scratch;
+  scratch.Write("temp.txt", "OTE\n");
+  const Outcome outcome = RunRungwise({"check"}, scratch.dir());
+  EXPECT_EQ(outcome.exit_code, 1);
+  EXPECT_EQ(outcome.out, "temp.txt:1: error: OTE without an operand\n");
+}
+
+}  // namespace
+}  // namespace cli_test

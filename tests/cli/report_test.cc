@@ -1,0 +1,145 @@
+// rungwise report: what the window shows and holds after the first pass and
+// each press.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/cli/rungwise_runner.h"
+
+namespace cli_test {
+namespace {
+
+const QString kExample = "examples/temp.txt";
+
+// The element boxes of the example listing, as the layout gives them.
+const std::vector<std::string> kExampleBoxes = {
+    "box 0 0 50 15 170",    "box 1 93 110 45 60",   "box 2 130 190 30 80",
+    "box 3 93 110 105 120", "box 4 130 190 90 140", "box 5 208 225 45 120",
+    "box 6 245 305 25 80",  "box 7 640 700 25 75",  "box 8 720 740 35 75",
+    "box 9 0 0 0 0",
+};
+
+std::vector<std::string> Concat(std::vector<std::string> a,
+                                const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+TEST(ReportTest, ExampleAtDesignSize) {
+  const Outcome outcome = RunRungwise({"report", kExample});
+  EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
+  EXPECT_EQ(outcome.lines(),
+            Concat({"lines 10", "count 10", "max 0"}, kExampleBoxes));
+}
+
+TEST(ReportTest, PressesShowWhatTheWindowShows) {
+  struct Case {
+    QStringList arguments;
+    std::vector<std::string> presses;  // the lines before "lines"
+  };
+  const std::vector<Case> cases = {
+      {{"--press", "150,50"},
+       {"press 150 50 2 2", "panel0 x1:130y1:30x2:190y2:80",
+        "caption XIC I0.0"}},
+      {{"--press", "150,50", "--basic"},
+       {"press 150 50 2 2", "panel0 x1:130y1:30x2:190y2:80",
+        "caption PLC IDE"}},
+      {{"--press", "25,100"},
+       {"press 25 100 0 0", "panel0 x1:0y1:15x2:50y2:170", "caption SOR"}},
+      // A press that hits nothing clears the selection but leaves the texts.
+      {{"--press", "150,50", "--press", "400,300"},
+       {"press 150 50 2 2", "panel0 x1:130y1:30x2:190y2:80", "caption XIC I0.0",
+        "press 400 300 -1 -1", "panel0 x1:130y1:30x2:190y2:80",
+        "caption XIC I0.0"}},
+      // Before any hit the panel is empty and the caption the window's own.
+      {{"--press", "400,300"},
+       {"press 400 300 -1 -1", "panel0 ", "caption PLC IDE"}},
+      // Scrolled down one step, picture row 30 is diagram row 50.
+      {{"--scroll", "1", "--press", "150,30"},
+       {"press 150 30 2 2", "panel0 x1:130y1:30x2:190y2:80",
+        "caption XIC I0.0"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments.join(' ').toStdString());
+    const Outcome outcome =
+        RunRungwise(QStringList{"report", kExample} + c.arguments);
+    EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
+    EXPECT_EQ(outcome.lines(),
+              Concat(Concat(c.presses, {"lines 10", "count 10", "max 0"}),
+                     kExampleBoxes));
+  }
+}
+
+TEST(ReportTest, SmallerPictureGetsAScrollRange) {
+  const Outcome outcome =
+      RunRungwise({"report", kExample, "--size", "690x100"});
+  ASSERT_EQ(outcome.exit_code, 0) << outcome.err;
+  ASSERT_GE(outcome.lines().size(), 3u);
+  const std::string max = outcome.lines()[2];
+  ASSERT_EQ(max.rfind("max ", 0), 0u) << max;
+  EXPECT_GT(std::stoi(max.substr(4)), 0) << max;
+}
+
+TEST(ReportTest, StoppedPassesAreReported) {
+  struct Case {
+    std::string listing;
+    QStringList arguments;
+    std::vector<std::string> expected;
+  };
+  const std::vector<Case> cases = {
+      // The error box adds no period after ')'. The press hits the rung, the
+      // redraw stops again, and the texts stay as they were.
+      {"SOR\nXIC\nEOR\nEND\n",
+       {"--press", "25,50"},
+       {"error List index out of bounds (1)",
+        "error List index out of bounds (1)", "press 25 50 0 0", "panel0 ",
+        "caption PLC IDE", "lines 4", "count 1", "max -", "box 0 0 50 15 85",
+        "box 1 0 0 0 0", "box 2 0 0 0 0", "box 3 0 0 0 0"}},
+      // ...but adds one after a digit.
+      {"SOR\nBND\nEOR\n",
+       {},
+       {"error BND without an open BST on line 2.", "lines 3", "count 1",
+        "max -", "box 0 0 50 15 85", "box 1 0 0 0 0", "box 2 0 0 0 0"}},
+      {"NXB\n",
+       {},
+       {"error NXB without an open BST on line 1.", "lines 1", "count 0",
+        "max -", "box 0 0 0 0 0"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.listing);
+    const Scratch scratch;
+    const QString listing = scratch.Write("bad.txt", c.listing);
+    const Outcome outcome =
+        RunRungwise(QStringList{"report", listing} + c.arguments);
+    EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
+    EXPECT_EQ(outcome.lines(), c.expected);
+  }
+}
+
+TEST(ReportTest, ReadsTempTxtByDefault) {
+  const Scratch scratch;
+  scratch.Write("temp.txt", "SOR\nXIC I0.0\nOTE Q0.0\nEOR\nEND\n");
+  const Outcome outcome = RunRungwise({"report"}, scratch.dir());
+  EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
+  EXPECT_EQ(outcome.lines(),
+            (std::vector<std::string>{"lines 5", "count 5", "max 0",
+                                      "box 0 0 50 15 110", "box 1 80 140 30 80",
+                                      "box 2 640 700 25 75",
+                                      "box 3 720 740 35 75", "box 4 0 0 0 0"}));
+}
+
+TEST(ReportTest, UnreadableListingExitsWithTwo) {
+  const Scratch scratch;
+  const Outcome outcome = RunRungwise({"report"}, scratch.dir());
+  EXPECT_EQ(outcome.exit_code, 2);
+  EXPECT_EQ(outcome.out, "");
+  // The full path, as the window's error box shows it.
+  EXPECT_NE(outcome.err.find("Cannot open file \"" +
+                             scratch.Path("temp.txt").toStdString() + "\"."),
+            std::string::npos)
+      << outcome.err;
+}
+
+}  // namespace
+}  // namespace cli_test
