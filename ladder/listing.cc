@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -46,19 +47,23 @@ Listing Listing::FromBytes(std::string_view bytes) {
   Listing listing;
   listing.encoding_ = DetectEncoding(bytes);
   listing.text_.reserve(bytes.size());
+  listing.starts_.reserve(2 + std::count(bytes.begin(), bytes.end(), '\n') +
+                          std::count(bytes.begin(), bytes.end(), '\r'));
   listing.starts_.push_back(0);
-  size_t i = 0;
-  while (i < bytes.size()) {
-    const size_t end = bytes.find_first_of("\r\n", i);
-    if (end == std::string_view::npos) {
-      listing.text_.append(bytes.substr(i));
-      listing.starts_.push_back(static_cast<uint32_t>(listing.text_.size()));
-      break;
-    }
-    listing.text_.append(bytes.substr(i, end - i));
+  const char* const data = bytes.data();
+  const size_t size = bytes.size();
+  size_t start = 0;
+  for (size_t i = 0; i < size; ++i) {
+    const char c = data[i];
+    if (c != '\n' && c != '\r') continue;
+    listing.text_.append(data + start, i - start);
     listing.starts_.push_back(static_cast<uint32_t>(listing.text_.size()));
-    i = end + 1;
-    if (bytes[end] == '\r' && i < bytes.size() && bytes[i] == '\n') ++i;
+    if (c == '\r' && i + 1 < size && data[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  if (start < size) {
+    listing.text_.append(data + start, size - start);
+    listing.starts_.push_back(static_cast<uint32_t>(listing.text_.size()));
   }
   listing.text_.shrink_to_fit();
   listing.starts_.shrink_to_fit();

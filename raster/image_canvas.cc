@@ -1,21 +1,11 @@
 #include "raster/image_canvas.h"
 
-#include <QColor>
-#include <QCoreApplication>
-#include <QFont>
-#include <QFontMetrics>
-#include <QGuiApplication>
-#include <QPoint>
-#include <QStaticText>
-#include <QString>
-#include <QTransform>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <functional>
-#include <unordered_map>
 
 #include "raster/font_map.h"
+#include "raster/text_sprites.h"
 
 namespace raster {
 namespace {
@@ -24,19 +14,8 @@ using int64 = std::int64_t;
 // Products of two coordinate differences need more than 64 bits.
 __extension__ typedef __int128 int128;
 
-// Text layouts kept per font before the cache starts over.
-constexpr size_t kMaxLayoutsPerFont = 4096;
-// Font sizes are clamped to this many pixels.
-constexpr int64 kMaxPixelSize = 2048;
-
 QRgb Rgb(ladder::Color color) {
   return (QRgb{color.r} << 16) | (QRgb{color.g} << 8) | QRgb{color.b};
-}
-
-// Points at 96 dots per inch, rounded to whole pixels.
-int PixelSize(int points) {
-  const int64 pixels = (int64{points} * 4 + 1) / 3;
-  return static_cast<int>(std::clamp<int64>(pixels, 1, kMaxPixelSize));
 }
 
 // An inclusive run of pixels; empty when first > last.
@@ -70,12 +49,24 @@ class PixelWriter {
     }
   }
 
-  // Every row of the box, clipped.
+  // Every row of the box, clipped once: rails and wires are long and thin.
   void Box(int64 x_first, int64 y_first, int64 x_last, int64 y_last,
            QRgb rgb) const {
-    const int64 y_end = std::min<int64>(y_last, height_ - 1);
-    for (int64 y = std::max<int64>(y_first, 0); y <= y_end; ++y) {
-      Span(y, x_first, x_last, rgb);
+    x_first = std::max<int64>(x_first, 0);
+    x_last = std::min<int64>(x_last, width_ - 1);
+    y_first = std::max<int64>(y_first, 0);
+    y_last = std::min<int64>(y_last, height_ - 1);
+    if (x_first > x_last || y_first > y_last) return;
+    const int64 n = x_last - x_first + 1;
+    const QRgb value = xor_ ? rgb : 0xff000000u | rgb;
+    uchar* line = bits_ + y_first * stride_;
+    for (int64 y = y_first; y <= y_last; ++y, line += stride_) {
+      QRgb* pixel = reinterpret_cast<QRgb*>(line) + x_first;
+      if (xor_) {
+        for (int64 i = 0; i < n; ++i) pixel[i] ^= value;
+      } else {
+        for (int64 i = 0; i < n; ++i) pixel[i] = value;
+      }
     }
   }
 
@@ -147,48 +138,6 @@ Run EllipseRow(int64 width, int64 height, int64 row) {
 
 }  // namespace
 
-// A font of the canvas with its metrics and the layouts of texts drawn in it.
-struct ImageCanvas::FontEntry {
-  struct Layout {
-    QStaticText text;
-    int advance = 0;
-  };
-  struct Hash {
-    using is_transparent = void;
-    size_t operator()(std::string_view text) const {
-      return std::hash<std::string_view>{}(text);
-    }
-  };
-
-  FontEntry(std::string face_name, int points, const QFont& qfont)
-      : face(std::move(face_name)),
-        size(points),
-        font(qfont),
-        metrics(qfont),
-        height(metrics.height()) {}
-
-  const Layout& LayoutFor(std::string_view utf8) {
-    auto found = layouts.find(utf8);
-    if (found != layouts.end()) return found->second;
-    if (layouts.size() >= kMaxLayoutsPerFont) layouts.clear();
-    const QString text =
-        QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-    Layout layout;
-    layout.text.setText(text);
-    layout.text.setTextFormat(Qt::PlainText);
-    layout.text.prepare(QTransform(), font);
-    layout.advance = metrics.horizontalAdvance(text);
-    return layouts.emplace(std::string(utf8), std::move(layout)).first->second;
-  }
-
-  std::string face;
-  int size;
-  QFont font;
-  QFontMetrics metrics;
-  int height;
-  std::unordered_map<std::string, Layout, Hash, std::equal_to<>> layouts;
-};
-
 ImageCanvas::ImageCanvas(int width, int height)
     : ladder::Canvas(std::max(width, 0), std::max(height, 0)) {
   if (this->width() > 0 && this->height() > 0) {
@@ -197,7 +146,7 @@ ImageCanvas::ImageCanvas(int width, int height)
   }
 }
 
-ImageCanvas::~ImageCanvas() { painter_.reset(); }
+ImageCanvas::~ImageCanvas() = default;
 
 void ImageCanvas::Fill(ladder::Color color) {
   if (image_.isNull()) return;
@@ -339,54 +288,50 @@ void ImageCanvas::DoEllipse(int x1, int y1, int x2, int y2) {
 void ImageCanvas::DoText(int x, int y, std::string_view utf8) {
   if (image_.isNull() || utf8.empty()) return;
   if (x >= image_.width() || y >= image_.height()) return;
-  FontEntry* entry = CurrentFont();
-  if (entry == nullptr) return;
+  SpriteFont* sprite_font = CurrentFont();
+  if (sprite_font == nullptr) return;
   // Glyphs may overhang their cell a little; keep a margin of a line height.
-  const int64 margin = entry->height;
-  if (int64{y} + entry->height + margin <= 0) return;
-  const FontEntry::Layout& layout = entry->LayoutFor(utf8);
-  if (int64{x} + layout.advance + margin <= 0) return;
-
-  PixelWriter(image_, ladder::PenMode::kCopy)
-      .Box(x, y, int64{x} + layout.advance - 1, int64{y} + entry->height - 1,
-           Rgb(brush()));
-
-  QPainter& painter = Painter();
-  if (painter_font_ != entry) {
-    painter.setFont(entry->font);
-    painter_font_ = entry;
-  }
-  const QRgb color = Rgb(font().color);
-  if (!painter_color_set_ || painter_color_ != color) {
-    painter.setPen(QColor::fromRgb(color));
-    painter_color_ = color;
-    painter_color_set_ = true;
-  }
-  painter.drawStaticText(QPoint(x, y), layout.text);
+  const int64 margin = sprite_font->height();
+  if (int64{y} + 2 * margin <= 0) return;
+  const TextSprite& sprite =
+      sprite_font->Get(Rgb(font().color), Rgb(brush()), utf8);
+  if (int64{x} + sprite.advance + margin <= 0) return;
+  DrawSprite(sprite, x, y);
 }
 
-ImageCanvas::FontEntry* ImageCanvas::CurrentFont() {
+void ImageCanvas::DrawSprite(const TextSprite& sprite, int64 x, int64 y) {
+  const int64 left = std::max<int64>(0, -x);
+  const int64 right = std::min<int64>(sprite.advance, image_.width() - x);
+  const int64 top = std::max<int64>(0, -y);
+  const int64 bottom = std::min<int64>(sprite.height, image_.height() - y);
+  if (left < right) {
+    for (int64 row = top; row < bottom; ++row) {
+      const QRgb* from =
+          reinterpret_cast<const QRgb*>(sprite.cell.constScanLine(row));
+      QRgb* to = reinterpret_cast<QRgb*>(image_.scanLine(y + row)) + x;
+      std::copy(from + left, from + right, to + left);
+    }
+  }
+  for (const TextSprite::Overhang& pixel : sprite.overhang) {
+    const int64 px = x + pixel.dx;
+    const int64 py = y + pixel.dy;
+    if (px < 0 || py < 0 || px >= image_.width() || py >= image_.height()) {
+      continue;
+    }
+    QRgb* to = reinterpret_cast<QRgb*>(image_.scanLine(py)) + px;
+    *to = BlendPixel(pixel.premultiplied, *to);
+  }
+}
+
+SpriteFont* ImageCanvas::CurrentFont() {
   const ladder::Font& wanted = font();
-  if (current_font_ != nullptr && current_font_->size == wanted.size &&
-      current_font_->face == wanted.face) {
-    return current_font_;
+  if (current_font_ == nullptr || current_size_ != wanted.size ||
+      current_face_ != wanted.face) {
+    current_font_ = FindSpriteFont(wanted.face, wanted.size);
+    current_face_ = wanted.face;
+    current_size_ = wanted.size;
   }
-  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) {
-    return nullptr;
-  }
-  std::unique_ptr<FontEntry>& slot = fonts_[{wanted.face, wanted.size}];
-  if (slot == nullptr) {
-    QFont qfont(MapFontFace(wanted.face));
-    qfont.setPixelSize(PixelSize(wanted.size));
-    slot = std::make_unique<FontEntry>(wanted.face, wanted.size, qfont);
-  }
-  current_font_ = slot.get();
   return current_font_;
-}
-
-QPainter& ImageCanvas::Painter() {
-  if (painter_ == nullptr) painter_ = std::make_unique<QPainter>(&image_);
-  return *painter_;
 }
 
 }  // namespace raster

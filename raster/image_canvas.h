@@ -7,16 +7,16 @@
 #define RASTER_IMAGE_CANVAS_H_
 
 #include <QImage>
-#include <QPainter>
-#include <map>
-#include <memory>
+#include <cstdint>
 #include <string>
 #include <string_view>
-#include <utility>
 
 #include "ladder/canvas.h"
 
 namespace raster {
+
+class SpriteFont;
+struct TextSprite;
 
 class ImageCanvas : public ladder::Canvas {
  public:
@@ -38,21 +38,16 @@ class ImageCanvas : public ladder::Canvas {
   void DoRectangle(int x1, int y1, int x2, int y2) override;
 
  private:
-  struct FontEntry;
-
-  // The font entry for the current face and size, created on first use;
-  // nullptr when there is no QGuiApplication.
-  FontEntry* CurrentFont();
-  QPainter& Painter();
+  // The sprite font for the current face and size; nullptr when there is
+  // no QGuiApplication.
+  SpriteFont* CurrentFont();
+  // Copies a text's cell to (x, y) and blends its overhang.
+  void DrawSprite(const TextSprite& sprite, int64_t x, int64_t y);
 
   QImage image_;
-  // Declared after image_ so that it ends before the image goes away.
-  std::unique_ptr<QPainter> painter_;
-  std::map<std::pair<std::string, int>, std::unique_ptr<FontEntry>> fonts_;
-  FontEntry* current_font_ = nullptr;
-  const FontEntry* painter_font_ = nullptr;
-  QRgb painter_color_ = 0;
-  bool painter_color_set_ = false;
+  SpriteFont* current_font_ = nullptr;
+  std::string current_face_;
+  int current_size_ = 0;
 };
 
 }  // namespace raster

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Builds the ladder benchmarks (Release, in build-bench/ at the repo root)
+# and runs them; the lines printed last give each target's ratio, measured
+# in this one run from the medians of REPETITIONS repetitions (default 5),
+# run in random order so that both sides of a ratio meet the same load.
+# MIN_TIME sets --benchmark_min_time in seconds (default 0.5). Extra
+# arguments go to the benchmark, e.g. bench/run.sh --benchmark_filter=Redraw
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${root}/build-bench"
+
+if [[ ! -f "${build}/build.ninja" ]] ||
+  ! grep -q '^CMAKE_BUILD_TYPE:STRING=Release$' "${build}/CMakeCache.txt"; then
+  cmake -S "${root}" -B "${build}" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DRUNGWISE_BENCH=ON
+fi
+ninja -C "${build}" ladder_bench
+
+exec "${build}/bench/ladder_bench" \
+  --benchmark_min_time="${MIN_TIME:-0.5}" \
+  --benchmark_repetitions="${REPETITIONS:-5}" \
+  --benchmark_enable_random_interleaving=true \
+  --benchmark_report_aggregates_only=true \
+  "$@"

@@ -1,0 +1,143 @@
+#include "raster/text_sprites.h"
+
+#include <QColor>
+#include <QCoreApplication>
+#include <QFont>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QRect>
+#include <QString>
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <unordered_map>
+#include <utility>
+
+#include "raster/font_map.h"
+
+namespace raster {
+namespace {
+
+// Sprites kept per font before that font's cache starts over.
+constexpr size_t kMaxSpritesPerFont = 8192;
+// Font sizes are clamped to this many pixels.
+constexpr int64_t kMaxPixelSize = 2048;
+
+// Points at 96 dots per inch, rounded to whole pixels.
+int PixelSize(int points) {
+  const int64_t pixels = (int64_t{points} * 4 + 1) / 3;
+  return static_cast<int>(std::clamp<int64_t>(pixels, 1, kMaxPixelSize));
+}
+
+}  // namespace
+
+QRgb BlendPixel(QRgb premultiplied, QRgb under) {
+  const unsigned alpha = qAlpha(premultiplied);
+  if (alpha == 255) return premultiplied;
+  const unsigned keep = 255 - alpha;
+  const auto mix = [keep](unsigned source, unsigned target) {
+    return source + (target * keep + 127) / 255;
+  };
+  return qRgb(mix(qRed(premultiplied), qRed(under)),
+              mix(qGreen(premultiplied), qGreen(under)),
+              mix(qBlue(premultiplied), qBlue(under)));
+}
+
+SpriteFont::SpriteFont(std::string_view face, int points)
+    : font_(MapFontFace(face)), metrics_(QFont()) {
+  font_.setPixelSize(PixelSize(points));
+  metrics_ = QFontMetrics(font_);
+}
+
+const TextSprite& SpriteFont::Get(unsigned rgb, unsigned brush,
+                                  std::string_view utf8) {
+  // The key is the colours' bytes, then the text.
+  key_.assign({static_cast<char>(rgb >> 16), static_cast<char>(rgb >> 8),
+               static_cast<char>(rgb), static_cast<char>(brush >> 16),
+               static_cast<char>(brush >> 8), static_cast<char>(brush)});
+  key_.append(utf8);
+  if (auto found = sprites_.find(key_); found != sprites_.end()) {
+    return found->second;
+  }
+  if (sprites_.size() >= kMaxSpritesPerFont) sprites_.clear();
+  return sprites_.emplace(key_, Render(rgb, brush, utf8)).first->second;
+}
+
+TextSprite SpriteFont::Render(unsigned rgb, unsigned brush,
+                              std::string_view utf8) const {
+  const QString text_string =
+      QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+  TextSprite sprite;
+  sprite.advance = metrics_.horizontalAdvance(text_string);
+  sprite.height = metrics_.height();
+  // Glyphs may reach outside their cell; keep all of them and a pixel of
+  // antialiasing around.
+  const QRect cell(0, 0, std::max(sprite.advance, 1), sprite.height);
+  const QRect glyphs =
+      metrics_.boundingRect(text_string).translated(0, metrics_.ascent());
+  const QRect area = cell.united(glyphs).adjusted(-1, -1, 1, 1);
+  QImage text(area.size(), QImage::Format_ARGB32_Premultiplied);
+  text.fill(Qt::transparent);
+  {
+    QPainter painter(&text);
+    painter.setFont(font_);
+    painter.setPen(QColor::fromRgb(rgb));
+    painter.drawText(QPoint(-area.left(), metrics_.ascent() - area.top()),
+                     text_string);
+  }
+  if (sprite.advance > 0 && sprite.height > 0) {
+    sprite.cell = QImage(sprite.advance, sprite.height, QImage::Format_RGB32);
+    sprite.cell.fill(0xff000000u | brush);
+  }
+  for (int y = 0; y < text.height(); ++y) {
+    const QRgb* row = reinterpret_cast<const QRgb*>(text.constScanLine(y));
+    for (int x = 0; x < text.width(); ++x) {
+      if (qAlpha(row[x]) == 0) continue;
+      const int dx = x + area.left();
+      const int dy = y + area.top();
+      if (dx >= 0 && dx < sprite.advance && dy >= 0 && dy < sprite.height) {
+        QRgb* cell = reinterpret_cast<QRgb*>(sprite.cell.scanLine(dy)) + dx;
+        *cell = BlendPixel(row[x], *cell);
+      } else {
+        sprite.overhang.push_back({dx, dy, row[x]});
+      }
+    }
+  }
+  return sprite;
+}
+
+namespace {
+
+using FontTable =
+    std::map<std::pair<std::string, int>, std::unique_ptr<SpriteFont>>;
+
+FontTable*& Fonts() {
+  static FontTable* fonts = nullptr;
+  return fonts;
+}
+
+// Fonts must go while the application object still exists.
+void ForgetFonts() {
+  delete Fonts();
+  Fonts() = nullptr;
+}
+
+}  // namespace
+
+SpriteFont* FindSpriteFont(std::string_view face, int points) {
+  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) {
+    return nullptr;
+  }
+  if (Fonts() == nullptr) {
+    Fonts() = new FontTable;
+    qAddPostRoutine(ForgetFonts);
+  }
+  std::unique_ptr<SpriteFont>& slot = (*Fonts())[{std::string(face), points}];
+  if (slot == nullptr) slot = std::make_unique<SpriteFont>(face, points);
+  return slot.get();
+}
+
+}  // namespace raster

@@ -1,0 +1,72 @@
+// Texts drawn once and kept as small pictures. Every redraw draws on a new
+// canvas, and a diagram repeats its labels (tags, rung numbers, S1=), so a
+// label is shaped and rasterised the first time only, then copied.
+#ifndef RASTER_TEXT_SPRITES_H_
+#define RASTER_TEXT_SPRITES_H_
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPoint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace raster {
+
+struct TextSprite {
+  // The text cell, advance x height, with the text drawn on the brush
+  // colour: a label blanks what lies under it.
+  QImage cell;
+  // Antialiased glyph pixels outside the cell, to blend onto the picture.
+  struct Overhang {
+    int dx = 0;  // from the cell's top-left
+    int dy = 0;
+    QRgb premultiplied = 0;
+  };
+  std::vector<Overhang> overhang;
+  int advance = 0;
+  int height = 0;
+};
+
+// A font as the canvas asks for it (face name, size in points) with the
+// sprites of the texts drawn in it.
+class SpriteFont {
+ public:
+  SpriteFont(std::string_view face, int points);
+
+  // The height of every text cell in this font.
+  int height() const { return metrics_.height(); }
+
+  // The text in this font and colour on this brush (both 0xRRGGBB).
+  const TextSprite& Get(unsigned rgb, unsigned brush, std::string_view utf8);
+
+ private:
+  struct StringHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const {
+      return std::hash<std::string_view>{}(text);
+    }
+  };
+
+  TextSprite Render(unsigned rgb, unsigned brush, std::string_view utf8) const;
+
+  QFont font_;
+  QFontMetrics metrics_;
+  std::string key_;
+  std::unordered_map<std::string, TextSprite, StringHash, std::equal_to<>>
+      sprites_;
+};
+
+// A premultiplied pixel laid over another.
+QRgb BlendPixel(QRgb premultiplied, QRgb under);
+
+// The font for `face` at `points`, shared by every canvas and kept until the
+// application object goes; nullptr without a QGuiApplication.
+SpriteFont* FindSpriteFont(std::string_view face, int points);
+
+}  // namespace raster
+
+#endif  // RASTER_TEXT_SPRITES_H_
