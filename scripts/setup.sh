@@ -11,7 +11,7 @@ packages=(
   # fonts the picture maps its faces to
   fontconfig fonts-liberation fonts-arphic-uming fonts-wqy-zenhei
   # tests in a real X window, sanitizers and fuzzing
-  xvfb xauth xdotool x11-utils imagemagick strace
+  xvfb xauth xdotool x11-utils imagemagick strace wmctrl openbox
   clang libclang-rt-14-dev
 )
 

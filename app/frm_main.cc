@@ -1,0 +1,235 @@
+#include "app/frm_main.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEvent>
+#include <QFont>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QMenuBar>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+#include "app/error_box.h"
+#include "app/image_control.h"
+#include "app/image_lists.h"
+#include "app/main_menu.h"
+#include "app/status_bar.h"
+#include "app/tool_bar.h"
+
+namespace rungwise {
+namespace {
+
+// Sizes on a 96 dots-per-inch screen; Qt scales them for others.
+constexpr QPoint kPosition(192, 107);
+constexpr int kClientWidth = 710;
+constexpr int kClientHeight = 441;  // below the menu bar
+constexpr int kStatusBarHeight = 19;
+constexpr int kScrollBarWidth = 16;
+constexpr int kPanelWidth = 250;
+
+// A wheel notch moves the scroll bar by three steps.
+constexpr int kNotch = 120;
+constexpr int kStepsPerNotch = 3;
+
+// The application's font for a kind of widget, kept against the window's own
+// font, which would otherwise pass to every child.
+QFont OwnFont(const char* class_name) {
+  QFont font = QApplication::font(class_name);
+  font.setResolveMask(QFont::AllPropertiesResolved);
+  return font;
+}
+
+ladder::MouseButton LadderButton(Qt::MouseButton button) {
+  switch (button) {
+    case Qt::LeftButton:
+      return ladder::MouseButton::kLeft;
+    case Qt::RightButton:
+      return ladder::MouseButton::kRight;
+    default:
+      return ladder::MouseButton::kMiddle;
+  }
+}
+
+}  // namespace
+
+TFrmMain::TFrmMain(Edition edition, QWidget* parent)
+    : QMainWindow(parent),
+      edition_(edition),
+      ladder_(this, edition == Edition::kFull) {
+  CreateControls();
+  FormCreate();
+}
+
+TFrmMain::~TFrmMain() {
+  // The ladder must not outlive the listing it points to.
+  ladder_.SetListing(nullptr);
+}
+
+void TFrmMain::CreateControls() {
+  setObjectName(QStringLiteral("FrmMain"));
+  setWindowTitle(QString::fromLatin1(kCaption));
+  setWindowIcon(ApplicationIcon());
+  QFont font(QStringLiteral("MS Sans Serif"));
+  font.setPixelSize(11);
+  setFont(font);
+
+  StatusBar1 = new PanelStatusBar({kPanelWidth, kPanelWidth}, this);
+  StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+  StatusBar1->setFixedHeight(kStatusBarHeight);
+  StatusBar1->setFont(OwnFont("QStatusBar"));
+  setStatusBar(StatusBar1);
+
+  // Below the menu bar: the tool bar, then the picture beside the scroll bar.
+  auto* client = new QWidget(this);
+  auto* column = new QVBoxLayout(client);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  tlb1 = new ToolBar(client);
+  tlb1->setObjectName(QStringLiteral("tlb1"));
+  BuildToolBar(tlb1, this);
+  column->addWidget(tlb1);
+  auto* row = new QHBoxLayout;
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
+  column->addLayout(row, 1);
+  ScrollBox1 = new QFrame(client);
+  ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
+  // A sunken border two pixels a side.
+  ScrollBox1->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+  ScrollBox1->installEventFilter(this);
+  Image1 = new ImageControl(edition_ == Edition::kFull, ScrollBox1);
+  Image1->setObjectName(QStringLiteral("Image1"));
+  ScrollBar1 = new QScrollBar(Qt::Vertical, client);
+  ScrollBar1->setObjectName(QStringLiteral("ScrollBar1"));
+  ScrollBar1->setFixedWidth(kScrollBarWidth);
+  ScrollBar1->setRange(0, 100);
+  ScrollBar1->setSingleStep(1);
+  ScrollBar1->setPageStep(1);
+  row->addWidget(ScrollBox1, 1);
+  row->addWidget(ScrollBar1);
+  setCentralWidget(client);
+
+  menuBar()->setObjectName(QStringLiteral("MainMenu1"));
+  menuBar()->setFont(OwnFont("QMenuBar"));
+  BuildMainMenu(menuBar(), this);
+
+  connect(Image1, &ImageControl::Pressed, this, &TFrmMain::Image1MouseDown);
+  connect(Image1, &ImageControl::Moved, this, &TFrmMain::Image1MouseMove);
+  connect(Image1, &ImageControl::WheelTurned, this,
+          &TFrmMain::Image1MouseWheel);
+  connect(ScrollBar1, &QScrollBar::valueChanged, this,
+          &TFrmMain::ScrollBar1Change);
+
+  move(kPosition);
+  resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+}
+
+void TFrmMain::FormCreate() {
+  // The listing exists from here on, empty when it cannot be read.
+  listing_ = std::make_unique<ladder::Listing>();
+  ReportingErrors([this] { *listing_ = ladder::LoadListing(kListingFile); });
+  ladder_.SetListing(listing_.get());
+}
+
+void TFrmMain::FormClose() {
+  ladder_.SetListing(nullptr);
+  listing_.reset();
+}
+
+void TFrmMain::ScrollBox1Resize() {
+  ReportingErrors([this] { Redraw(); });
+}
+
+void TFrmMain::btn2Click() {
+  ReportingErrors([this] { Redraw(); });
+}
+
+void TFrmMain::Exit1Click() {
+  ReportingErrors([this] { close(); });
+}
+
+void TFrmMain::Image1MouseDown(Qt::MouseButton button, QPoint at) {
+  ReportingErrors([&] {
+    ladder_.SelectAt(LadderButton(button), at.x(), DiagramY(at.y()));
+  });
+}
+
+void TFrmMain::Image1MouseMove(QPoint at) {
+  ReportingErrors([&] { ladder_.ShowPointerAt(at.x(), DiagramY(at.y())); });
+}
+
+void TFrmMain::Image1MouseWheel(int angle) {
+  ReportingErrors([&] {
+    wheel_angle_ += angle;
+    const int notches = wheel_angle_ / kNotch;
+    wheel_angle_ -= notches * kNotch;
+    // Turning away from the user shows what lies above.
+    if (notches != 0) {
+      ScrollBar1->setValue(ScrollBar1->value() -
+                           notches * kStepsPerNotch * ScrollBar1->singleStep());
+    }
+  });
+}
+
+void TFrmMain::ScrollBar1Change(int /*position*/) {
+  ReportingErrors([this] { Redraw(); });
+}
+
+void TFrmMain::Redraw() {
+  const int position = ScrollBar1->value();
+  DrawAt(position);
+  // A shorter diagram may have lowered the maximum below the position. The
+  // range does not depend on the position, so one more pass settles it.
+  if (ScrollBar1->value() != position) DrawAt(ScrollBar1->value());
+}
+
+void TFrmMain::DrawAt(int position) {
+  Image1->Clear();
+  ladder_.DrawListing(Image1->Canvas(), position);
+}
+
+void TFrmMain::SetRange(int maximum, int minimum, int large_change) {
+  // Called from inside a pass: a position clamped here must not start a
+  // second pass within it. Redraw draws again at the clamped position.
+  const QSignalBlocker blocker(ScrollBar1);
+  ScrollBar1->setMaximum(maximum);
+  ScrollBar1->setMinimum(minimum);
+  ScrollBar1->setPageStep(large_change);
+}
+
+void TFrmMain::SetCaption(std::string_view utf8) {
+  setWindowTitle(
+      QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+}
+
+void TFrmMain::SetPanelText(int panel, std::string_view utf8) {
+  StatusBar1->SetPanelText(
+      panel,
+      QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+}
+
+QString TFrmMain::PanelText(int panel) const {
+  return StatusBar1->PanelText(panel);
+}
+
+int TFrmMain::DiagramY(int y) const {
+  return y + ladder::kScrollStep * ScrollBar1->value();
+}
+
+void TFrmMain::closeEvent(QCloseEvent* event) {
+  FormClose();
+  event->accept();
+}
+
+bool TFrmMain::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == ScrollBox1 && event->type() == QEvent::Resize) {
+    // The picture fills the box; it has its new size before the redraw.
+    Image1->setGeometry(ScrollBox1->contentsRect());
+    ScrollBox1Resize();
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+}  // namespace rungwise

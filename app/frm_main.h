@@ -1,0 +1,91 @@
+// The main window: the picture of the ladder between tool bar and status
+// bar, the scroll bar beside it, and the handlers its events run.
+#ifndef APP_FRM_MAIN_H_
+#define APP_FRM_MAIN_H_
+
+#include <QMainWindow>
+#include <QPoint>
+#include <QString>
+#include <memory>
+#include <string_view>
+
+#include "ladder/ladder.h"
+#include "ladder/listing.h"
+#include "ladder/window_services.h"
+
+class QFrame;
+class QScrollBar;
+
+namespace rungwise {
+
+class ImageControl;
+class PanelStatusBar;
+class ToolBar;
+
+// The two programs built from these sources.
+enum class Edition {
+  kFull,   // the caption follows the selected line; the picture scales down
+  kBasic,  // the caption stays; the picture is never scaled
+};
+
+// Controls keep the names they have on the form (`Image1`, `ScrollBar1`,
+// ...), as object names too, so they can be found by name.
+class TFrmMain : public QMainWindow, public ladder::WindowServices {
+ public:
+  static constexpr char kCaption[] = "PLC IDE";
+  static constexpr char kListingFile[] = "temp.txt";
+
+  // Creates every control, then runs FormCreate, which loads the listing
+  // from the current directory.
+  explicit TFrmMain(Edition edition, QWidget* parent = nullptr);
+  ~TFrmMain() override;
+
+  // Handlers. Each reports its own failures in the error box.
+  void FormCreate();
+  void FormClose();
+  void ScrollBox1Resize();
+  void btn2Click();
+  void Exit1Click();
+  void Image1MouseDown(Qt::MouseButton button, QPoint at);
+  void Image1MouseMove(QPoint at);
+  void Image1MouseWheel(int angle);
+  void ScrollBar1Change(int position);
+
+  // Window services of the ladder. Redraw lets its failure through to the
+  // caller.
+  void Redraw() override;
+  void SetRange(int maximum, int minimum, int large_change) override;
+  void SetCaption(std::string_view utf8) override;
+  void SetPanelText(int panel, std::string_view utf8) override;
+
+  const ladder::Ladder& ladder() const { return ladder_; }
+  QString PanelText(int panel) const;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void CreateControls();
+  void DrawAt(int position);
+  // Picture y to diagram y: the picture shows the diagram scrolled up.
+  int DiagramY(int y) const;
+
+  Edition edition_;
+  std::unique_ptr<ladder::Listing> listing_;
+  ladder::Ladder ladder_;
+  int wheel_angle_ = 0;  // turned but not yet a whole notch
+
+  ToolBar* tlb1 = nullptr;
+  QFrame* ScrollBox1 = nullptr;
+  ImageControl* Image1 = nullptr;
+  QScrollBar* ScrollBar1 = nullptr;
+  PanelStatusBar* StatusBar1 = nullptr;
+};
+
+// What a menu item or tool button runs when chosen.
+using Handler = void (TFrmMain::*)();
+
+}  // namespace rungwise
+
+#endif  // APP_FRM_MAIN_H_

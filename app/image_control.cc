@@ -1,0 +1,119 @@
+#include "app/image_control.h"
+
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QWheelEvent>
+#include <cmath>
+
+namespace rungwise {
+
+QRect ProportionalRect(QSize bitmap, QSize control) {
+  const int w = bitmap.width();
+  const int h = bitmap.height();
+  const int cw = control.width();
+  const int ch = control.height();
+  if (w <= 0 || h <= 0) return QRect(0, 0, cw, ch);
+  const double r = static_cast<double>(w) / h;
+  int width = 0;
+  int height = 0;
+  if (w > h) {
+    width = cw;
+    height = static_cast<int>(cw / r);
+    if (height > ch) {
+      height = ch;
+      width = static_cast<int>(ch * r);
+    }
+  } else {
+    height = ch;
+    width = static_cast<int>(ch * r);
+    if (width > cw) {
+      width = cw;
+      height = static_cast<int>(cw / r);
+    }
+  }
+  return QRect(0, 0, width, height);
+}
+
+ImageControl::ImageControl(bool proportional, QWidget* parent)
+    : QWidget(parent), proportional_(proportional) {
+  // Pointer positions are shown with no button held too.
+  setMouseTracking(true);
+}
+
+ImageControl::~ImageControl() = default;
+
+void ImageControl::Clear() {
+  canvas_.reset();
+  update();
+}
+
+raster::ImageCanvas& ImageControl::Canvas() {
+  if (!canvas_) {
+    const QSize size = PixelSize();
+    canvas_ =
+        std::make_unique<raster::ImageCanvas>(size.width(), size.height());
+    ++bitmap_count_;
+  }
+  // Drawing follows; the control shows it once the running handler returns.
+  update();
+  return *canvas_;
+}
+
+const QImage& ImageControl::image() const {
+  static const QImage kNone;
+  return canvas_ ? canvas_->image() : kNone;
+}
+
+QSize ImageControl::PixelSize() const {
+  // The bitmap is drawn pixel for pixel on the screen, so on a scaled
+  // screen it is as large as the control is in device pixels.
+  const qreal ratio = devicePixelRatioF();
+  return QSize(static_cast<int>(std::lround(width() * ratio)),
+               static_cast<int>(std::lround(height() * ratio)));
+}
+
+void ImageControl::paintEvent(QPaintEvent* /*event*/) {
+  if (!canvas_) return;
+  const QImage& bitmap = canvas_->image();
+  if (bitmap.isNull()) return;
+  const qreal ratio = devicePixelRatioF();
+  const QSize control = PixelSize();
+  QPainter painter(this);
+  if (proportional_ && (bitmap.width() > control.width() ||
+                        bitmap.height() > control.height())) {
+    const QRect target = ProportionalRect(bitmap.size(), control);
+    painter.drawImage(QRectF(target.x() / ratio, target.y() / ratio,
+                             target.width() / ratio, target.height() / ratio),
+                      bitmap);
+    return;
+  }
+  painter.drawImage(QRectF(QPointF(0, 0), QSizeF(bitmap.size()) / ratio),
+                    bitmap);
+}
+
+QPoint ImageControl::DevicePoint(QPointF logical) const {
+  const qreal ratio = devicePixelRatioF();
+  return QPoint(static_cast<int>(std::floor(logical.x() * ratio)),
+                static_cast<int>(std::floor(logical.y() * ratio)));
+}
+
+void ImageControl::mousePressEvent(QMouseEvent* event) {
+  emit Pressed(event->button(), DevicePoint(event->position()));
+}
+
+void ImageControl::mouseDoubleClickEvent(QMouseEvent* event) {
+  // The second click of a double click is a press like the first.
+  emit Pressed(event->button(), DevicePoint(event->position()));
+}
+
+void ImageControl::mouseMoveEvent(QMouseEvent* event) {
+  emit Moved(DevicePoint(event->position()));
+}
+
+void ImageControl::wheelEvent(QWheelEvent* event) {
+  emit WheelTurned(event->angleDelta().y());
+  event->accept();
+}
+
+}  // namespace rungwise

@@ -1,0 +1,72 @@
+// The control the ladder is drawn on: it holds at most one bitmap, created
+// white at the control's size on the first canvas request after it was
+// emptied, and shows it at its top-left corner.
+#ifndef APP_IMAGE_CONTROL_H_
+#define APP_IMAGE_CONTROL_H_
+
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QWidget>
+#include <memory>
+
+#include "raster/image_canvas.h"
+
+namespace rungwise {
+
+// Where a bitmap larger than the control is shown when it is scaled down
+// with its proportions kept: at the top-left corner, the long side filling
+// the control, sides truncated toward zero. A bitmap with a side of 0 is
+// stretched to the whole control instead.
+QRect ProportionalRect(QSize bitmap, QSize control);
+
+class ImageControl : public QWidget {
+  Q_OBJECT
+
+ public:
+  // `proportional`: a bitmap larger than the control is scaled down to fit
+  // rather than cut off at the control's edges.
+  explicit ImageControl(bool proportional, QWidget* parent = nullptr);
+  ~ImageControl() override;
+
+  // Frees the bitmap; the control shows nothing of its own until the next
+  // canvas request.
+  void Clear();
+  // The canvas over the bitmap, creating the bitmap first when there is
+  // none.
+  raster::ImageCanvas& Canvas();
+
+  bool empty() const { return canvas_ == nullptr; }
+  // The bitmap; a null image when there is none.
+  const QImage& image() const;
+  // How many bitmaps the control has had: one more for every redraw.
+  int bitmap_count() const { return bitmap_count_; }
+  // The control's size in device pixels, the size a new bitmap gets.
+  QSize PixelSize() const;
+
+ signals:
+  // Positions are device pixels relative to the control; while a button is
+  // held they keep coming from outside it too.
+  void Pressed(Qt::MouseButton button, QPoint at);
+  void Moved(QPoint at);
+  // The wheel's turn in eighths of a degree, positive away from the user.
+  void WheelTurned(int angle);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+
+ private:
+  QPoint DevicePoint(QPointF logical) const;
+
+  bool proportional_;
+  std::unique_ptr<raster::ImageCanvas> canvas_;
+  int bitmap_count_ = 0;
+};
+
+}  // namespace rungwise
+
+#endif  // APP_IMAGE_CONTROL_H_

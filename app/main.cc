@@ -1,0 +1,30 @@
+// Entry of both programs; RUNGWISE_BASIC picks the edition.
+#include <QApplication>
+
+#include "app/flat_style.h"
+#include "app/frm_main.h"
+#include "raster/font_map.h"
+
+#ifndef RUNGWISE_BASIC
+#define RUNGWISE_BASIC 0
+#endif
+
+namespace {
+
+constexpr rungwise::Edition kEdition =
+    RUNGWISE_BASIC ? rungwise::Edition::kBasic : rungwise::Edition::kFull;
+
+}  // namespace
+
+// The program's one main window.
+rungwise::TFrmMain* FrmMain = nullptr;
+
+int main(int argc, char* argv[]) {
+  QApplication application(argc, argv);
+  raster::InstallFontSubstitutions();
+  rungwise::InstallFlatLook();
+  rungwise::TFrmMain window(kEdition);
+  FrmMain = &window;
+  window.show();
+  return QApplication::exec();
+}

@@ -1,0 +1,176 @@
+#include "app/main_menu.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QKeySequence>
+#include <QList>
+#include <QMenu>
+#include <QMenuBar>
+#include <QString>
+#include <vector>
+
+#include "app/frm_main.h"
+#include "app/image_lists.h"
+
+namespace rungwise {
+namespace {
+
+using enum Radio;
+
+// Captions are the program's Chinese texts in UTF-8.
+constexpr MenuEntry kEntries[] = {
+    {0, "File1", "文件(&F)"},
+    {1, "New1", "新建", "Ctrl+N", 5, &TFrmMain::btn2Click},
+    {1, "Open1", "打开...", nullptr, 6},
+    {1, "N1", "-"},
+    {1, "Save1", "保存", "Ctrl+S", 7},
+    {1, "SaveAs1", "另存为...", nullptr, 16},
+    {1, "N10", "-"},
+    {1, "PagePreview1", "打印设置..."},
+    {1, "Print1", "打印...", "Ctrl+P", 12},
+    {1, "N7", "-"},
+    {1, "N12", "导入库文件...", "Ctrl+I"},
+    {1, "N13", "导出库文件..."},
+    {1, "N16", "增加/修改库文件...", "Ctrl+E"},
+    {1, "N2", "-"},
+    {1, "Exit1", "退出(&X)", nullptr, -1, &TFrmMain::Exit1Click},
+    {0, "Edit1", "编辑(&E)"},
+    {1, "Undo1", "撤消", "Ctrl+Z", 3},
+    {1, "Redo1", "还原", "Ctrl+Y", 4},
+    {1, "N3", "-"},
+    {1, "N6", "剪切", "Ctrl+X", 0},
+    {1, "Copy1", "拷贝", "Ctrl+C", 1},
+    {1, "Paste1", "粘贴", "Ctrl+V", 2},
+    {1, "N27", "-"},
+    {1, "N28", "新建网络", "F9"},
+    {1, "N70", "增加分支", "F3"},
+    {1, "N65", "增加常开触点", "F4"},
+    {1, "N66", "增加常闭触点", "F5"},
+    {1, "N67", "增加线圈", "F6"},
+    {1, "f1", "增加高级指令", "F7"},
+    {1, "N4", "-"},
+    {1, "N64", "删除"},
+    {1, "SelectAll1", "全选", "Ctrl+A"},
+    {1, "N5", "-"},
+    {1, "Find1", "查找...", "Ctrl+F", 10},
+    {1, "FindNext1", "查找下一个", "F3", 11},
+    {1, "Replace1", "替换...", "Ctrl+H", 18},
+    {1, "N8", "-"},
+    {1, "Convert1", "转换..."},
+    {1, "N14", "-"},
+    {1, "Goto1", "转到...", "Ctrl+G", 15},
+    {0, "View1", "视图(&C)"},
+    {1, "N35", "变量监控"},
+    {1, "N57", "指令列表", "Ctrl+I"},
+    {1, "N15", "-"},
+    {1, "BPR1", "梯形图"},
+    {1, "BPC1", "功能块"},
+    {1, "BPU1", "IL指令"},
+    {1, "N17", "-"},
+    {1, "NoEditing2", "只读选项"},
+    {1, "N18", "-"},
+    {1, "N9", "通迅参数设置", "Ctrl+Alt+C"},
+    {1, "N11", "-"},
+    {1, "Options1", "PLC选项..."},
+    {0, "N20", "控制(&C)"},
+    {1, "N23", "通迅协议"},
+    {2, "M1", "MODBUS RTU", nullptr, -1, nullptr, kMarked},
+    {2, "M2", "MODBUS ASC", nullptr, -1, nullptr, kUnmarked},
+    {1, "P1", "PLC状态"},
+    {2, "N30", "运行"},
+    {2, "N31", "停止"},
+    {2, "N32", "复位"},
+    {2, "N33", "清空"},
+    {1, "N34", "-"},
+    {1, "N59", "在线控制"},
+    {1, "N22", "-"},
+    {1, "N21", "PLC硬件组态", "Ctrl+Alt+P", 22},
+    {1, "N61", "-"},
+    {1, "N60", "下载硬件配置"},
+    {1, "N62", "下载内存数据"},
+    {1, "N63", "网络通迅配置"},
+    {0, "N36", "工具(&T)"},
+    {1, "N37", "梯形图在线仿真", "Ctrl+L"},
+    {1, "N58", "软元件测试"},
+    {1, "N68", "-"},
+    {1, "N69", "选项", "Shift+Ctrl+F12"},
+    {0, "N24", "窗口(&W)"},
+    {1, "N25", "指令窗口", "Ctrl+Alt+I"},
+    {1, "N26", "-"},
+    {1, "N29", "下一窗口"},
+    {0, "About1", "关于(&A)"},
+    {1, "N19", "帮助(&H)", nullptr, 21},
+};
+
+bool IsSeparator(const MenuEntry& entry) {
+  return entry.caption[0] == '-' && entry.caption[1] == '\0';
+}
+
+}  // namespace
+
+std::span<const MenuEntry> MainMenuEntries() { return kEntries; }
+
+void BuildMainMenu(QMenuBar* bar, TFrmMain* window) {
+  // menus[d] receives the entries of depth d + 1.
+  std::vector<QMenu*> menus;
+  QList<QKeySequence> owned_keys;
+  auto* radio_group = new QActionGroup(bar);
+  radio_group->setExclusive(true);
+  QAction* marked = nullptr;
+
+  const std::span<const MenuEntry> entries = MainMenuEntries();
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const MenuEntry& entry = entries[i];
+    const QString name = QString::fromLatin1(entry.name);
+    const QString caption = QString::fromUtf8(entry.caption);
+    const bool opens_menu =
+        i + 1 < entries.size() && entries[i + 1].depth > entry.depth;
+    menus.resize(entry.depth);
+
+    QAction* action = nullptr;
+    if (opens_menu) {
+      QMenu* menu = entry.depth == 0 ? bar->addMenu(caption)
+                                     : menus.back()->addMenu(caption);
+      menu->setObjectName(name);
+      menus.push_back(menu);
+      action = menu->menuAction();
+    } else if (IsSeparator(entry)) {
+      action = menus.back()->addSeparator();
+    } else {
+      QString text = caption;
+      if (entry.shortcut != nullptr) {
+        // Shown as written; Qt's own text would put Ctrl before Shift.
+        text += u'\t' + QString::fromLatin1(entry.shortcut);
+      }
+      action = menus.back()->addAction(text);
+      if (entry.shortcut != nullptr) {
+        const QKeySequence key(QString::fromLatin1(entry.shortcut),
+                               QKeySequence::PortableText);
+        if (!owned_keys.contains(key)) {
+          owned_keys.append(key);
+          action->setShortcut(key);
+        }
+      }
+      if (entry.icon >= 0) action->setIcon(ImageList1.Icon(entry.icon));
+      if (entry.handler != nullptr) {
+        QObject::connect(
+            action, &QAction::triggered, window,
+            [window, handler = entry.handler] { (window->*handler)(); });
+      }
+      if (entry.radio != Radio::kNone) {
+        action->setCheckable(true);
+        action->setChecked(entry.radio == Radio::kMarked);
+        action->setActionGroup(radio_group);
+        if (entry.radio == Radio::kMarked) marked = action;
+      }
+    }
+    action->setObjectName(name);
+  }
+  // The radio items keep the marks they start with: choosing one puts the
+  // group's mark back where it was.
+  QObject::connect(radio_group, &QActionGroup::triggered, bar, [marked] {
+    if (marked != nullptr) marked->setChecked(true);
+  });
+}
+
+}  // namespace rungwise

@@ -1,0 +1,35 @@
+// The menu bar `MainMenu1`: every menu and item of the window, built from
+// one table.
+#ifndef APP_MAIN_MENU_H_
+#define APP_MAIN_MENU_H_
+
+#include <span>
+
+#include "app/frm_main.h"
+
+class QMenuBar;
+
+namespace rungwise {
+
+enum class Radio { kNone, kMarked, kUnmarked };
+
+struct MenuEntry {
+  int depth;            // 0: a menu of the bar; 1: its item; 2: submenu item
+  const char* name;     // object name of the action
+  const char* caption;  // "-" for a separator line
+  const char* shortcut = nullptr;  // as shown: Shift+, Ctrl+, Alt+, the key
+  int icon = -1;                   // index into ImageList1
+  Handler handler = nullptr;       // null: the item does nothing
+  Radio radio = Radio::kNone;      // radio items of one group
+};
+
+std::span<const MenuEntry> MainMenuEntries();
+
+// Fills `bar` from the table, wiring handlers to `window`. Where two items
+// show the same shortcut, the first in menu order owns the key and the
+// other only shows its text.
+void BuildMainMenu(QMenuBar* bar, TFrmMain* window);
+
+}  // namespace rungwise
+
+#endif  // APP_MAIN_MENU_H_

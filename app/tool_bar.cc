@@ -1,0 +1,124 @@
+#include "app/tool_bar.h"
+
+#include <QAction>
+#include <QPainter>
+#include <QString>
+#include <QStyle>
+#include <QStyleOption>
+#include <QToolButton>
+
+#include "app/image_lists.h"
+
+namespace rungwise {
+namespace {
+
+constexpr int kSeparator = ToolEntry::kSeparator;
+
+constexpr ToolEntry kEntries[] = {
+    {"btn2", 0, "新建工程", &TFrmMain::btn2Click},
+    {"btn3", 1, "打开工程"},
+    {"btn4", 2, "保存"},
+    {"btn7", kSeparator},
+    {"btn10", 6, "上载程序"},
+    {"btn12", 7, "下载程序"},
+    {"ToolButton12", kSeparator},
+    {"ToolButton7", 15, "查找"},
+    {"ToolButton8", 17, "查找下一个"},
+    {"ToolButton9", 16, "替换"},
+    {"ToolButton10", kSeparator},
+    {"ToolButton11", 20, "剪切"},
+    {"ToolButton13", 21, "复制"},
+    {"ToolButton14", 22, "粘贴"},
+    {"ToolButton16", 18},
+    {"btn11", kSeparator},
+    {"ToolButton17", 23, "增加网络"},
+    {"ToolButton18", 24, "增加分支"},
+    {"btn13", 8, "增加常开触点"},
+    {"btn14", 9, "增加常闭触点"},
+    {"btn16", 10, "增加线圈"},
+    {"ToolButton19", 25},
+    {"ToolButton20", 26},
+    {"ToolButton21", 19, "增加功能块"},
+    {"ToolButton22", kSeparator},
+    {"btn21", 14, "帮助"},
+};
+
+// The etched line between two groups of buttons.
+class Separator : public QWidget {
+ public:
+  using QWidget::QWidget;
+
+ protected:
+  void paintEvent(QPaintEvent* /*event*/) override {
+    QPainter painter(this);
+    QStyleOption option;
+    option.initFrom(this);
+    option.state |= QStyle::State_Horizontal;
+    style()->drawPrimitive(QStyle::PE_IndicatorToolBarSeparator, &option,
+                           &painter, this);
+  }
+};
+
+}  // namespace
+
+std::span<const ToolEntry> ToolBarEntries() { return kEntries; }
+
+ToolBar::ToolBar(QWidget* parent) : QWidget(parent) {
+  setFixedHeight(kHeight);
+  // The window may be narrower than the row; the row is then cut off.
+  setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+}
+
+QSize ToolBar::sizeHint() const { return QSize(end_, kHeight); }
+
+QToolButton* ToolBar::AddButton(QAction* action) {
+  auto* button = new QToolButton(this);
+  button->setAutoRaise(true);
+  button->setFocusPolicy(Qt::NoFocus);
+  button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  button->setIconSize(QSize(16, 16));
+  button->setDefaultAction(action);
+  button->setGeometry(end_, kButtonTop, kButtonWidth, kButtonHeight);
+  end_ += kButtonWidth;
+  updateGeometry();
+  return button;
+}
+
+QWidget* ToolBar::AddSeparator() {
+  auto* separator = new Separator(this);
+  separator->setGeometry(end_, kButtonTop, kSeparatorWidth, kButtonHeight);
+  end_ += kSeparatorWidth;
+  updateGeometry();
+  return separator;
+}
+
+void ToolBar::paintEvent(QPaintEvent* /*event*/) {
+  QPainter painter(this);
+  QStyleOptionToolBar option;
+  option.initFrom(this);
+  option.state |= QStyle::State_Horizontal;
+  style()->drawControl(QStyle::CE_ToolBar, &option, &painter, this);
+}
+
+void BuildToolBar(ToolBar* bar, TFrmMain* window) {
+  for (const ToolEntry& entry : kEntries) {
+    const QString name = QString::fromLatin1(entry.name);
+    if (entry.icon == kSeparator) {
+      bar->AddSeparator()->setObjectName(name);
+      continue;
+    }
+    // No text: a button without a hint shows no tooltip either.
+    auto* action = new QAction(il1.Icon(entry.icon), QString(), bar);
+    action->setObjectName(name);
+    if (entry.hint != nullptr)
+      action->setToolTip(QString::fromUtf8(entry.hint));
+    if (entry.handler != nullptr) {
+      QObject::connect(
+          action, &QAction::triggered, window,
+          [window, handler = entry.handler] { (window->*handler)(); });
+    }
+    bar->AddButton(action)->setObjectName(name);
+  }
+}
+
+}  // namespace rungwise

@@ -1,0 +1,384 @@
+// The main window: start-up, the picture, presses and pointer movements,
+// failures of the pass, resizing and scrolling.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFrame>
+#include <QMenuBar>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTest>
+#include <QWheelEvent>
+#include <ostream>
+#include <string>
+
+#include "ladder/ladder.h"
+#include "tests/app/window_fixture.h"
+
+namespace rungwise {
+
+// Names the edition in test names.
+void PrintTo(Edition edition, std::ostream* out) {
+  *out << (edition == Edition::kFull ? "ladderview" : "ladderview-basic");
+}
+
+namespace testing {
+namespace {
+
+constexpr QRgb kWhite = 0xffffffff;
+constexpr QRgb kBlack = 0xff000000;
+constexpr QRgb kRed = 0xffff0000;
+constexpr QRgb kYellow = 0xffffff00;  // white under the element mark
+
+// A long diagram: `rungs` rungs of one contact and one coil, 60 pixels apart.
+std::string LongListing(int rungs) {
+  std::string listing;
+  for (int i = 0; i < rungs; ++i) listing += "SOR\nXIC I0.0\nOTE Q0.0\nEOR\n";
+  return listing + "END\n";
+}
+
+QScrollBar& ScrollBar(TFrmMain& window) {
+  return *window.findChild<QScrollBar*>(QStringLiteral("ScrollBar1"));
+}
+
+QRect InWindow(QWidget* widget) {
+  return QRect(widget->mapTo(widget->window(), QPoint(0, 0)), widget->size());
+}
+
+// Mouse input goes through the window, as the platform delivers it, so that
+// a held button keeps the picture as the receiver.
+QWindow* WindowOf(QWidget& widget) { return widget.window()->windowHandle(); }
+QPoint InWindow(QWidget& widget, QPoint at) {
+  return widget.mapTo(widget.window(), at);
+}
+
+void Press(ImageControl& image, QPoint at, Qt::MouseButton button) {
+  QTest::mousePress(WindowOf(image), button, Qt::NoModifier,
+                    InWindow(image, at));
+}
+void Release(ImageControl& image, QPoint at, Qt::MouseButton button) {
+  QTest::mouseRelease(WindowOf(image), button, Qt::NoModifier,
+                      InWindow(image, at));
+}
+void MoveTo(ImageControl& image, QPoint at) {
+  QTest::mouseMove(WindowOf(image), InWindow(image, at));
+}
+void PressAt(ImageControl& image, QPoint at,
+             Qt::MouseButton button = Qt::LeftButton) {
+  Press(image, at, button);
+  Release(image, at, button);
+}
+
+using StartupTest = WindowTest;
+
+TEST_F(StartupTest, LoadsTheListingBeforeTheFirstRedraw) {
+  TFrmMain& window = Create(std::string(kExample));
+  // Created, not shown: the listing is there and no pass has run.
+  ASSERT_NE(window.ladder().listing(), nullptr);
+  EXPECT_EQ(window.ladder().listing()->size(), 10u);
+  EXPECT_EQ(window.ladder().count(), 0);
+  EXPECT_TRUE(image().empty());
+  EXPECT_EQ(window.windowTitle(), "PLC IDE");
+  const QScrollBar& bar = ScrollBar(window);
+  EXPECT_EQ(bar.minimum(), 0);
+  EXPECT_EQ(bar.maximum(), 100);
+  EXPECT_EQ(bar.singleStep(), 1);
+  EXPECT_EQ(bar.pageStep(), 1);
+
+  window.show();
+  const QImage shown = picture();
+  ASSERT_FALSE(shown.isNull());
+  EXPECT_EQ(shown.size(), image().PixelSize());
+  EXPECT_EQ(window.ladder().count(), 10);
+  EXPECT_EQ(shown.pixel(50, 300), kRed);
+  EXPECT_EQ(shown.pixel(150, 50), kBlack);  // the first contact's bar
+  EXPECT_EQ(bar.maximum(), window.ladder().last_range().maximum);
+  for (int panel = 0; panel < 3; ++panel) {
+    EXPECT_EQ(window.PanelText(panel), "") << panel;
+  }
+  EXPECT_TRUE(boxes_.empty());
+}
+
+TEST_F(StartupTest, MissingListingIsReportedThenTheRailsAreDrawn) {
+  TFrmMain& window = Create(std::nullopt);
+  ASSERT_EQ(boxes_.size(), 1u);
+  const RecordedBox& box = boxes_[0];
+  EXPECT_EQ(box.title, "Rungwise V1.0");
+  EXPECT_TRUE(box.text.startsWith("Cannot open file \""))
+      << box.text.toStdString();
+  EXPECT_TRUE(box.text.contains(QDir::current().absoluteFilePath("temp.txt")));
+  EXPECT_TRUE(box.text.endsWith(u'.'));
+  EXPECT_FALSE(box.window_visible);
+
+  window.show();
+  const QImage rails = picture();
+  ASSERT_FALSE(rails.isNull());
+  for (int y = 0; y < rails.height(); ++y) {
+    for (int x = 0; x < rails.width(); ++x) {
+      const QRgb expected = (x == 49 || x == 50) ? kRed : kWhite;
+      ASSERT_EQ(rails.pixel(x, y), expected) << x << "," << y;
+    }
+  }
+  // A file that turns up later is not read: New draws the same rails.
+  WriteListing(kExample);
+  window.btn2Click();
+  EXPECT_EQ(picture(), rails);
+  EXPECT_EQ(boxes_.size(), 1u);
+}
+
+TEST_F(StartupTest, ControlsHaveTheirDesignGeometry) {
+  TFrmMain& window = Open(std::string(kExample));
+  const int top = window.menuBar()->height();
+  EXPECT_EQ(window.frameGeometry().topLeft(), QPoint(192, 107));
+  EXPECT_EQ(window.size(), QSize(710, top + 441));
+  auto* box = window.findChild<QFrame*>(QStringLiteral("ScrollBox1"));
+  EXPECT_EQ(InWindow(window.findChild<QWidget*>(QStringLiteral("tlb1"))),
+            QRect(0, top, 710, 29));
+  EXPECT_EQ(InWindow(box), QRect(0, top + 29, 694, 393));
+  EXPECT_EQ(box->frameWidth(), 2);
+  EXPECT_EQ(InWindow(&image()), QRect(2, top + 31, 690, 389));
+  EXPECT_EQ(InWindow(&ScrollBar(window)), QRect(694, top + 29, 16, 393));
+  QStatusBar* status = window.statusBar();
+  EXPECT_EQ(InWindow(status), QRect(0, top + 422, 710, 19));
+  EXPECT_TRUE(status->isSizeGripEnabled());
+  const QRect panels[] = {
+      {0, 0, 250, 19}, {250, 0, 250, 19}, {500, 0, 210, 19}};
+  for (int i = 0; i < 3; ++i) {
+    auto* panel = status->findChild<QWidget*>(QStringLiteral("Panel%1").arg(i));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->geometry(), panels[i]) << i;
+  }
+}
+
+TEST_F(StartupTest, NoHiddenControlTakesTheFocus) {
+  TFrmMain& window = Open(std::string(kExample));
+  // Keys typed after start reach nothing hidden: either no control has the
+  // focus or a visible one of this window does.
+  QWidget* focus = QApplication::focusWidget();
+  EXPECT_TRUE(focus == nullptr ||
+              (focus->isVisible() && window.isAncestorOf(focus)))
+      << focus->objectName().toStdString();
+}
+
+// Both editions share everything but the caption and the scaling.
+class SelectionTest : public WindowTest,
+                      public ::testing::WithParamInterface<Edition> {};
+
+TEST_P(SelectionTest, PressOnAContactMarksItAndShowsItsBox) {
+  TFrmMain& window = Open(std::string(kExample), GetParam());
+  const int redraws = image().bitmap_count();
+  PressAt(image(), QPoint(150, 50));
+  EXPECT_EQ(window.ladder().selection(), (ladder::Selection{2, 2}));
+  EXPECT_EQ(window.PanelText(0), "x1:130y1:30x2:190y2:80");
+  EXPECT_EQ(window.windowTitle(),
+            GetParam() == Edition::kFull ? "XIC I0.0" : "PLC IDE");
+  EXPECT_EQ(image().bitmap_count(), redraws + 1);
+  EXPECT_EQ(picture().pixel(140, 30), kYellow);
+  EXPECT_TRUE(boxes_.empty());
+}
+
+TEST_P(SelectionTest, DoubleClickIsTwoPresses) {
+  Open(std::string(kExample), GetParam());
+  const int redraws = image().bitmap_count();
+  QTest::mouseDClick(WindowOf(image()), Qt::LeftButton, Qt::NoModifier,
+                     InWindow(image(), QPoint(150, 50)));
+  EXPECT_EQ(image().bitmap_count(), redraws + 2);
+}
+
+TEST_P(SelectionTest, RightPressChangesNothing) {
+  TFrmMain& window = Open(std::string(kExample), GetParam());
+  PressAt(image(), QPoint(150, 50));
+  const int redraws = image().bitmap_count();
+  const QString caption = window.windowTitle();
+  // (25, 100) lies on the rung's start: a left press there would select it.
+  PressAt(image(), QPoint(25, 100), Qt::RightButton);
+  EXPECT_EQ(window.ladder().selection(), (ladder::Selection{2, 2}));
+  EXPECT_EQ(image().bitmap_count(), redraws);
+  EXPECT_EQ(window.windowTitle(), caption);
+  EXPECT_EQ(window.PanelText(0), "x1:130y1:30x2:190y2:80");
+}
+
+TEST_P(SelectionTest, PressOnEmptyPictureClearsWithoutRedrawing) {
+  TFrmMain& window = Open(std::string(kExample), GetParam());
+  PressAt(image(), QPoint(150, 50));
+  const QString caption = window.windowTitle();
+  const int redraws = image().bitmap_count();
+  PressAt(image(), QPoint(400, 300));
+  EXPECT_EQ(window.ladder().selection(), (ladder::Selection{-1, -1}));
+  EXPECT_EQ(image().bitmap_count(), redraws);
+  EXPECT_EQ(window.windowTitle(), caption);
+  EXPECT_EQ(window.PanelText(0), "x1:130y1:30x2:190y2:80");
+  // The next redraw draws no mark.
+  ResizePictureTo(image().size() + QSize(10, 10));
+  EXPECT_EQ(picture().pixel(140, 30), kWhite);
+}
+
+TEST_P(SelectionTest, PointerPositionFollowsAlsoOutsideWhileHeld) {
+  TFrmMain& window = Open(std::string(kExample), GetParam());
+  MoveTo(image(), QPoint(120, 48));
+  EXPECT_EQ(window.PanelText(1), "X:120Y:48");
+  Press(image(), QPoint(5, 5), Qt::LeftButton);
+  // Over the tool bar, above the picture.
+  MoveTo(image(), QPoint(-7, -30));
+  EXPECT_EQ(window.PanelText(1), "X:-7Y:-30");
+  Release(image(), QPoint(-7, -30), Qt::LeftButton);
+  MoveTo(image(), QPoint(-7, -31));
+  EXPECT_EQ(window.PanelText(1), "X:-7Y:-30");
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, SelectionTest,
+                         ::testing::Values(Edition::kFull, Edition::kBasic),
+                         [](const ::testing::TestParamInfo<Edition>& info) {
+                           return info.param == Edition::kFull ? "ladderview"
+                                                               : "basic";
+                         });
+
+using StoppedPassTest = WindowTest;
+
+TEST_F(StoppedPassTest, EveryRedrawReportsOnceAndTheWindowGoesOn) {
+  TFrmMain& window = Open(std::string("SOR\nXIC\nEOR\n"));
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0].text, "List index out of bounds (1)");
+  EXPECT_EQ(boxes_[0].title, "Rungwise V1.0");
+  // What was drawn before the failing line stays: the rails and the wire
+  // the contact draws before it reads its tag.
+  EXPECT_EQ(picture().pixel(50, 200), kRed);
+  EXPECT_EQ(picture().pixel(75, 50), kBlack);
+
+  window.btn2Click();
+  EXPECT_EQ(boxes_.size(), 2u);
+  ResizePictureTo(image().size() + QSize(30, 0));
+  EXPECT_EQ(boxes_.size(), 3u);
+
+  // A press on the rung start hits it; its redraw fails, so caption and
+  // panel keep their texts.
+  PressAt(image(), QPoint(25, 50));
+  EXPECT_EQ(boxes_.size(), 4u);
+  EXPECT_EQ(window.windowTitle(), "PLC IDE");
+  EXPECT_EQ(window.PanelText(0), "");
+  MoveTo(image(), QPoint(33, 44));
+  EXPECT_EQ(window.PanelText(1), "X:33Y:44");
+  for (const RecordedBox& box : boxes_) {
+    EXPECT_EQ(box.text, "List index out of bounds (1)");
+  }
+}
+
+TEST_F(StoppedPassTest, FailureBehindAnOpenBoxIsNotStacked) {
+  TFrmMain& window = Open(std::string("SOR\nXIC\nEOR\n"));
+  boxes_.clear();
+  // While the box is up, the window is resized behind it, which redraws and
+  // fails again.
+  SetErrorBoxPresenter([&](const QString& title, const QString& text) {
+    boxes_.push_back({title, text, true});
+    window.resize(window.size() + QSize(20, 20));
+    QApplication::processEvents();
+  });
+  const QSize before = image().size();
+  window.btn2Click();
+  EXPECT_EQ(image().size(), before + QSize(20, 20));
+  EXPECT_EQ(boxes_.size(), 1u);
+  // Once closed, the next failure gets its box.
+  window.btn2Click();
+  EXPECT_EQ(boxes_.size(), 2u);
+}
+
+using ResizeTest = WindowTest;
+
+TEST_F(ResizeTest, RedrawsAtTheSamePositionsOnALargerPicture) {
+  Open(std::string(kExample));
+  const QImage small = picture();
+  // Only past 751 pixels does the right rail come into view.
+  EXPECT_NE(small.width(), 760);
+  ResizePictureTo(QSize(760, small.height() + 100));
+  const QImage large = picture();
+  ASSERT_EQ(large.size(), QSize(760, small.height() + 100));
+  EXPECT_EQ(large.copy(QRect(QPoint(0, 0), small.size())), small);
+  EXPECT_EQ(large.pixel(750, 300), kRed);
+  ResizePictureTo(small.size());
+  EXPECT_EQ(picture(), small);
+}
+
+using ScrollTest = WindowTest;
+
+TEST_F(ScrollTest, RangeComesFromThePass) {
+  TFrmMain& window = Open(LongListing(40));
+  const QScrollBar& bar = ScrollBar(window);
+  const ladder::ScrollRange range = window.ladder().last_range();
+  EXPECT_GT(range.maximum, 0);
+  EXPECT_EQ(bar.maximum(), range.maximum);
+  EXPECT_EQ(bar.minimum(), range.minimum);
+  EXPECT_EQ(bar.pageStep(), range.large_change);
+  EXPECT_EQ(bar.value(), 0);
+}
+
+TEST_F(ScrollTest, PositionShiftsThePictureAndTheMouse) {
+  TFrmMain& window = Open(LongListing(40));
+  const QImage top = picture();
+  ScrollBar(window).setValue(5);
+  const QImage scrolled = picture();
+  const int shift = 5 * ladder::kScrollStep;
+  const QRect overlap(0, 0, top.width(), top.height() - shift);
+  EXPECT_EQ(scrolled.copy(overlap), top.copy(overlap.translated(0, shift)));
+
+  // Rung 3's contact lies at diagram y 210 to 260, here 100 pixels higher.
+  PressAt(image(), QPoint(100, 130));
+  EXPECT_EQ(window.ladder().selection(), (ladder::Selection{13, 13}));
+  EXPECT_EQ(window.PanelText(0), "x1:80y1:210x2:140y2:260");
+  EXPECT_EQ(ScrollBar(window).value(), 5);
+  EXPECT_EQ(picture().pixel(90, 130 - 9 + 1), kYellow);
+  MoveTo(image(), QPoint(100, 130));
+  EXPECT_EQ(window.PanelText(1), "X:100Y:230");
+}
+
+TEST_F(ScrollTest, WheelMovesThreeStepsANotch) {
+  TFrmMain& window = Open(LongListing(40));
+  QScrollBar& bar = ScrollBar(window);
+  bar.setValue(5);
+  const auto turn = [this](int angle) {
+    const QPointF at(100, 100);
+    QWheelEvent event(at, image().mapToGlobal(at), QPoint(), QPoint(0, angle),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&image(), &event);
+  };
+  const QImage at5 = picture();
+  turn(-120);
+  EXPECT_EQ(bar.value(), 8);
+  turn(60);
+  EXPECT_EQ(bar.value(), 8);
+  turn(180);
+  EXPECT_EQ(bar.value(), 2);
+  turn(-360);
+  EXPECT_EQ(bar.value(), 11);
+  turn(720);
+  EXPECT_EQ(bar.value(), 0);
+  bar.setValue(5);
+  EXPECT_EQ(picture(), at5);
+}
+
+TEST_F(ScrollTest, LowerMaximumClampsThePositionAndDrawsThere) {
+  TFrmMain& window = Open(LongListing(40));
+  QScrollBar& bar = ScrollBar(window);
+  bar.setValue(bar.maximum());
+  const int old_maximum = bar.maximum();
+  const int redraws = image().bitmap_count();
+  // A taller picture needs less scrolling to reach the end.
+  ResizePictureTo(image().size() + QSize(0, 200));
+  EXPECT_EQ(bar.maximum(), old_maximum - 10);
+  EXPECT_EQ(bar.value(), bar.maximum());
+  // The pass that clamped, then one more at the clamped position; none
+  // nested inside the first.
+  EXPECT_EQ(image().bitmap_count(), redraws + 2);
+  const QImage clamped = picture();
+  window.btn2Click();
+  EXPECT_EQ(picture(), clamped);
+  // At the end the last rung's wire and the end mark's wire are in view.
+  const int end_wire = 50 + 60 * 40 - 20 * bar.value();
+  ASSERT_LT(end_wire, clamped.height());
+  EXPECT_EQ(clamped.pixel(400, end_wire), kBlack);
+  EXPECT_TRUE(boxes_.empty());
+}
+
+}  // namespace
+}  // namespace testing
+}  // namespace rungwise

@@ -1,0 +1,167 @@
+#!/bin/bash
+# Runs a ladder viewer in a real X server under a window manager and uses it
+# as a person would: the example diagram is drawn, a click on its first
+# contact selects it, the File menu opens, and the close box ends the
+# program. Screenshots are left in the output folder for a look.
+#
+# usage: xvfb_smoke_test.sh PROGRAM LISTING OUTPUT_DIR CAPTION_AFTER_CLICK
+# Exits 77 (skipped) when a tool it needs is not installed.
+set -uo pipefail
+
+program=$1
+listing=$2
+out=$3
+caption_after_click=$4
+
+for tool in xvfb-run xdotool xwininfo import convert compare wmctrl openbox; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "SKIP: $tool is not installed"
+    exit 77
+  fi
+done
+
+if [[ -z "${SMOKE_INSIDE_X:-}" ]]; then
+  exec env SMOKE_INSIDE_X=1 xvfb-run -a -s "-screen 0 1024x768x24" \
+    "$0" "$@"
+fi
+
+unset QT_QPA_PLATFORM
+export QT_QPA_PLATFORM=xcb
+
+work=$(mktemp -d)
+app=""
+wm=""
+cleanup() {
+  [[ -n "$app" ]] && kill "$app" 2>/dev/null
+  [[ -n "$wm" ]] && kill "$wm" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*"
+  exit 1
+}
+
+# "R,G,B" of one pixel of a screenshot.
+pixel() {
+  convert "$1" -format \
+    "%[fx:int(255*p{$2,$3}.r+0.5)],%[fx:int(255*p{$2,$3}.g+0.5)],%[fx:int(255*p{$2,$3}.b+0.5)]" \
+    info:
+}
+
+expect_pixel() {  # shot x y expected what
+  local got
+  got=$(pixel "$1" "$2" "$3")
+  [[ "$got" == "$4" ]] || fail "$5 at $2,$3 is $got, not $4"
+  echo "ok: $5 ($4)"
+}
+
+# Waits up to two seconds for a command to succeed.
+wait_for() {
+  for _ in $(seq 40); do
+    "$@" && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
+mkdir -p "$out"
+rm -f "$out"/*.png
+cp "$listing" "$work/temp.txt"
+
+openbox --sm-disable >/dev/null 2>&1 &
+wm=$!
+wait_for wmctrl -m >/dev/null 2>&1 || fail "the window manager did not start"
+
+(cd "$work" && exec "$program") &
+app=$!
+
+find_window() {
+  wid=$(xdotool search --onlyvisible --name '^PLC IDE$' 2>/dev/null | head -1)
+  [[ -n "$wid" ]]
+}
+wid=""
+wait_for find_window || fail "no window titled PLC IDE"
+echo "ok: window $wid titled PLC IDE"
+# Where the window's client area lies on the screen; xwininfo counts the
+# window manager's frame right, unlike xdotool getwindowgeometry.
+geometry() {
+  xwininfo -id "$wid" | awk -v key="$1" -F: '$1 ~ key {print $2 + 0}'
+}
+X=$(geometry "Absolute upper-left X")
+Y=$(geometry "Absolute upper-left Y")
+WIDTH=$(geometry "Width")
+HEIGHT=$(geometry "Height")
+echo "client area ${WIDTH}x${HEIGHT} at $X,$Y"
+
+# The picture lies below menu bar and tool bar, inside a 2-pixel border. Its
+# left rail is the first red column, at picture x 49; the rail starts at the
+# picture's top.
+shot="$out/window.png"
+find_rail() {
+  import -window root "$shot"
+  rail_x=$(convert "$shot" -crop "${WIDTH}x1+${X}+$((Y + HEIGHT / 2))" +repage \
+    -depth 8 txt:- | awk -F'[,:]' '/#FF0000/ {print $1; exit}')
+  [[ -n "$rail_x" ]]
+}
+wait_for find_rail || fail "no red rail in the window"
+rail_x=$((X + rail_x))
+rail_top=$(convert "$shot" -crop "1x${HEIGHT}+${rail_x}+${Y}" +repage \
+  -depth 8 txt:- | awk -F'[,:]' '/#FF0000/ {print $2; exit}')
+ox=$((rail_x - 49))
+oy=$((Y + rail_top))
+menu_bar=$((oy - Y - 29 - 2))
+echo "picture at $((ox - X)),$((oy - Y)) in the window; menu bar $menu_bar high"
+((ox - X == 2)) || fail "picture starts $((ox - X)) pixels right of the window edge"
+((menu_bar >= 15 && menu_bar <= 40)) || fail "menu bar of $menu_bar pixels"
+
+expect_pixel "$shot" $((ox + 50)) $((oy + 300)) "255,0,0" "left rail"
+expect_pixel "$shot" $((ox + 120)) $((oy + 50)) "0,0,0" "wire to the first contact"
+expect_pixel "$shot" $((ox + 150)) $((oy + 50)) "0,0,0" "first contact's left bar"
+expect_pixel "$shot" $((ox + 165)) $((oy + 45)) "0,0,0" "first contact's right bar"
+expect_pixel "$shot" $((ox + 157)) $((oy + 50)) "255,255,255" "inside the contact"
+
+xdotool mousemove $((ox + 150)) $((oy + 50)) click 1
+caption_is() { [[ "$(xdotool getwindowname "$wid")" == "$1" ]]; }
+if [[ "$caption_after_click" != "PLC IDE" ]]; then
+  wait_for caption_is "$caption_after_click" ||
+    fail "caption is '$(xdotool getwindowname "$wid")' after the click"
+fi
+selected="$out/selected.png"
+marked() {
+  import -window root "$selected"
+  [[ "$(pixel "$selected" $((ox + 140)) $((oy + 30)))" == "255,255,0" ]]
+}
+wait_for marked || fail "no element mark after the click"
+echo "ok: element mark"
+caption_is "$caption_after_click" ||
+  fail "caption is '$(xdotool getwindowname "$wid")' after the click"
+echo "ok: caption '$caption_after_click'"
+
+# The File menu drops down over the tool bar.
+xdotool mousemove $((X + 20)) $((Y + menu_bar / 2)) click 1
+menu="$out/file-menu.png"
+menu_open() {
+  import -window root "$menu"
+  local region="150x150+${X}+$((Y + menu_bar))" changed
+  convert "$selected" -crop "$region" +repage "$work/before.png"
+  convert "$menu" -crop "$region" +repage "$work/after.png"
+  changed=$(compare -metric AE "$work/before.png" "$work/after.png" null: 2>&1)
+  [[ "$changed" =~ ^[0-9]+$ ]] && ((changed > 1000))
+}
+wait_for menu_open || fail "the File menu did not open"
+echo "ok: File menu open"
+xdotool key Escape
+xdotool key Escape
+
+# The close box: the window manager asks the program to close.
+wmctrl -i -c "$wid"
+ended() { ! kill -0 "$app" 2>/dev/null; }
+wait_for ended || fail "the program is still running after the close box"
+wait "$app"
+status=$?
+app=""
+((status == 0)) || fail "the program ended with status $status"
+echo "ok: closed, exit status 0"
+echo "screenshots in $out"
