@@ -13,9 +13,12 @@ listing=$2
 out=$3
 caption_after_click=$4
 
-for tool in xvfb-run xdotool xwininfo import convert compare wmctrl openbox; do
+for tool in xvfb-run xdotool xwininfo import convert compare wmctrl openbox \
+  strace; do
   if ! command -v "$tool" >/dev/null; then
     echo "SKIP: $tool is not installed"
+    # The setup installs every tool: in CI a missing one is a failure.
+    [[ -n "${CI:-}" ]] && exit 1
     exit 77
   fi
 done
@@ -68,13 +71,21 @@ wait_for() {
 
 mkdir -p "$out"
 rm -f "$out"/*.png
+# A desktop session has its runtime folder; without one Qt would make it.
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 cp "$listing" "$work/temp.txt"
 
 openbox --sm-disable >/dev/null 2>&1 &
 wm=$!
 wait_for wmctrl -m >/dev/null 2>&1 || fail "the window manager did not start"
 
-(cd "$work" && exec "$program") &
+# Every call that could write or create a file is traced: the viewer
+# writes nothing.
+trace="$out/files.trace"
+(cd "$work" && exec strace -f -qq -o "$trace" \
+  -e trace=open,openat,creat,mkdir,mkdirat,rename,renameat,renameat2,link,linkat,symlink,symlinkat,unlink,unlinkat,truncate,ftruncate \
+  "$program") &
 app=$!
 
 find_window() {
@@ -164,4 +175,12 @@ status=$?
 app=""
 ((status == 0)) || fail "the program ended with status $status"
 echo "ok: closed, exit status 0"
+
+# Calls that succeeded in writing, creating, moving or removing a file;
+# /dev/null aside. A failed attempt (= -1) writes nothing.
+written=$(grep -E 'O_WRONLY|O_RDWR|O_CREAT|O_TRUNC|creat\(|mkdir|rename|link\(|linkat|symlink|unlink|truncate' "$trace" |
+  grep -v '= -1 ' | grep -v '"/dev/null"' || true)
+[[ -z "$written" ]] || fail "the program wrote files:
+$written"
+echo "ok: no file written"
 echo "screenshots in $out"
