@@ -21,8 +21,9 @@
 namespace raster {
 namespace {
 
-// Sprites kept per font before that font's cache starts over.
+// Sprites kept per font, and their pixels, before the cache starts over.
 constexpr size_t kMaxSpritesPerFont = 8192;
+constexpr int64_t kMaxSpriteBytesPerFont = 32 << 20;
 // Font sizes are clamped to this many pixels.
 constexpr int64_t kMaxPixelSize = 2048;
 
@@ -62,8 +63,16 @@ const TextSprite& SpriteFont::Get(unsigned rgb, unsigned brush,
   if (auto found = sprites_.find(key_); found != sprites_.end()) {
     return found->second;
   }
-  if (sprites_.size() >= kMaxSpritesPerFont) sprites_.clear();
-  return sprites_.emplace(key_, Render(rgb, brush, utf8)).first->second;
+  if (sprites_.size() >= kMaxSpritesPerFont ||
+      sprite_bytes_ > kMaxSpriteBytesPerFont) {
+    sprites_.clear();
+    sprite_bytes_ = 0;
+  }
+  TextSprite sprite = Render(rgb, brush, utf8);
+  sprite_bytes_ += sprite.cell.sizeInBytes() +
+                   static_cast<int64_t>(sprite.overhang.size() *
+                                        sizeof(TextSprite::Overhang));
+  return sprites_.emplace(key_, std::move(sprite)).first->second;
 }
 
 TextSprite SpriteFont::Render(unsigned rgb, unsigned brush,

@@ -8,6 +8,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPoint>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -56,6 +57,7 @@ class SpriteFont {
   QFont font_;
   QFontMetrics metrics_;
   std::string key_;
+  int64_t sprite_bytes_ = 0;
   std::unordered_map<std::string, TextSprite, StringHash, std::equal_to<>>
       sprites_;
 };
