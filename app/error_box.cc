@@ -3,6 +3,8 @@
 #include <QMessageBox>
 #include <utility>
 
+#include "ladder/error.h"
+
 namespace rungwise {
 namespace {
 
@@ -21,12 +23,7 @@ ErrorBoxPresenter& Presenter() {
 }  // namespace
 
 QString ErrorBoxText(std::string_view message) {
-  QString text =
-      QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size()));
-  if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') {
-    text += u'.';
-  }
-  return text;
+  return QString::fromStdString(ladder::ErrorBoxText(message));
 }
 
 void ShowErrorBox(std::string_view message) {

@@ -46,12 +46,4 @@ std::optional<int> Window::maximum() const {
   return maximum_;
 }
 
-std::string ErrorBoxText(std::string_view message) {
-  std::string text(message);
-  if (!text.empty() && static_cast<unsigned char>(text.back()) > '.') {
-    text += '.';
-  }
-  return text;
-}
-
 }  // namespace cli

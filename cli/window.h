@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "ladder/canvas.h"
+#include "ladder/error.h"
 #include "ladder/ladder.h"
 #include "ladder/listing.h"
 #include "ladder/window_services.h"
@@ -61,10 +62,7 @@ class Window : public ladder::WindowServices {
   ladder::Ladder ladder_;
 };
 
-// The text of the window's error box for `message`: a closing period is
-// added unless the message is empty or ends in a byte that sorts at or before
-// '.', so "List index out of bounds (1)" stays as it is.
-std::string ErrorBoxText(std::string_view message);
+using ladder::ErrorBoxText;
 
 }  // namespace cli
 

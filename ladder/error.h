@@ -5,6 +5,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace ladder {
 
@@ -23,6 +24,11 @@ class LayoutError : public Error {
  private:
   int line_;
 };
+
+// A failure's message as the user reads it: a closing period is added unless
+// the message is empty or ends in a byte that sorts at or before '.', so
+// "List index out of bounds (1)" stays as it is.
+std::string ErrorBoxText(std::string_view message);
 
 }  // namespace ladder
 
