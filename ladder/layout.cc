@@ -218,13 +218,17 @@ void LayoutPass::BranchEnd(Canvas& canvas, int i) {
   }
 }
 
+void LayoutPass::UseRemarkFont(Canvas& canvas, Color color) {
+  canvas.SetFontColor(color);
+  canvas.SetFontFace("宋体");
+  canvas.SetFontSize(10);
+}
+
 void LayoutPass::Remark(Canvas& canvas, int i) {
   LayoutState::Row& r = row();
   const int y = r.y;
   SetEntry(i, 52, kRightRail, y - 15, y + 5);
-  canvas.SetFontColor(kGreen);
-  canvas.SetFontFace("宋体");
-  canvas.SetFontSize(10);
+  UseRemarkFont(canvas, kGreen);
   DrawLabel(canvas, 57, y - 15, Display(Operand(1)));
   PrepareCanvas(canvas);
   r.y = ClampCoordinate(int64_t{y} + 40);
@@ -234,9 +238,7 @@ void LayoutPass::TextBlock(Canvas& canvas, int i) {
   LayoutState::Row& r = row();
   const int y = r.y;
   SetEntry(i, 52, kRightRail, y - 15, y + 25);
-  canvas.SetFontColor(kRed);
-  canvas.SetFontFace("宋体");
-  canvas.SetFontSize(10);
+  UseRemarkFont(canvas, kRed);
   for (size_t j = 1; j < tokens_.size(); ++j) {
     const int64_t label_y = int64_t{y} - 20 + 13 * static_cast<int64_t>(j - 1);
     DrawLabel(canvas, 57, ClampCoordinate(label_y), Display(tokens_[j]));

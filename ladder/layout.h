@@ -92,6 +92,8 @@ class LayoutPass {
   void BranchStart(Canvas& canvas, int i);
   void BranchNext(Canvas& canvas, int i);
   void BranchEnd(Canvas& canvas, int i);
+  // Remarks and text blocks: 宋体 at 10 points, in `color`.
+  static void UseRemarkFont(Canvas& canvas, Color color);
   void Remark(Canvas& canvas, int i);
   void TextBlock(Canvas& canvas, int i);
   void RungEnd(Canvas& canvas, int i);
