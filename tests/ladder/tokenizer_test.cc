@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@ struct TokenCase {
   std::string line;
   std::vector<std::string> tokens;
 };
+
+void PrintTo(const TokenCase& c, std::ostream* out) { *out << c.name; }
 
 class TokenizerTest : public ::testing::TestWithParam<TokenCase> {};
 

@@ -1,0 +1,493 @@
+// fuzz_layout and fuzz_raster: the window's use of ladder::Ladder. Two
+// ladders show the same listing, one cached and one running the whole pass on
+// every redraw; the header promises both give the same picture, table and
+// texts. The same presses, drag, pointer moves and scroll positions, chosen
+// from the input's hash, go to both, and after each step they must agree.
+#include <QImage>
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fuzz/support.h"
+#include "fuzz/targets.h"
+#include "ladder/canvas.h"
+#include "ladder/error.h"
+#include "ladder/ladder.h"
+#include "ladder/listing.h"
+#include "ladder/recording_canvas.h"
+#include "ladder/window_services.h"
+#include "raster/image_canvas.h"
+
+namespace rungwise::fuzz {
+namespace {
+
+constexpr int kWidth = 690;
+constexpr int kHeight = 389;
+
+// The window a ladder is shown in: keeps what it was told, in order.
+class Window : public ladder::WindowServices {
+ public:
+  void Redraw() override {
+    redraw_asked_ = true;
+    log_ += "redraw\n";
+  }
+  void SetRange(int maximum, int minimum, int large_change) override {
+    log_ += "range " + std::to_string(maximum) + " " + std::to_string(minimum) +
+            " " + std::to_string(large_change) + "\n";
+  }
+  void SetCaption(std::string_view utf8) override { Text("caption", utf8); }
+  void SetPanelText(int panel, std::string_view utf8) override {
+    Text("panel " + std::to_string(panel), utf8);
+  }
+
+  // Whether a redraw was asked for since the last call.
+  bool TakeRedraw() {
+    const bool asked = redraw_asked_;
+    redraw_asked_ = false;
+    return asked;
+  }
+  const std::string& log() const { return log_; }
+  const std::string& broken() const { return broken_; }
+
+ private:
+  void Text(const std::string& what, std::string_view utf8) {
+    if (broken_.empty() && !IsStrictUtf8(utf8)) {
+      broken_ = what + " text is invalid UTF-8: " + Quote(utf8);
+    }
+    log_ += what + " ";
+    log_ += utf8;
+    log_ += "\n";
+  }
+
+  std::string log_;
+  std::string broken_;
+  bool redraw_asked_ = false;
+};
+
+// One ladder in its window.
+struct View {
+  explicit View(bool cached) : ladder(&window) { ladder.set_cached(cached); }
+  Window window;
+  ladder::Ladder ladder;
+};
+
+// A canvas operation with everything that decides its pixels, hashed.
+uint64_t OpKey(const ladder::CanvasOp& op) {
+  uint64_t key = 0xcbf29ce484222325u;
+  const auto mix = [&key](int64_t value) {
+    key ^= static_cast<uint64_t>(value);
+    key *= 0x100000001b3u;
+    key ^= key >> 29;
+  };
+  const auto mix_color = [&mix](ladder::Color c) {
+    mix((int64_t{c.r} << 16) | (int64_t{c.g} << 8) | c.b);
+  };
+  mix(static_cast<int64_t>(op.kind));
+  mix(op.x1);
+  mix(op.y1);
+  mix(op.x2);
+  mix(op.y2);
+  mix_color(op.pen.color);
+  mix(op.pen.width);
+  mix(static_cast<int64_t>(op.pen.mode));
+  mix_color(op.brush);
+  if (op.kind == ladder::CanvasOp::Kind::kText) {
+    mix(static_cast<int64_t>(HashBytes(op.text)));
+    mix(static_cast<int64_t>(HashBytes(op.font.face)));
+    mix(op.font.size);
+    mix_color(op.font.color);
+  }
+  return key;
+}
+
+std::string Describe(const ladder::CanvasOp& op) {
+  std::string text = op.kind == ladder::CanvasOp::Kind::kText
+                         ? "text " + std::to_string(op.x1) + "," +
+                               std::to_string(op.y1) + " " + Quote(op.text)
+                         : op.ToString();
+  return text + " (pen width " + std::to_string(op.pen.width) + ")";
+}
+
+// An operation the pass drew within the picture's rows: the cached redraw
+// must draw it too, since a stretch is skipped only when nothing of it
+// reaches the picture.
+bool ReachesPicture(const ladder::CanvasOp& op) {
+  if (op.kind == ladder::CanvasOp::Kind::kText) {
+    return op.y1 >= 0 && op.y1 < kHeight;
+  }
+  return std::min(op.y1, op.y2) < kHeight && std::max(op.y1, op.y2) >= 0;
+}
+
+// The first operation of `ops` whose key is in `missing` (sorted), if any.
+const ladder::CanvasOp* FindByKey(const std::vector<ladder::CanvasOp>& ops,
+                                  const std::vector<uint64_t>& missing) {
+  for (const ladder::CanvasOp& op : ops) {
+    if (std::binary_search(missing.begin(), missing.end(), OpKey(op))) {
+      return &op;
+    }
+  }
+  return nullptr;
+}
+
+// The keys of `sub` (a sorted multiset) that `all` (sorted) lacks.
+std::vector<uint64_t> Lacking(const std::vector<uint64_t>& all,
+                              const std::vector<uint64_t>& sub) {
+  std::vector<uint64_t> lacking;
+  std::set_difference(sub.begin(), sub.end(), all.begin(), all.end(),
+                      std::back_inserter(lacking));
+  return lacking;
+}
+
+// The layout target compares the operations themselves: the cached redraw
+// draws some stretches of the whole pass again, so each of its operations is
+// one of the whole pass's, and it leaves out none that reaches the picture.
+struct RecordedPicture {
+  using Canvas = ladder::RecordingCanvas;
+
+  static std::string Compare(const Canvas& cached, const Canvas& whole) {
+    std::vector<uint64_t> whole_keys;
+    std::vector<uint64_t> reaching_keys;
+    whole_keys.reserve(whole.ops().size());
+    for (const ladder::CanvasOp& op : whole.ops()) {
+      if (op.kind == ladder::CanvasOp::Kind::kText && !IsStrictUtf8(op.text)) {
+        return "text drawn as invalid UTF-8: " + Quote(op.text);
+      }
+      whole_keys.push_back(OpKey(op));
+      if (ReachesPicture(op)) reaching_keys.push_back(whole_keys.back());
+    }
+    std::vector<uint64_t> cached_keys;
+    cached_keys.reserve(cached.ops().size());
+    for (const ladder::CanvasOp& op : cached.ops()) {
+      cached_keys.push_back(OpKey(op));
+    }
+    std::sort(whole_keys.begin(), whole_keys.end());
+    std::sort(reaching_keys.begin(), reaching_keys.end());
+    std::sort(cached_keys.begin(), cached_keys.end());
+    if (const std::vector<uint64_t> extra = Lacking(whole_keys, cached_keys);
+        !extra.empty()) {
+      const ladder::CanvasOp* op = FindByKey(cached.ops(), extra);
+      return "the cached redraw drew what the whole pass did not: " +
+             (op ? Describe(*op) : std::string("?"));
+    }
+    if (const std::vector<uint64_t> missing =
+            Lacking(cached_keys, reaching_keys);
+        !missing.empty()) {
+      const ladder::CanvasOp* op = FindByKey(whole.ops(), missing);
+      return "the cached redraw left out what reaches the picture: " +
+             (op ? Describe(*op) : std::string("?"));
+    }
+    return "";
+  }
+};
+
+// The raster target compares the pictures, pixel for pixel.
+struct RasterPicture {
+  using Canvas = raster::ImageCanvas;
+
+  static std::string Compare(const Canvas& cached, const Canvas& whole) {
+    if (cached.image() == whole.image()) return "";
+    const QImage& a = cached.image();
+    const QImage& b = whole.image();
+    for (int y = 0; y < a.height(); ++y) {
+      for (int x = 0; x < a.width(); ++x) {
+        if (a.pixel(x, y) != b.pixel(x, y)) {
+          return "the cached picture differs from the whole pass's first at " +
+                 std::to_string(x) + "," + std::to_string(y);
+        }
+      }
+    }
+    return "the cached picture differs from the whole pass's";
+  }
+};
+
+// The lowest and highest entry of the first `count` that meet the rectangle,
+// tested one by one.
+ladder::Selection Meeting(const std::vector<ladder::ElementBox>& table,
+                          int count, int x1, int y1, int x2, int y2) {
+  if (x1 > x2) std::swap(x1, x2);
+  if (y1 > y2) std::swap(y1, y2);
+  ladder::Selection hit;
+  for (int e = 0; e < count; ++e) {
+    const ladder::ElementBox& box = table[e];
+    if (x2 >= box.left && x1 <= box.right && y2 >= box.top &&
+        y1 <= box.bottom) {
+      if (hit.first < 0) hit.first = e;
+      hit.last = e;
+    }
+  }
+  return hit;
+}
+
+std::string SelectionText(ladder::Selection s) {
+  return std::to_string(s.first) + ".." + std::to_string(s.last);
+}
+
+template <typename Picture>
+class Session {
+ public:
+  explicit Session(std::string_view bytes)
+      : listing_(ladder::Listing::FromBytes(bytes)),
+        choices_(HashBytes(bytes)),
+        cached_(true),
+        whole_(false) {
+    cached_.ladder.SetListing(&listing_);
+    whole_.ladder.SetListing(&listing_);
+  }
+
+  std::string Run() {
+    if (std::string broken = Draw(0); !broken.empty()) return broken;
+    const int steps = static_cast<int>(choices_.Between(2, 5));
+    for (int step = 0; step < steps; ++step) {
+      if (std::string broken = Step(); !broken.empty()) return broken;
+    }
+    if (std::string broken = Draw(ChooseScroll()); !broken.empty()) {
+      return broken;
+    }
+    // One more press where the picture now is.
+    if (std::string broken = Step(); !broken.empty()) return broken;
+    return Agree("at the end");
+  }
+
+ private:
+  // Draws both ladders on fresh canvases, as the window's Redraw does.
+  std::string Draw(int scroll) {
+    scroll_ = scroll;
+    typename Picture::Canvas cached_canvas(kWidth, kHeight);
+    typename Picture::Canvas whole_canvas(kWidth, kHeight);
+    int cached_stop = -1;
+    int whole_stop = -1;
+    if (std::string broken =
+            DrawOne(cached_.ladder, cached_canvas, &cached_stop);
+        !broken.empty()) {
+      return broken;
+    }
+    if (std::string broken = DrawOne(whole_.ladder, whole_canvas, &whole_stop);
+        !broken.empty()) {
+      return broken;
+    }
+    const std::string where = "drawn at scroll " + std::to_string(scroll);
+    if (cached_stop != whole_stop) {
+      return where + ": the cached pass stops at line " +
+             std::to_string(cached_stop) + ", the whole pass at " +
+             std::to_string(whole_stop);
+    }
+    if (std::string broken = Picture::Compare(cached_canvas, whole_canvas);
+        !broken.empty()) {
+      return where + ": " + broken;
+    }
+    return Agree(where);
+  }
+
+  std::string DrawOne(ladder::Ladder& ladder, typename Picture::Canvas& canvas,
+                      int* stop) {
+    try {
+      ladder.DrawListing(canvas, scroll_);
+    } catch (const ladder::LayoutError& error) {
+      *stop = error.line();
+      if (error.line() < 0 ||
+          static_cast<size_t>(error.line()) >= listing_.size()) {
+        return "LayoutError at line " + std::to_string(error.line()) +
+               " of a listing of " + std::to_string(listing_.size());
+      }
+      if (std::string_view(error.what()).empty()) {
+        return "LayoutError without a message";
+      }
+    }
+    const int finished = *stop < 0 ? static_cast<int>(listing_.size()) : *stop;
+    if (ladder.count() != finished) {
+      return "count " + std::to_string(ladder.count()) + " after a pass that " +
+             "finished " + std::to_string(finished) + " lines";
+    }
+    return "";
+  }
+
+  // One press, drag or pointer move, the same on both ladders.
+  std::string Step() {
+    const auto& table = cached_.ladder.table();
+    const int count = cached_.ladder.count();
+    int x = 0;
+    int y = 0;
+    const auto aim = [&] {
+      if (count > 0 && choices_.Below(3) != 0) {
+        // At an element's box: its middle or one of its corners.
+        const ladder::ElementBox& box = table[choices_.Below(count)];
+        const int64_t mid_x = (int64_t{box.left} + box.right) / 2;
+        const int64_t mid_y = (int64_t{box.top} + box.bottom) / 2;
+        switch (choices_.Below(3)) {
+          case 0:
+            x = static_cast<int>(mid_x);
+            y = static_cast<int>(mid_y);
+            break;
+          case 1:
+            x = box.left;
+            y = box.top;
+            break;
+          default:
+            x = box.right;
+            y = box.bottom;
+            break;
+        }
+      } else {
+        // Anywhere in or near the diagram.
+        const int64_t bottom =
+            int64_t{cached_.ladder.last_range().maximum} * ladder::kScrollStep +
+            kHeight;
+        x = static_cast<int>(choices_.Between(-20, 800));
+        y = static_cast<int>(choices_.Between(-20, bottom));
+      }
+    };
+    aim();
+    const ladder::Selection before = cached_.ladder.selection();
+    std::string what;
+    ladder::Selection expected = before;
+    switch (choices_.Below(6)) {
+      case 0:
+      case 1:
+      case 2: {
+        what = "left press at ";
+        cached_.ladder.SelectAt(ladder::MouseButton::kLeft, x, y);
+        whole_.ladder.SelectAt(ladder::MouseButton::kLeft, x, y);
+        expected = Meeting(table, count, x, y, x, y);
+        break;
+      }
+      case 3: {
+        what = "right or middle press at ";
+        const ladder::MouseButton button = choices_.Below(2) == 0
+                                               ? ladder::MouseButton::kRight
+                                               : ladder::MouseButton::kMiddle;
+        cached_.ladder.SelectAt(button, x, y);
+        whole_.ladder.SelectAt(button, x, y);
+        break;
+      }
+      case 4: {
+        const int x1 = x;
+        const int y1 = y;
+        aim();
+        what = "drag from " + std::to_string(x1) + "," + std::to_string(y1) +
+               " to ";
+        const int first = cached_.ladder.HitTest(x1, y1, x, y);
+        const int whole_first = whole_.ladder.HitTest(x1, y1, x, y);
+        expected = Meeting(table, count, x1, y1, x, y);
+        if (first != expected.first || whole_first != expected.first) {
+          return what + std::to_string(x) + "," + std::to_string(y) +
+                 ": HitTest returned " + std::to_string(first) + " and " +
+                 std::to_string(whole_first) + ", not " +
+                 std::to_string(expected.first);
+        }
+        break;
+      }
+      default:
+        what = "pointer at ";
+        cached_.ladder.ShowPointerAt(x, y);
+        whole_.ladder.ShowPointerAt(x, y);
+        break;
+    }
+    what += std::to_string(x) + "," + std::to_string(y);
+    if (cached_.ladder.selection() != expected) {
+      return what + ": selected " + SelectionText(cached_.ladder.selection()) +
+             " instead of " + SelectionText(expected);
+    }
+    const bool cached_redraw = cached_.window.TakeRedraw();
+    const bool whole_redraw = whole_.window.TakeRedraw();
+    if (cached_redraw != whole_redraw) {
+      return what + ": only one ladder asked for a redraw";
+    }
+    if (cached_redraw) {
+      if (std::string broken = Draw(scroll_); !broken.empty()) {
+        return what + ", then " + broken;
+      }
+    }
+    return Agree(what);
+  }
+
+  // A scroll position: mostly within the range, sometimes past either end.
+  int ChooseScroll() {
+    const int maximum = cached_.ladder.last_range().maximum;
+    switch (choices_.Below(8)) {
+      case 0:
+        return maximum;
+      case 1:
+        return static_cast<int>(
+            choices_.Between(int64_t{maximum} + 1, int64_t{maximum} + 100));
+      case 2:
+        return static_cast<int>(choices_.Between(-100, -1));
+      case 3:
+        return choices_.Below(2) == 0 ? INT_MAX : INT_MIN;
+      default:
+        return static_cast<int>(choices_.Between(0, maximum));
+    }
+  }
+
+  // What the two ladders must agree on after every step.
+  std::string Agree(const std::string& where) {
+    const ladder::Ladder& a = cached_.ladder;
+    const ladder::Ladder& b = whole_.ladder;
+    for (const Window* window : {&cached_.window, &whole_.window}) {
+      if (!window->broken().empty()) return where + ": " + window->broken();
+    }
+    if (a.count() != b.count()) {
+      return where + ": count " + std::to_string(a.count()) + " cached, " +
+             std::to_string(b.count()) + " whole";
+    }
+    if (a.table().size() < listing_.size()) {
+      return where + ": the table has fewer entries than the listing lines";
+    }
+    if (a.table() != b.table()) {
+      for (size_t e = 0; e < std::min(a.table().size(), b.table().size());
+           ++e) {
+        if (a.table()[e] != b.table()[e]) {
+          return where + ": entry " + std::to_string(e) +
+                 " differs between cached and whole pass: " +
+                 ladder::Ladder::BoxText(a.table()[e]) + " against " +
+                 ladder::Ladder::BoxText(b.table()[e]);
+        }
+      }
+      return where + ": the tables differ in size";
+    }
+    if (a.last_range() != b.last_range()) {
+      return where + ": the scroll ranges differ";
+    }
+    const ladder::ScrollRange range = a.last_range();
+    if (range.minimum != 0 || range.maximum < 0 || range.large_change < 1) {
+      return where + ": scroll range " + std::to_string(range.maximum) + " " +
+             std::to_string(range.minimum) + " " +
+             std::to_string(range.large_change);
+    }
+    const ladder::Selection s = a.selection();
+    if (s != b.selection()) {
+      return where + ": selections " + SelectionText(s) + " and " +
+             SelectionText(b.selection());
+    }
+    if (!(s == ladder::Selection{}) &&
+        (s.first < 0 || s.first > s.last || s.last >= a.count())) {
+      return where + ": selection " + SelectionText(s) + " of " +
+             std::to_string(a.count()) + " entries";
+    }
+    if (cached_.window.log() != whole_.window.log()) {
+      return where + ": the windows were told different things";
+    }
+    return "";
+  }
+
+  const ladder::Listing listing_;
+  Choices choices_;
+  View cached_;
+  View whole_;
+  int scroll_ = 0;
+};
+
+}  // namespace
+
+std::string RunLayout(std::string_view bytes) {
+  return Session<RecordedPicture>(CutInput(bytes)).Run();
+}
+
+std::string RunRaster(std::string_view bytes) {
+  return Session<RasterPicture>(CutInput(bytes)).Run();
+}
+
+}  // namespace rungwise::fuzz
