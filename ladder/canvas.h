@@ -29,6 +29,12 @@ inline constexpr Color kPink{255, 127, 255};
 
 enum class PenMode { kCopy, kXor };
 
+// No canvas draws any pixel of a text further than this above or below the
+// top of its cell, nor further than this left of it: glyphs that overhang
+// more (stacked combining marks) are cut there. Knowing it, a redraw can
+// leave out texts far outside the picture.
+inline constexpr int kTextReach = 96;
+
 struct Pen {
   Color color = kBlack;
   int width = 1;

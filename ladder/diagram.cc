@@ -27,8 +27,7 @@ class ExtentCanvas : public Canvas {
   }
   void DoText(int, int y, std::string_view) override {
     diagram_bottom_ = std::max(diagram_bottom_, y + 15);
-    // Generous for the cell of any font the pass uses.
-    Reach(y - 2, y + 40);
+    Reach(y - kTextReach, y + kTextReach);
   }
   void DoEllipse(int, int y1, int, int y2) override {
     diagram_bottom_ = std::max(diagram_bottom_, y2);

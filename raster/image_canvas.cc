@@ -16,7 +16,7 @@ __extension__ typedef __int128 int128;
 
 // Labels start near the picture's left edge, and no glyph is narrower than
 // a pixel or two, so of a text longer than this nothing past it can show.
-constexpr size_t kMaxTextBytes = 4096;
+constexpr size_t kMaxTextBytes = 1024;
 
 // The text cut to kMaxTextBytes, at a character boundary.
 std::string_view VisiblePart(std::string_view utf8) {
@@ -302,12 +302,14 @@ void ImageCanvas::DoEllipse(int x1, int y1, int x2, int y2) {
 void ImageCanvas::DoText(int x, int y, std::string_view utf8) {
   if (image_.isNull() || utf8.empty()) return;
   utf8 = VisiblePart(utf8);
-  if (x >= image_.width() || y >= image_.height()) return;
+  // Glyphs may overhang their cell, but never by more than kTextReach.
+  const int64 margin = ladder::kTextReach;
+  if (int64{x} - margin >= image_.width() ||
+      int64{y} - margin >= image_.height() || int64{y} + margin <= 0) {
+    return;
+  }
   SpriteFont* sprite_font = CurrentFont();
   if (sprite_font == nullptr) return;
-  // Glyphs may overhang their cell a little; keep a margin of a line height.
-  const int64 margin = sprite_font->height();
-  if (int64{y} + 2 * margin <= 0) return;
   const TextSprite& sprite =
       sprite_font->Get(Rgb(font().color), Rgb(brush()), utf8);
   if (int64{x} + sprite.advance + margin <= 0) return;

@@ -16,6 +16,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "ladder/canvas.h"
 #include "raster/font_map.h"
 
 namespace raster {
@@ -82,12 +83,16 @@ TextSprite SpriteFont::Render(unsigned rgb, unsigned brush,
   TextSprite sprite;
   sprite.advance = metrics_.horizontalAdvance(text_string);
   sprite.height = metrics_.height();
-  // Glyphs may reach outside their cell; keep all of them and a pixel of
-  // antialiasing around.
+  // Glyphs may reach outside their cell; keep them and a pixel of
+  // antialiasing around, as far as any text may reach.
   const QRect cell(0, 0, std::max(sprite.advance, 1), sprite.height);
   const QRect glyphs =
       metrics_.boundingRect(text_string).translated(0, metrics_.ascent());
-  const QRect area = cell.united(glyphs).adjusted(-1, -1, 1, 1);
+  const QRect reach(-ladder::kTextReach, -ladder::kTextReach,
+                    cell.width() + 2 * ladder::kTextReach,
+                    2 * ladder::kTextReach);
+  const QRect area =
+      cell.united(glyphs).adjusted(-1, -1, 1, 1).intersected(reach);
   QImage text(area.size(), QImage::Format_ARGB32_Premultiplied);
   text.fill(Qt::transparent);
   {
