@@ -121,8 +121,8 @@ std::string RunCheck(std::string_view input) {
   }
   if (errors.empty()) return "";
 
-  // With every error line blanked the pass draws every line, and the check
-  // finds the same warnings and nothing else.
+  // With every error line blanked the pass draws every line and the check
+  // finds no error.
   for (const int line : errors) blank[line] = true;
   const ladder::Listing cleared = Blanked(listing, blank);
   if (errors.size() > followed) {
@@ -131,9 +131,16 @@ std::string RunCheck(std::string_view input) {
              std::to_string(stop + 1);
     }
   }
-  // Before END (where a line after END is warned about whatever it holds),
-  // the check finds the same warnings, and nothing else, with the error lines
-  // blanked: it judges the lines after a bad line as if it were not there.
+  const std::vector<ladder::Diagnostic> again = ladder::CheckListing(cleared);
+  for (const ladder::Diagnostic& d : again) {
+    if (d.severity == ladder::Diagnostic::Severity::kError) {
+      return "with every error line blanked the check still finds an " +
+             Describe(d);
+    }
+  }
+  // Before END (after which a line is warned about whatever it holds), the
+  // check finds the same warnings with the error lines blanked: it judges the
+  // lines after a bad line as if the bad line were not there.
   if (cleared.encoding() == listing.encoding()) {
     const int end = FirstEnd(listing);
     const auto before_end = [end](const std::vector<ladder::Diagnostic>& all) {
@@ -147,12 +154,11 @@ std::string RunCheck(std::string_view input) {
       return kept;
     };
     const std::vector<ladder::Diagnostic> warnings = before_end(found);
-    const std::vector<ladder::Diagnostic> again =
-        before_end(ladder::CheckListing(cleared));
-    if (again != warnings) {
+    const std::vector<ladder::Diagnostic> warnings_after = before_end(again);
+    if (warnings_after != warnings) {
       return "blanking the error lines changes the warnings before END (" +
              std::to_string(warnings.size()) + " before, " +
-             std::to_string(again.size()) + " after)";
+             std::to_string(warnings_after.size()) + " after)";
     }
   }
   return "";

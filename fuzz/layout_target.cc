@@ -25,8 +25,14 @@
 namespace rungwise::fuzz {
 namespace {
 
+// The picture of the window at its design size.
 constexpr int kWidth = 690;
 constexpr int kHeight = 389;
+
+struct PictureSize {
+  int width;
+  int height;
+};
 
 // The window a ladder is shown in: keeps what it was told, in order.
 class Window : public ladder::WindowServices {
@@ -115,11 +121,11 @@ std::string Describe(const ladder::CanvasOp& op) {
 // An operation the pass drew within the picture's rows: the cached redraw
 // must draw it too, since a stretch is skipped only when nothing of it
 // reaches the picture.
-bool ReachesPicture(const ladder::CanvasOp& op) {
+bool ReachesPicture(const ladder::CanvasOp& op, int height) {
   if (op.kind == ladder::CanvasOp::Kind::kText) {
-    return op.y1 >= 0 && op.y1 < kHeight;
+    return op.y1 >= 0 && op.y1 < height;
   }
-  return std::min(op.y1, op.y2) < kHeight && std::max(op.y1, op.y2) >= 0;
+  return std::min(op.y1, op.y2) < height && std::max(op.y1, op.y2) >= 0;
 }
 
 // The first operation of `ops` whose key is in `missing` (sorted), if any.
@@ -148,6 +154,15 @@ std::vector<uint64_t> Lacking(const std::vector<uint64_t>& all,
 struct RecordedPicture {
   using Canvas = ladder::RecordingCanvas;
 
+  // Mostly the design size; sometimes a picture so small, large or tall that
+  // a redraw meets other stretches.
+  static PictureSize ChooseSize(Choices& choices) {
+    constexpr PictureSize kOthers[] = {
+        {1, 1}, {305, 217}, {800, 600}, {1920, 1080}, {690, 5000}};
+    if (choices.Below(4) != 0) return {kWidth, kHeight};
+    return kOthers[choices.Below(std::size(kOthers))];
+  }
+
   static std::string Compare(const Canvas& cached, const Canvas& whole) {
     std::vector<uint64_t> whole_keys;
     std::vector<uint64_t> reaching_keys;
@@ -157,7 +172,9 @@ struct RecordedPicture {
         return "text drawn as invalid UTF-8: " + Quote(op.text);
       }
       whole_keys.push_back(OpKey(op));
-      if (ReachesPicture(op)) reaching_keys.push_back(whole_keys.back());
+      if (ReachesPicture(op, whole.height())) {
+        reaching_keys.push_back(whole_keys.back());
+      }
     }
     std::vector<uint64_t> cached_keys;
     cached_keys.reserve(cached.ops().size());
@@ -187,6 +204,8 @@ struct RecordedPicture {
 // The raster target compares the pictures, pixel for pixel.
 struct RasterPicture {
   using Canvas = raster::ImageCanvas;
+
+  static PictureSize ChooseSize(Choices&) { return {kWidth, kHeight}; }
 
   static std::string Compare(const Canvas& cached, const Canvas& whole) {
     if (cached.image() == whole.image()) return "";
@@ -232,6 +251,7 @@ class Session {
   explicit Session(std::string_view bytes)
       : listing_(ladder::Listing::FromBytes(bytes)),
         choices_(HashBytes(bytes)),
+        size_(Picture::ChooseSize(choices_)),
         cached_(true),
         whole_(false) {
     cached_.ladder.SetListing(&listing_);
@@ -256,8 +276,8 @@ class Session {
   // Draws both ladders on fresh canvases, as the window's Redraw does.
   std::string Draw(int scroll) {
     scroll_ = scroll;
-    typename Picture::Canvas cached_canvas(kWidth, kHeight);
-    typename Picture::Canvas whole_canvas(kWidth, kHeight);
+    typename Picture::Canvas cached_canvas(size_.width, size_.height);
+    typename Picture::Canvas whole_canvas(size_.width, size_.height);
     int cached_stop = -1;
     int whole_stop = -1;
     if (std::string broken =
@@ -335,7 +355,7 @@ class Session {
         // Anywhere in or near the diagram.
         const int64_t bottom =
             int64_t{cached_.ladder.last_range().maximum} * ladder::kScrollStep +
-            kHeight;
+            size_.height;
         x = static_cast<int>(choices_.Between(-20, 800));
         y = static_cast<int>(choices_.Between(-20, bottom));
       }
@@ -475,6 +495,7 @@ class Session {
 
   const ladder::Listing listing_;
   Choices choices_;
+  const PictureSize size_;
   View cached_;
   View whole_;
   int scroll_ = 0;

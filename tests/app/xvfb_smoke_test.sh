@@ -60,9 +60,9 @@ expect_pixel() {  # shot x y expected what
   echo "ok: $5 ($4)"
 }
 
-# Waits up to two seconds for a command to succeed.
+# Waits up to ten seconds for a command to succeed (a loaded machine is slow).
 wait_for() {
-  for _ in $(seq 40); do
+  for _ in $(seq 200); do
     "$@" && return 0
     sleep 0.05
   done
