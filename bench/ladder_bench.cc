@@ -58,19 +58,19 @@ std::filesystem::path& FileDirectory() {
   return *directory;
 }
 
-// Writes the listings once, with fixed seeds, into a fresh directory.
+// Writes the listings once, with fixed keys, into a fresh directory.
 void WriteListingFiles() {
   FileDirectory() = std::filesystem::temp_directory_path() /
                     ("rungwise-bench-" + std::to_string(getpid()));
   std::filesystem::create_directories(FileDirectory());
   const struct {
     size_t lines;
-    uint64_t seed;
+    uint64_t key;
   } kListings[] = {
       {kShortLines, 2001}, {kLongLines, 500000}, {kSmallLines, 100}};
-  for (const auto& [lines, seed] : kListings) {
+  for (const auto& [lines, key] : kListings) {
     const std::string text = rungwise::testing::RandomListing(
-        seed, {.lines = lines, .well_formed = true, .end_mark = true});
+        key, {.lines = lines, .well_formed = true, .end_mark = true});
     ListingFile file;
     file.path =
         (FileDirectory() / ("listing-" + std::to_string(lines) + ".txt"))

@@ -24,7 +24,7 @@ std::string Quote(std::string_view bytes);
 // SplitMix64: choices made from the input's hash, the same on every run.
 class Choices {
  public:
-  explicit Choices(uint64_t seed) : state_(seed) {}
+  explicit Choices(uint64_t key) : state_(key) {}
 
   uint64_t Next();
   // Uniform in [0, n); 0 when n <= 0.

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang in build-fuzz/ and runs each one for
-# SECONDS_PER_TARGET seconds (default 60) on a copy of the seed corpus
+# SECONDS_PER_TARGET seconds (default 60) on a copy of the starting corpus
 # (fuzz/corpus/) in build-fuzz/corpus/<target>/, with the inputs that once
-# broke the target (tests/regressions/<target>/) as further seeds. Prints the
+# broke the target (tests/regressions/<target>/) as further starting inputs. Prints the
 # executions of each target and whether it crashed. An input that crashes a
 # target, leaks, times out or runs out of memory is copied to
 # tests/regressions/<target>/, where the regression test replays it, and the
@@ -40,16 +40,16 @@ for target in "${targets[@]}"; do
   kept="$root/tests/regressions/$target"
   mkdir -p "$corpus" "$artifacts" "$(dirname "$log")"
   rm -f "$artifacts"/*
-  # Units found by earlier runs stay; the seeds are copied in again.
+  # Units found by earlier runs stay; the starting inputs are copied in again.
   cp "$root"/fuzz/corpus/* "$corpus"/
-  seeds=("$corpus")
-  [[ -d "$kept" ]] && seeds+=("$kept")
+  starts=("$corpus")
+  [[ -d "$kept" ]] && starts+=("$kept")
 
   status=0
   "$build/fuzz/$target" -max_len=65536 -dict="$root/fuzz/ladder.dict" \
     -max_total_time="$seconds" -timeout=60 -rss_limit_mb=4096 \
     -print_final_stats=1 -artifact_prefix="$artifacts/" \
-    "${seeds[@]}" >"$log" 2>&1 || status=$?
+    "${starts[@]}" >"$log" 2>&1 || status=$?
 
   executions=$(sed -n 's/^stat::number_of_executed_units: *\([0-9]*\).*/\1/p' \
     "$log" | tail -n 1)

@@ -19,8 +19,8 @@
 namespace rungwise::testing {
 namespace {
 
-std::string RandomBytes(size_t size, uint32_t seed) {
-  std::mt19937 random(seed);
+std::string RandomBytes(size_t size, uint32_t key) {
+  std::mt19937 random(key);
   std::string bytes(size, '\0');
   for (char& byte : bytes) byte = static_cast<char>(random());
   return bytes;

@@ -69,12 +69,12 @@ void ExpectVisibleSubsequence(const std::vector<CanvasOp>& whole,
 
 TEST(CachedLayoutTest, MatchesWholePass) {
   std::mt19937 random(7);
-  for (uint64_t seed = 1; seed <= 24; ++seed) {
+  for (uint64_t key = 1; key <= 24; ++key) {
     rungwise::testing::ListingShape shape;
-    shape.lines = 200 + 150 * seed;
-    shape.well_formed = seed % 3 != 0;
+    shape.lines = 200 + 150 * key;
+    shape.well_formed = key % 3 != 0;
     const Listing listing =
-        Listing::FromBytes(rungwise::testing::RandomListing(seed, shape));
+        Listing::FromBytes(rungwise::testing::RandomListing(key, shape));
     Ladder cached(nullptr);
     Ladder whole(nullptr);
     whole.set_cached(false);
@@ -83,7 +83,7 @@ TEST(CachedLayoutTest, MatchesWholePass) {
 
     for (const auto& [height, scroll] : std::vector<std::pair<int, int>>{
              {389, 0}, {1080, 0}, {389, 37}, {700, 400}, {389, 100000}}) {
-      const std::string where = "seed " + std::to_string(seed) + " height " +
+      const std::string where = "key " + std::to_string(key) + " height " +
                                 std::to_string(height) + " scroll " +
                                 std::to_string(scroll);
       const Drawn a = Draw(cached, height, scroll);

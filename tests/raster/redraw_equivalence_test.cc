@@ -23,12 +23,12 @@ QImage Draw(ladder::Ladder& ladder, int width, int height, int scroll) {
 }
 
 TEST(RedrawEquivalenceTest, CachedPictureEqualsWholePass) {
-  for (uint64_t seed = 1; seed <= 8; ++seed) {
+  for (uint64_t key = 1; key <= 8; ++key) {
     rungwise::testing::ListingShape shape;
-    shape.lines = 400 * seed;
-    shape.well_formed = seed % 4 != 0;
+    shape.lines = 400 * key;
+    shape.well_formed = key % 4 != 0;
     const ladder::Listing listing = ladder::Listing::FromBytes(
-        rungwise::testing::RandomListing(seed, shape));
+        rungwise::testing::RandomListing(key, shape));
     ladder::Ladder cached(nullptr);
     ladder::Ladder whole(nullptr);
     whole.set_cached(false);
@@ -45,7 +45,7 @@ TEST(RedrawEquivalenceTest, CachedPictureEqualsWholePass) {
                                             {{305, 217}, 999}}) {
       const QImage a = Draw(cached, size.width(), size.height(), scroll);
       const QImage b = Draw(whole, size.width(), size.height(), scroll);
-      EXPECT_TRUE(a == b) << "seed " << seed << " scroll " << scroll;
+      EXPECT_TRUE(a == b) << "key " << key << " scroll " << scroll;
     }
   }
 }

@@ -53,10 +53,10 @@ void Replay(const std::string& target, const std::vector<fs::path>& files) {
 class RegressionTest : public testing::TestWithParam<std::string> {};
 
 TEST_P(RegressionTest, SeedCorpusKeepsEveryPromise) {
-  const std::vector<fs::path> seeds =
+  const std::vector<fs::path> starts =
       FilesIn(fs::path(kSourceDir) / "fuzz" / "corpus");
-  ASSERT_FALSE(seeds.empty()) << "no seed corpus in " << kSourceDir;
-  Replay(GetParam(), seeds);
+  ASSERT_FALSE(starts.empty()) << "no starting corpus in " << kSourceDir;
+  Replay(GetParam(), starts);
 }
 
 TEST_P(RegressionTest, InputsThatOnceBrokeItKeepEveryPromise) {

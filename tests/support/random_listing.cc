@@ -8,8 +8,8 @@ namespace {
 
 class Writer {
  public:
-  Writer(uint64_t seed, const ListingShape& shape)
-      : random_(seed), shape_(shape) {}
+  Writer(uint64_t key, const ListingShape& shape)
+      : random_(key), shape_(shape) {}
 
   std::string Listing() {
     while (lines_ < shape_.lines) {
@@ -114,8 +114,8 @@ class Writer {
 
 }  // namespace
 
-std::string RandomListing(uint64_t seed, const ListingShape& shape) {
-  return Writer(seed, shape).Listing();
+std::string RandomListing(uint64_t key, const ListingShape& shape) {
+  return Writer(key, shape).Listing();
 }
 
 }  // namespace rungwise::testing

@@ -1,4 +1,4 @@
-// Ladder listings made from a seed, for tests and benchmarks: rungs of
+// Ladder listings made from a number, for tests and benchmarks: rungs of
 // contacts, coils, branch groups nested in either row, blocks, remarks and
 // text blocks, like those of a real program.
 #ifndef TESTS_SUPPORT_RANDOM_LISTING_H_
@@ -15,7 +15,7 @@ struct ListingShape {
   bool end_mark = true;     // finish with END
 };
 
-std::string RandomListing(uint64_t seed, const ListingShape& shape = {});
+std::string RandomListing(uint64_t key, const ListingShape& shape = {});
 
 }  // namespace rungwise::testing
 
