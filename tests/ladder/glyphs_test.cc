@@ -6,15 +6,12 @@
 #include <vector>
 
 #include "ladder/recording_canvas.h"
+#include "tests/ladder/test_listings.h"
 
 namespace ladder {
 namespace {
 
-std::vector<std::string> Ops(const RecordingCanvas& canvas) {
-  std::vector<std::string> ops;
-  for (const CanvasOp& op : canvas.ops()) ops.push_back(op.ToString());
-  return ops;
-}
+using testing::Ops;
 
 TEST(PrimitivesTest, CircleAndMeasure) {
   RecordingCanvas canvas;

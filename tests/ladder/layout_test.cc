@@ -13,12 +13,7 @@ namespace {
 
 using testing::kExample;
 using testing::Lines;
-
-std::vector<std::string> Ops(const RecordingCanvas& canvas) {
-  std::vector<std::string> ops;
-  for (const CanvasOp& op : canvas.ops()) ops.push_back(op.ToString());
-  return ops;
-}
+using testing::Ops;
 
 class RangeRecorder : public WindowServices {
  public:

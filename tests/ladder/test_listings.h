@@ -1,4 +1,4 @@
-// Listings shared by the ladder tests.
+// Listings and helpers shared by the ladder tests.
 #ifndef TESTS_LADDER_TEST_LISTINGS_H_
 #define TESTS_LADDER_TEST_LISTINGS_H_
 
@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ladder/listing.h"
+#include "ladder/recording_canvas.h"
 
 namespace ladder::testing {
 
@@ -17,6 +18,13 @@ inline Listing Lines(const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& line : lines) text += line + "\n";
   return Listing::FromBytes(text);
+}
+
+// The canvas's operations in their compact form, in order.
+inline std::vector<std::string> Ops(const RecordingCanvas& canvas) {
+  std::vector<std::string> ops;
+  for (const CanvasOp& op : canvas.ops()) ops.push_back(op.ToString());
+  return ops;
 }
 
 }  // namespace ladder::testing
