@@ -82,7 +82,7 @@ std::string Listing::Display(std::string_view bytes) const {
   return std::string(Display(bytes, &scratch));
 }
 
-Listing LoadListing(const std::string& path) {
+std::string ReadListingFile(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) ThrowCannotOpen(path, errno);
   struct FdCloser {
@@ -108,7 +108,11 @@ Listing LoadListing(const std::string& path) {
     if (n == 0) break;
     bytes.append(buffer, static_cast<size_t>(n));
   }
-  return Listing::FromBytes(bytes);
+  return bytes;
+}
+
+Listing LoadListing(const std::string& path) {
+  return Listing::FromBytes(ReadListingFile(path));
 }
 
 }  // namespace ladder

@@ -45,6 +45,11 @@ class Listing {
   Encoding encoding_ = Encoding::kUtf8;
 };
 
+// Reads the file's bytes whole, for the listing or for a reader of another
+// format. On failure throws ladder::Error with the message
+// Cannot open file "<full path>". <system text for the error>
+std::string ReadListingFile(const std::string& path);
+
 // Reads the file whole. On failure throws ladder::Error with the message
 // Cannot open file "<full path>". <system text for the error>
 Listing LoadListing(const std::string& path);
