@@ -1,0 +1,338 @@
+#include "exports/l5x_reader.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringView>
+#include <QXmlStreamReader>
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "exports/diagnostics.h"
+#include "exports/listing_writer.h"
+#include "exports/rung_text.h"
+
+namespace exports {
+namespace {
+
+std::string Utf8(QStringView text) { return text.toUtf8().toStdString(); }
+
+// Where a piece of a rung's text starts in the file.
+struct Segment {
+  size_t offset = 0;  // in the rung's text
+  int line = 1;       // from 1
+  int column = 0;     // from 0, in UTF-16 units as the XML reader counts
+};
+
+struct Rung {
+  int number = 0;
+  std::string comment;
+  std::string text;
+  std::vector<Segment> segments;
+  int line = 1;  // of the <Rung> element
+};
+
+class L5xReader {
+ public:
+  L5xReader(std::string_view bytes, const std::string& file_name)
+      : xml_(QByteArray::fromRawData(bytes.data(),
+                                     static_cast<qsizetype>(bytes.size()))),
+        file_(file_name) {}
+
+  void Read(Program* out) {
+    while (Next() != QXmlStreamReader::StartElement) {
+      if (xml_.atEnd() || xml_.hasError()) {
+        if (xml_.hasError()) FailXml();
+        Fail("not a controller export: the file holds no XML element");
+      }
+    }
+    if (xml_.name() != u"RSLogix5000Content") {
+      Fail("not a controller export: the document is <" + Utf8(xml_.name()) +
+           ">, not <RSLogix5000Content>");
+    }
+    while (!xml_.atEnd()) {
+      const QXmlStreamReader::TokenType token = Next();
+      if (token == QXmlStreamReader::StartElement) {
+        StartElement();
+      } else if (token == QXmlStreamReader::EndElement) {
+        if (xml_.name() == u"Program" ||
+            xml_.name() == u"AddOnInstructionDefinition") {
+          owner_.clear();
+          section_ = &programs_;
+        }
+      }
+    }
+    if (xml_.hasError()) FailXml();
+    if (programs_.lines() == 0 && instructions_.lines() == 0) {
+      out->warnings.push_back(
+          Warning(file_, 1, "the export holds no routine; nothing to draw"));
+    }
+    programs_.Append(std::move(instructions_));
+    programs_.End();
+    programs_.MoveInto(out);
+    out->format = Format::kL5x;
+    out->warnings.insert(out->warnings.end(), warnings_.begin(),
+                         warnings_.end());
+  }
+
+ private:
+  // Reads a token, keeping where it starts: where the last one ended.
+  QXmlStreamReader::TokenType Next() {
+    token_line_ = static_cast<int>(xml_.lineNumber());
+    token_column_ = static_cast<int>(xml_.columnNumber());
+    return xml_.readNext();
+  }
+
+  [[noreturn]] void Fail(const std::string& text) const {
+    ThrowReadError(file_, std::max<int>(1, xml_.lineNumber()),
+                   static_cast<int>(xml_.columnNumber()) + 1, text);
+  }
+
+  [[noreturn]] void FailXml() const {
+    if (xml_.error() == QXmlStreamReader::PrematureEndOfDocumentError) {
+      Fail("the file is cut short: " + Utf8(xml_.errorString()));
+    }
+    Fail("broken XML: " + Utf8(xml_.errorString()));
+  }
+
+  std::string Attribute(QLatin1StringView name) const {
+    return Utf8(xml_.attributes().value(name));
+  }
+
+  void StartElement() {
+    const QStringView name = xml_.name();
+    if (name == u"Program") {
+      owner_ = Attribute(QLatin1StringView("Name"));
+      section_ = &programs_;
+    } else if (name == u"AddOnInstructionDefinition") {
+      owner_ = Attribute(QLatin1StringView("Name"));
+      section_ = &instructions_;
+    } else if (name == u"EncodedData") {
+      Encoded();
+    } else if (name == u"Routine") {
+      Routine();
+    } else if (name == u"Tags" || name == u"DataTypes" || name == u"Modules" ||
+               name == u"Parameters" || name == u"LocalTags" ||
+               name == u"Description" || name == u"Tasks") {
+      // Nothing of these is drawn. Tasks may hold programs in some
+      // exports; they are read where they stand.
+      if (name != u"Tasks") xml_.skipCurrentElement();
+    }
+  }
+
+  // Source-protected logic: only its name can be shown.
+  void Encoded() {
+    const std::string type = Attribute(QLatin1StringView("EncodedType"));
+    const std::string name = Attribute(QLatin1StringView("Name"));
+    const int line = static_cast<int>(xml_.lineNumber());
+    if (type == "AddOnInstructionDefinition") {
+      instructions_.RoutineNotShown(name, "",
+                                    "add-on instruction whose logic is "
+                                    "source-protected");
+      warnings_.push_back(Warning(
+          file_, line,
+          name + " is a source-protected add-on instruction; shown as a "
+                 "remark"));
+    } else if (type == "Routine") {
+      section_->RoutineNotShown(owner_, name, "source-protected routine");
+      warnings_.push_back(Warning(file_, line,
+                                  RoutineName(owner_, name) +
+                                      " is source-protected; shown as a "
+                                      "remark"));
+    }
+    xml_.skipCurrentElement();
+  }
+
+  void Routine() {
+    const std::string name = Attribute(QLatin1StringView("Name"));
+    const std::string type = Attribute(QLatin1StringView("Type"));
+    const int line = static_cast<int>(xml_.lineNumber());
+    bool ladder = type == "RLL" || type.empty();
+    bool seen_content = false;
+    std::string what;  // another language's routine, with its size
+    std::vector<Rung> rungs;
+    while (xml_.readNextStartElement()) {
+      const QStringView content = xml_.name();
+      if (content == u"RLLContent") {
+        ladder = true;
+        seen_content = true;
+        Rungs(&rungs);
+      } else if (content == u"STContent") {
+        what = "structured text routine of " + Count(u"Line", "line", "lines");
+      } else if (content == u"FBDContent") {
+        what = "function block diagram routine of " +
+               Count(u"Sheet", "sheet", "sheets");
+      } else if (content == u"SFCContent") {
+        what = "sequential function chart routine of " +
+               Count(QStringView(), "element", "elements");
+      } else {
+        xml_.skipCurrentElement();
+      }
+      if (!what.empty()) ladder = false;
+    }
+    if (xml_.hasError()) FailXml();
+    if (ladder && (seen_content || type == "RLL")) {
+      WriteLadder(name, &rungs);
+      return;
+    }
+    if (what.empty()) {
+      what = type.empty() ? std::string("routine without logic")
+                          : "routine of type " + type;
+    }
+    section_->RoutineNotShown(owner_, name, what);
+    warnings_.push_back(Warning(
+        file_, line,
+        RoutineName(owner_, name) + " is a " + what + "; shown as a remark"));
+  }
+
+  // Counts the children named `child` (any child when null) of the current
+  // element and skips it; "N lines".
+  std::string Count(QStringView child, const char* one, const char* many) {
+    int count = 0;
+    while (xml_.readNextStartElement()) {
+      if (child.isNull() || xml_.name() == child) ++count;
+      xml_.skipCurrentElement();
+    }
+    if (xml_.hasError()) FailXml();
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+  }
+
+  void Rungs(std::vector<Rung>* rungs) {
+    while (xml_.readNextStartElement()) {
+      if (xml_.name() != u"Rung") {
+        xml_.skipCurrentElement();
+        continue;
+      }
+      Rung rung;
+      rung.line = static_cast<int>(xml_.lineNumber());
+      bool numbered = false;
+      rung.number =
+          xml_.attributes().value(QLatin1StringView("Number")).toInt(&numbered);
+      if (!numbered) rung.number = static_cast<int>(rungs->size());
+      while (xml_.readNextStartElement()) {
+        if (xml_.name() == u"Comment") {
+          rung.comment = CommentText();
+        } else if (xml_.name() == u"Text") {
+          Text(&rung);
+        } else {
+          xml_.skipCurrentElement();
+        }
+      }
+      rungs->push_back(std::move(rung));
+    }
+  }
+
+  // A comment's text; of a comment in several languages, the first.
+  std::string CommentText() {
+    std::string text;
+    bool localized = false;
+    while (!xml_.atEnd()) {
+      const QXmlStreamReader::TokenType token = xml_.readNext();
+      if (token == QXmlStreamReader::Characters) {
+        text += Utf8(xml_.text());
+      } else if (token == QXmlStreamReader::StartElement) {
+        if (xml_.name() == u"LocalizedComment" && !localized) {
+          localized = true;
+          text = Utf8(
+              xml_.readElementText(QXmlStreamReader::IncludeChildElements));
+        } else {
+          xml_.skipCurrentElement();
+        }
+      } else if (token == QXmlStreamReader::EndElement) {
+        break;
+      }
+    }
+    return text;
+  }
+
+  void Text(Rung* rung) {
+    while (!xml_.atEnd()) {
+      const QXmlStreamReader::TokenType token = Next();
+      if (token == QXmlStreamReader::Characters) {
+        Segment segment;
+        segment.offset = rung->text.size();
+        segment.line = token_line_;
+        // The text of a CDATA section starts after its "<![CDATA[".
+        segment.column = token_column_ + (xml_.isCDATA() ? 9 : 0);
+        rung->segments.push_back(segment);
+        const QByteArray utf8 = xml_.text().toUtf8();
+        rung->text.append(utf8.constData(), static_cast<size_t>(utf8.size()));
+      } else if (token == QXmlStreamReader::StartElement) {
+        xml_.skipCurrentElement();
+      } else if (token == QXmlStreamReader::EndElement) {
+        break;
+      }
+    }
+  }
+
+  void WriteLadder(const std::string& routine, std::vector<Rung>* rungs) {
+    std::stable_sort(
+        rungs->begin(), rungs->end(),
+        [](const Rung& a, const Rung& b) { return a.number < b.number; });
+    ListingWriter& out = *section_;
+    out.BeginRoutine(owner_, routine);
+    for (const Rung& rung : *rungs) {
+      out.Comment(rung.comment);
+      out.BeginRung(rung.number);
+      const std::string_view text = rung.text;
+      size_t end = text.size();
+      try {
+        // A rung without text is an empty rung.
+        if (text.find_first_not_of(" \t\r\n") != std::string_view::npos) {
+          end = WriteRungText(text, &out);
+        }
+      } catch (const RungTextError& error) {
+        FailInRung(rung, routine, error.offset(), error.what());
+      }
+      const size_t rest = text.find_first_not_of(" \t\r\n", end);
+      if (rest != std::string_view::npos) {
+        FailInRung(rung, routine, rest, "text after the rung's ';'");
+      }
+      out.EndRung();
+    }
+  }
+
+  [[noreturn]] void FailInRung(const Rung& rung, const std::string& routine,
+                               size_t offset, const std::string& text) const {
+    int line = rung.line;
+    int column = 0;
+    size_t from = 0;
+    for (const Segment& segment : rung.segments) {
+      if (segment.offset > offset) break;
+      line = segment.line;
+      column = segment.column;
+      from = segment.offset;
+    }
+    for (size_t i = from; i < offset && i < rung.text.size(); ++i) {
+      const unsigned char byte = static_cast<unsigned char>(rung.text[i]);
+      if (byte == '\n') {
+        ++line;
+        column = 0;
+      } else if ((byte & 0xC0) != 0x80) {
+        column += byte >= 0xF0 ? 2 : 1;  // UTF-16 units, as the reader counts
+      }
+    }
+    ThrowReadError(file_, line, column + 1,
+                   RungPlace(owner_, routine, rung.number) + text);
+  }
+
+  QXmlStreamReader xml_;
+  std::string file_;
+  std::string owner_;  // the program or add-on instruction being read
+  ListingWriter programs_;
+  ListingWriter instructions_;  // add-on instructions follow the programs
+  ListingWriter* section_ = &programs_;
+  std::vector<std::string> warnings_;
+  int token_line_ = 1;
+  int token_column_ = 0;
+};
+
+}  // namespace
+
+void ReadL5x(std::string_view bytes, const std::string& file_name,
+             Program* out) {
+  L5xReader(bytes, file_name).Read(out);
+}
+
+}  // namespace exports
