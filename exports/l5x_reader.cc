@@ -127,7 +127,7 @@ class L5xReader {
     const std::string name = Attribute(QLatin1StringView("Name"));
     const int line = static_cast<int>(xml_.lineNumber());
     if (type == "AddOnInstructionDefinition") {
-      instructions_.RoutineNotShown(name, "",
+      instructions_.RoutineNotShown(name, "", line,
                                     "add-on instruction whose logic is "
                                     "source-protected");
       warnings_.push_back(Warning(
@@ -135,7 +135,7 @@ class L5xReader {
           name + " is a source-protected add-on instruction; shown as a "
                  "remark"));
     } else if (type == "Routine") {
-      section_->RoutineNotShown(owner_, name, "source-protected routine");
+      section_->RoutineNotShown(owner_, name, line, "source-protected routine");
       warnings_.push_back(Warning(file_, line,
                                   RoutineName(owner_, name) +
                                       " is source-protected; shown as a "
@@ -145,6 +145,7 @@ class L5xReader {
   }
 
   void Routine() {
+    pending_edits_ = 0;
     const std::string name = Attribute(QLatin1StringView("Name"));
     const std::string type = Attribute(QLatin1StringView("Type"));
     const int line = static_cast<int>(xml_.lineNumber());
@@ -173,14 +174,22 @@ class L5xReader {
     }
     if (xml_.hasError()) FailXml();
     if (ladder && (seen_content || type == "RLL")) {
-      WriteLadder(name, &rungs);
+      WriteLadder(name, line, &rungs);
+      if (pending_edits_ > 0) {
+        warnings_.push_back(Warning(
+            file_, line,
+            RoutineName(owner_, name) + " holds " +
+                std::to_string(pending_edits_) +
+                " rungs of pending edits; only its rungs of type N are drawn"));
+        pending_edits_ = 0;
+      }
       return;
     }
     if (what.empty()) {
       what = type.empty() ? std::string("routine without logic")
                           : "routine of type " + type;
     }
-    section_->RoutineNotShown(owner_, name, what);
+    section_->RoutineNotShown(owner_, name, line, what);
     warnings_.push_back(Warning(
         file_, line,
         RoutineName(owner_, name) + " is a " + what + "; shown as a remark"));
@@ -201,6 +210,14 @@ class L5xReader {
   void Rungs(std::vector<Rung>* rungs) {
     while (xml_.readNextStartElement()) {
       if (xml_.name() != u"Rung") {
+        xml_.skipCurrentElement();
+        continue;
+      }
+      // Rungs of pending edits (I, R, D, ...) are not the program that runs.
+      const QStringView type =
+          xml_.attributes().value(QLatin1StringView("Type"));
+      if (!type.isEmpty() && type != u"N") {
+        ++pending_edits_;
         xml_.skipCurrentElement();
         continue;
       }
@@ -266,15 +283,16 @@ class L5xReader {
     }
   }
 
-  void WriteLadder(const std::string& routine, std::vector<Rung>* rungs) {
+  void WriteLadder(const std::string& routine, int line,
+                   std::vector<Rung>* rungs) {
     std::stable_sort(
         rungs->begin(), rungs->end(),
         [](const Rung& a, const Rung& b) { return a.number < b.number; });
     ListingWriter& out = *section_;
-    out.BeginRoutine(owner_, routine);
+    out.BeginRoutine(owner_, routine, line);
     for (const Rung& rung : *rungs) {
       out.Comment(rung.comment);
-      out.BeginRung(rung.number);
+      out.BeginRung(rung.number, rung.line);
       const std::string_view text = rung.text;
       size_t end = text.size();
       try {
@@ -324,6 +342,7 @@ class L5xReader {
   ListingWriter instructions_;  // add-on instructions follow the programs
   ListingWriter* section_ = &programs_;
   std::vector<std::string> warnings_;
+  int pending_edits_ = 0;  // in the routine being read
   int token_line_ = 1;
   int token_column_ = 0;
 };

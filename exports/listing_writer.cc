@@ -76,27 +76,28 @@ std::string RoutineName(std::string_view program, std::string_view routine) {
 }
 
 void ListingWriter::BeginRoutine(std::string_view program,
-                                 std::string_view routine) {
-  BeginRoutine(program, routine, RoutineName(program, routine));
+                                 std::string_view routine, int file_line) {
+  BeginRoutine(program, routine, file_line, RoutineName(program, routine));
 }
 
 void ListingWriter::RoutineNotShown(std::string_view program,
-                                    std::string_view routine,
+                                    std::string_view routine, int file_line,
                                     std::string_view what) {
   std::string remark = RoutineName(program, routine);
   remark += ": ";
   remark.append(what);
   remark += ", not shown";
-  BeginRoutine(program, routine, remark);
+  BeginRoutine(program, routine, file_line, remark);
 }
 
 void ListingWriter::BeginRoutine(std::string_view program,
-                                 std::string_view routine,
+                                 std::string_view routine, int file_line,
                                  std::string_view remark) {
   RoutineOrigin origin;
   origin.program = std::string(program);
   origin.routine = std::string(routine);
   origin.remark_line = lines_;
+  origin.file_line = file_line;
   routines_.push_back(std::move(origin));
   Line("//COMM " + ListingToken(remark));
 }
@@ -104,6 +105,7 @@ void ListingWriter::BeginRoutine(std::string_view program,
 void ListingWriter::Comment(std::string_view text) {
   const std::vector<std::string_view> lines = CommentLines(text);
   if (lines.empty()) return;
+  comment_line_ = lines_;
   std::string line = "//LINE";
   for (const std::string_view comment_line : lines) {
     line += ' ';
@@ -112,10 +114,16 @@ void ListingWriter::Comment(std::string_view text) {
   Line(line);
 }
 
-void ListingWriter::BeginRung(int number) {
+void ListingWriter::BeginRung(int number, int file_line) {
   if (!routines_.empty()) {
-    routines_.back().rungs.push_back(RungOrigin{lines_, number});
+    RungOrigin rung;
+    rung.sor_line = lines_;
+    rung.number = number;
+    rung.file_line = file_line;
+    rung.first_line = comment_line_ >= 0 ? comment_line_ : lines_;
+    routines_.back().rungs.push_back(rung);
   }
+  comment_line_ = -1;
   Line("SOR");
 }
 
@@ -132,7 +140,12 @@ void ListingWriter::Instruction(std::string_view mnemonic,
 
 void ListingWriter::Marker(std::string_view mnemonic) { Line(mnemonic); }
 
-void ListingWriter::EndRung() { Line("EOR"); }
+void ListingWriter::EndRung() {
+  if (!routines_.empty() && !routines_.back().rungs.empty()) {
+    routines_.back().rungs.back().eor_line = lines_;
+  }
+  Line("EOR");
+}
 
 void ListingWriter::End() { Line("END"); }
 
@@ -142,7 +155,11 @@ void ListingWriter::Append(ListingWriter&& other) {
   lines_ += other.lines_;
   for (RoutineOrigin& routine : other.routines_) {
     routine.remark_line += shift;
-    for (RungOrigin& rung : routine.rungs) rung.sor_line += shift;
+    for (RungOrigin& rung : routine.rungs) {
+      rung.sor_line += shift;
+      rung.first_line += shift;
+      rung.eor_line += shift;
+    }
     routines_.push_back(std::move(routine));
   }
   other = ListingWriter();

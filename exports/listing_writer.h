@@ -24,16 +24,19 @@ class ListingWriter {
  public:
   // Starts a routine: its origin, and the remark "program/routine" unless
   // `remark` gives the remark's text.
-  void BeginRoutine(std::string_view program, std::string_view routine);
+  // `file_line` is where it begins in the export.
   void BeginRoutine(std::string_view program, std::string_view routine,
-                    std::string_view remark);
+                    int file_line);
+  void BeginRoutine(std::string_view program, std::string_view routine,
+                    int file_line, std::string_view remark);
   // A routine whose logic is not drawn (another language, or protected):
   // one remark "program/routine: `what`, not shown".
   void RoutineNotShown(std::string_view program, std::string_view routine,
-                       std::string_view what);
-  // A rung comment: one //LINE line, one token a comment line.
+                       int file_line, std::string_view what);
+  // A rung comment: one //LINE line, one token a comment line. Written
+  // before the rung's BeginRung.
   void Comment(std::string_view text);
-  void BeginRung(int number);
+  void BeginRung(int number, int file_line);
   // One instruction line: the mnemonic, then each operand as a token.
   void Instruction(std::string_view mnemonic,
                    const std::vector<std::string_view>& operands);
@@ -55,6 +58,7 @@ class ListingWriter {
   std::string bytes_;
   int lines_ = 0;
   std::vector<RoutineOrigin> routines_;
+  int comment_line_ = -1;  // of the comment written for the next rung
 };
 
 }  // namespace exports

@@ -61,6 +61,17 @@ const RoutineOrigin* Program::RoutineOfLine(int line) const {
   return &*(after - 1);
 }
 
+const RungOrigin* Program::RungOfLine(int line) const {
+  const RoutineOrigin* routine = RoutineOfLine(line);
+  if (routine == nullptr) return nullptr;
+  const auto after = std::upper_bound(
+      routine->rungs.begin(), routine->rungs.end(), line,
+      [](int l, const RungOrigin& r) { return l < r.first_line; });
+  if (after == routine->rungs.begin()) return nullptr;
+  const RungOrigin& rung = *(after - 1);
+  return line <= rung.eor_line ? &rung : nullptr;
+}
+
 Format DetectFormat(std::string_view bytes) {
   if (bytes.starts_with(kUtf8Bom)) bytes.remove_prefix(kUtf8Bom.size());
   // XML in UTF-16 starts with its byte-order mark.

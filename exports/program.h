@@ -18,6 +18,9 @@ enum class Format { kListing, kL5x, kL5k };
 struct RungOrigin {
   int sor_line = 0;  // index (from 0) of the rung's SOR line in the listing
   int number = 0;  // the rung's number in its routine, as the export numbers it
+  int file_line = 0;   // the line (from 1) of the export where the rung is
+  int first_line = 0;  // its comment's line, or its SOR line without one
+  int eor_line = 0;    // its EOR line
 };
 
 // One routine of the export, in listing order.
@@ -25,6 +28,7 @@ struct RoutineOrigin {
   std::string program;  // the program's name (an add-on instruction: its name)
   std::string routine;  // the routine's name
   int remark_line = 0;  // the //COMM line that names "program/routine"
+  int file_line = 0;    // the line (from 1) of the export where it begins
   std::vector<RungOrigin> rungs;  // in listing order
   // "program/routine"; just "program" when the routine has no name (the
   // remark of a source-protected add-on instruction).
@@ -41,6 +45,8 @@ struct Program {
   // The routine a listing line lies in (after its remark, before the next
   // routine's), or null (always null for a plain listing).
   const RoutineOrigin* RoutineOfLine(int line) const;
+  // The rung a listing line lies in (its comment, SOR to EOR), or null.
+  const RungOrigin* RungOfLine(int line) const;
 };
 
 // An export that cannot be read; what() is "FILE:LINE:COL: error: ...".
