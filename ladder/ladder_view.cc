@@ -169,6 +169,16 @@ void LadderView::SelectAt(MouseButton button, int x, int y) {
   if (button != MouseButton::kLeft) return;
   const int first = HitTest(x, y, x, y);
   if (first < 0) return;
+  ShowSelection(first);
+}
+
+void LadderView::SelectLine(int line) {
+  if (line < 0 || line >= count_) return;
+  selection_ = {line, line};
+  ShowSelection(line);
+}
+
+void LadderView::ShowSelection(int first) {
   if (services_) services_->Redraw();
   if (services_ && caption_follows_selection_ && listing_) {
     services_->SetCaption(listing_->ToUtf8(listing_->line(first)));

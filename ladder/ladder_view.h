@@ -63,6 +63,9 @@ class LadderView {
   int HitTest(int x1, int y1, int x2, int y2);
   // A press at a diagram point: select, redraw, and show what was hit.
   void SelectAt(MouseButton button, int x, int y);
+  // Selects the element of `line` as a press on it would: redraw, caption
+  // and panel 0. Lines the last pass did not lay out are left alone.
+  void SelectLine(int line);
   void ShowPointerAt(int x, int y);
 
   const std::vector<ElementBox>& table() const { return table_; }
@@ -85,6 +88,7 @@ class LadderView {
  private:
   const Diagram& EnsureDiagram();
   int RungOf(int entry);
+  void ShowSelection(int first);
 
   WindowServices* services_;
   bool caption_follows_selection_;

@@ -1,0 +1,35 @@
+// A ladder::Canvas that paints through a QPainter as vector drawing: lines,
+// boxes and ellipses as paths, texts as text, so a PDF or a printer gets
+// sharp lines and words that can be searched and copied. Exclusive-or mode
+// is drawn as copy mode; what is printed carries no selection marks.
+#ifndef RASTER_PAINTER_CANVAS_H_
+#define RASTER_PAINTER_CANVAS_H_
+
+#include <string_view>
+
+#include "ladder/canvas.h"
+
+class QPainter;
+
+namespace raster {
+
+class PainterCanvas : public ladder::Canvas {
+ public:
+  // Draws in the painter's coordinates, one unit a picture pixel; the
+  // painter must outlive the canvas.
+  PainterCanvas(QPainter* painter, int width, int height);
+
+ protected:
+  void DoLine(int x1, int y1, int x2, int y2) override;
+  void DoText(int x, int y, std::string_view utf8) override;
+  void DoEllipse(int x1, int y1, int x2, int y2) override;
+  void DoRectangle(int x1, int y1, int x2, int y2) override;
+
+ private:
+  void UseOutline();
+  QPainter* painter_;
+};
+
+}  // namespace raster
+
+#endif  // RASTER_PAINTER_CANVAS_H_
