@@ -34,16 +34,11 @@ bool SameName(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-std::string PlaceOfLine(const Program& program, const ladder::RungTable& rungs,
-                        int line) {
+std::string PlaceOfLine(const Program& program, int line) {
   const RoutineOrigin* routine = program.RoutineOfLine(line);
   if (routine == nullptr) return {};
-  if (const ladder::Rung* rung = rungs.RungOfLine(line)) {
-    for (const RungOrigin& origin : routine->rungs) {
-      if (origin.sor_line == rung->sor_line) {
-        return routine->Name() + " rung " + std::to_string(origin.number);
-      }
-    }
+  if (const RungOrigin* rung = program.RungOfLine(line)) {
+    return routine->Name() + " rung " + std::to_string(rung->number);
   }
   return routine->Name();
 }

@@ -12,11 +12,10 @@
 
 namespace exports {
 
-// "program/routine rung N" for a line in a rung of an exported routine,
+// "program/routine rung N" for a line in a rung (or its comment) of an exported routine,
 // "program/routine" for another line of the routine; empty for a plain
 // listing or a line before the first routine.
-std::string PlaceOfLine(const Program& program, const ladder::RungTable& rungs,
-                        int line);
+std::string PlaceOfLine(const Program& program, int line);
 
 // The SOR line of the rung `target` names: "N", the number the diagram
 // shows; "ROUTINE N" or "PROGRAM/ROUTINE N", rung N of that routine as the
