@@ -98,9 +98,9 @@ class CheckCommand : public Command {
     return finding;
   }
 
-  QCommandLineOption format_{
-      "format", "Output format: text (FILE:LINE: lines) or json.", "FORMAT",
-      "text"};
+  QCommandLineOption format_{"format",
+                             "Output format: text (FILE:LINE: lines) or json.",
+                             "FORMAT", "text"};
 };
 
 }  // namespace

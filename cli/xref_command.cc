@@ -71,8 +71,8 @@ class XrefCommand : public Command {
                            : std::string("no rung");
     };
     const auto warning_line = [&](const ladder::Diagnostic& d) {
-      return Place(file, *program, d.line) + ": warning: " +
-             Text(*program, d) + "\n";
+      return Place(file, *program, d.line) + ": warning: " + Text(*program, d) +
+             "\n";
     };
 
     if (format == "json") {
@@ -83,7 +83,8 @@ class XrefCommand : public Command {
           QJsonObject item;
           item["line"] = use.line + 1;
           item["rung"] = use.rung;
-          if (exported) item["place"] = Q(exports::PlaceOfLine(*program, use.line));
+          if (exported)
+            item["place"] = Q(exports::PlaceOfLine(*program, use.line));
           item["access"] = Q(std::string(ladder::AccessName(use.access)));
           item["instruction"] = Q(use.instruction);
           uses.append(item);
@@ -93,16 +94,16 @@ class XrefCommand : public Command {
       QJsonArray warnings;
       for (const ladder::Diagnostic& d : xref.warnings()) {
         const std::string place = Place(file, *program, d.line);
-        warnings.append(QJsonObject{
-            {"file", Q(file)},
-            {"line", std::stoi(place.substr(place.rfind(':') + 1))},
-            {"listing_line", d.line + 1},
-            {"message", Q(d.text)}});
+        warnings.append(
+            QJsonObject{{"file", Q(file)},
+                        {"line", std::stoi(place.substr(place.rfind(':') + 1))},
+                        {"listing_line", d.line + 1},
+                        {"message", Q(d.text)}});
       }
-      Print(stdout, QJsonDocument(QJsonObject{{"tags", tags},
-                                              {"warnings", warnings}})
-                        .toJson()
-                        .toStdString());
+      Print(stdout,
+            QJsonDocument(QJsonObject{{"tags", tags}, {"warnings", warnings}})
+                .toJson()
+                .toStdString());
       return kExitOk;
     }
 
@@ -141,8 +142,8 @@ class XrefCommand : public Command {
   }
 
  private:
-  QCommandLineOption format_{
-      "format", "Output format: text, csv or json.", "FORMAT", "text"};
+  QCommandLineOption format_{"format", "Output format: text, csv or json.",
+                             "FORMAT", "text"};
 };
 
 }  // namespace

@@ -12,8 +12,8 @@
 
 namespace exports {
 
-// "program/routine rung N" for a line in a rung (or its comment) of an exported routine,
-// "program/routine" for another line of the routine; empty for a plain
+// "program/routine rung N" for a line in a rung (or its comment) of an exported
+// routine, "program/routine" for another line of the routine; empty for a plain
 // listing or a line before the first routine.
 std::string PlaceOfLine(const Program& program, int line);
 

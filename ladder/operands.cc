@@ -10,8 +10,8 @@ namespace {
 // Which operand (from 1) a block writes; 0 for its last.
 struct BlockRule {
   std::string_view name;
-  int writes;            // operand written, 0: the last, -1: none
-  bool also_reads;       // the written operand is read too
+  int writes;             // operand written, 0: the last, -1: none
+  bool also_reads;        // the written operand is read too
   int second_write = -1;  // a second operand written, or -1
 };
 
@@ -19,27 +19,55 @@ constexpr int kLast = 0;
 
 constexpr std::array<BlockRule, 44> kBlocks = {{
     // Moves and arithmetic: the destination is the last operand.
-    {"MOV", kLast, false}, {"MVM", kLast, false}, {"ADD", kLast, false},
-    {"SUB", kLast, false}, {"MUL", kLast, false}, {"DIV", kLast, false},
-    {"MOD", kLast, false}, {"SQR", kLast, false}, {"SQRT", kLast, false},
-    {"NEG", kLast, false}, {"ABS", kLast, false}, {"AND", kLast, false},
-    {"OR", kLast, false},  {"XOR", kLast, false}, {"NOT", kLast, false},
-    {"BAND", kLast, false}, {"BOR", kLast, false}, {"BXOR", kLast, false},
-    {"BNOT", kLast, false}, {"TOD", kLast, false}, {"FRD", kLast, false},
-    {"DEG", kLast, false}, {"RAD", kLast, false}, {"SIN", kLast, false},
-    {"COS", kLast, false}, {"TAN", kLast, false}, {"LN", kLast, false},
-    {"LOG", kLast, false}, {"XPY", kLast, false}, {"TRN", kLast, false},
+    {"MOV", kLast, false},
+    {"MVM", kLast, false},
+    {"ADD", kLast, false},
+    {"SUB", kLast, false},
+    {"MUL", kLast, false},
+    {"DIV", kLast, false},
+    {"MOD", kLast, false},
+    {"SQR", kLast, false},
+    {"SQRT", kLast, false},
+    {"NEG", kLast, false},
+    {"ABS", kLast, false},
+    {"AND", kLast, false},
+    {"OR", kLast, false},
+    {"XOR", kLast, false},
+    {"NOT", kLast, false},
+    {"BAND", kLast, false},
+    {"BOR", kLast, false},
+    {"BXOR", kLast, false},
+    {"BNOT", kLast, false},
+    {"TOD", kLast, false},
+    {"FRD", kLast, false},
+    {"DEG", kLast, false},
+    {"RAD", kLast, false},
+    {"SIN", kLast, false},
+    {"COS", kLast, false},
+    {"TAN", kLast, false},
+    {"LN", kLast, false},
+    {"LOG", kLast, false},
+    {"XPY", kLast, false},
+    {"TRN", kLast, false},
     // The destination first.
-    {"CPT", 1, false}, {"CLR", 1, false},
+    {"CPT", 1, false},
+    {"CLR", 1, false},
     // Copies and fills: source, destination, length.
-    {"COP", 2, false}, {"CPS", 2, false}, {"FLL", 2, false},
+    {"COP", 2, false},
+    {"CPS", 2, false},
+    {"FLL", 2, false},
     // Timers, counters, messages and resets write their structure.
-    {"TON", 1, false}, {"TOF", 1, false}, {"RTO", 1, false},
-    {"CTU", 1, false}, {"CTD", 1, false}, {"MSG", 1, false},
+    {"TON", 1, false},
+    {"TOF", 1, false},
+    {"RTO", 1, false},
+    {"CTU", 1, false},
+    {"CTD", 1, false},
+    {"MSG", 1, false},
     {"RES", 1, false},
     // One-shots read and write their storage bit; OSR and OSF also write
     // their output bit.
-    {"ONS", 1, true}, {"OSR", 1, true, 2},
+    {"ONS", 1, true},
+    {"OSR", 1, true, 2},
 }};
 
 constexpr std::array<std::string_view, 8> kNoTags = {
@@ -118,8 +146,9 @@ std::vector<TagOperand> TagsOfLine(const Tokens& tokens) {
       m == "BND" || m == "//COMM" || m == "//LINE" || Contains(kNoTags, m)) {
     return tags;
   }
-  const auto rule = std::find_if(kBlocks.begin(), kBlocks.end(),
-                                 [m](const BlockRule& r) { return r.name == m; });
+  const auto rule =
+      std::find_if(kBlocks.begin(), kBlocks.end(),
+                   [m](const BlockRule& r) { return r.name == m; });
   const int operands = static_cast<int>(tokens.size()) - 1;
   int written = -1;
   int second = -1;

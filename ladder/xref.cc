@@ -25,7 +25,8 @@ std::vector<std::string_view> Containers(std::string_view tag) {
 
 // Whether a tag of `names` is `tag`, holds it, or is held by it.
 // `containers` holds every container of every tag of `names`.
-bool Related(std::string_view tag, const std::set<std::string, std::less<>>& names,
+bool Related(std::string_view tag,
+             const std::set<std::string, std::less<>>& names,
              const std::set<std::string, std::less<>>& containers) {
   if (names.contains(tag) || containers.contains(tag)) return true;
   for (std::string_view part : Containers(tag)) {
@@ -105,11 +106,11 @@ CrossReference::CrossReference(const Listing& listing) {
       if (first_ote == nullptr) {
         first_ote = &use;
       } else if (use.rung != first_ote->rung || use.rung < 0) {
-        warnings_.push_back(
-            {use.line, Diagnostic::Severity::kWarning,
-             "coil " + tag + " is written by OTE in " + RungText(use.rung) +
-                 " and in " + RungText(first_ote->rung) + " (line " +
-                 std::to_string(first_ote->line + 1) + ")"});
+        warnings_.push_back({use.line, Diagnostic::Severity::kWarning,
+                             "coil " + tag + " is written by OTE in " +
+                                 RungText(use.rung) + " and in " +
+                                 RungText(first_ote->rung) + " (line " +
+                                 std::to_string(first_ote->line + 1) + ")"});
         break;
       }
     }
@@ -128,17 +129,16 @@ CrossReference::CrossReference(const Listing& listing) {
       warnings_.push_back({use->line, Diagnostic::Severity::kWarning,
                            "tag " + tag + " is read but never written"});
     }
-    if (const TagUse* use = first(false);
-        use != nullptr && !Related(tag, read, read_parts) &&
-        !IsOutputByName(tag)) {
+    if (const TagUse* use = first(false); use != nullptr &&
+                                          !Related(tag, read, read_parts) &&
+                                          !IsOutputByName(tag)) {
       warnings_.push_back({use->line, Diagnostic::Severity::kWarning,
                            "tag " + tag + " is written but never read"});
     }
   }
-  std::stable_sort(warnings_.begin(), warnings_.end(),
-                   [](const Diagnostic& a, const Diagnostic& b) {
-                     return a.line < b.line;
-                   });
+  std::stable_sort(
+      warnings_.begin(), warnings_.end(),
+      [](const Diagnostic& a, const Diagnostic& b) { return a.line < b.line; });
 }
 
 const TagUses* CrossReference::Find(std::string_view tag) const {

@@ -15,14 +15,14 @@
 namespace ladder {
 
 struct TagUse {
-  int line = 0;  // listing line, from 0
+  int line = 0;   // listing line, from 0
   int rung = -1;  // the number the diagram shows for its rung, or -1
   Access access = Access::kRead;
   std::string instruction;  // the line's mnemonic, UTF-8
 };
 
 struct TagUses {
-  std::string tag;  // UTF-8
+  std::string tag;           // UTF-8
   std::vector<TagUse> uses;  // in line order
 };
 

@@ -42,7 +42,8 @@ PrintResult PrintDiagram(QPagedPaintDevice& device,
   // Picture pixels to device units: natural size, or smaller to fit.
   const double scale =
       std::min(device.logicalDpiX() / kPictureDpi, page_width / extent.width);
-  const int rows = std::max(1, static_cast<int>((page_height - header) / scale));
+  const int rows =
+      std::max(1, static_cast<int>((page_height - header) / scale));
   const std::vector<ladder::PageSlice> pages =
       ladder::Paginate(extent.breaks, extent.bottom, rows);
   result.pages = static_cast<int>(pages.size());
@@ -56,8 +57,9 @@ PrintResult PrintDiagram(QPagedPaintDevice& device,
     painter.setPen(Qt::black);
     const QRectF line(0, 0, page_width, header_metrics.height());
     painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, title);
-    painter.drawText(line, Qt::AlignRight | Qt::AlignVCenter,
-                     QStringLiteral("Page %1 of %2").arg(k + 1).arg(pages.size()));
+    painter.drawText(
+        line, Qt::AlignRight | Qt::AlignVCenter,
+        QStringLiteral("Page %1 of %2").arg(k + 1).arg(pages.size()));
     painter.drawLine(QPointF(0, header_metrics.height() * 1.25),
                      QPointF(page_width, header_metrics.height() * 1.25));
 
@@ -71,6 +73,7 @@ PrintResult PrintDiagram(QPagedPaintDevice& device,
     const int offset = page.top - scroll * ladder::kScrollStep;
     painter.translate(0, -offset);
     PainterCanvas canvas(&painter, extent.width, height + offset);
+    canvas.SetVisibleRows(offset, offset + height);
     try {
       view.DrawListing(canvas, scroll);
     } catch (const ladder::LayoutError& error) {

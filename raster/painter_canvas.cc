@@ -10,6 +10,7 @@
 #include <QString>
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include "raster/font_map.h"
 
@@ -29,10 +30,20 @@ int PointsToPixels(int points) {
 }  // namespace
 
 PainterCanvas::PainterCanvas(QPainter* painter, int width, int height)
-    : Canvas(width, height), painter_(painter) {}
+    : Canvas(width, height),
+      painter_(painter),
+      visible_top_(0),
+      visible_bottom_(height) {}
+
+bool PainterCanvas::Visible(int y1, int y2) const {
+  if (y1 > y2) std::swap(y1, y2);
+  return y2 >= visible_top_ && y1 < visible_bottom_;
+}
 
 void PainterCanvas::DoLine(int x1, int y1, int x2, int y2) {
-  if (x1 == x2 && y1 == y2) return;
+  if ((x1 == x2 && y1 == y2) || !Visible(y1 - pen().width, y2 + pen().width)) {
+    return;
+  }
   // The pen covers `width` pixels across the line, starting width / 2
   // before it, as on the picture.
   const int width = std::max(1, pen().width);
@@ -51,7 +62,8 @@ void PainterCanvas::DoLine(int x1, int y1, int x2, int y2) {
     painter_->drawLine(QPointF(x, std::min(y1, y2 + 1)),
                        QPointF(x, std::max(y1, y2 + 1)));
   } else {
-    painter_->drawLine(QPointF(x1 + 0.5, y1 + 0.5), QPointF(x2 + 0.5, y2 + 0.5));
+    painter_->drawLine(QPointF(x1 + 0.5, y1 + 0.5),
+                       QPointF(x2 + 0.5, y2 + 0.5));
   }
 }
 
@@ -62,9 +74,10 @@ void PainterCanvas::DoText(int x, int y, std::string_view utf8) {
   const QString text =
       QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
   const QFontMetrics metrics(font);
-  painter_->fillRect(QRectF(x, y, metrics.horizontalAdvance(text),
-                            metrics.height()),
-                     ToQColor(brush()));
+  if (!Visible(y, y + metrics.height() - 1)) return;
+  painter_->fillRect(
+      QRectF(x, y, metrics.horizontalAdvance(text), metrics.height()),
+      ToQColor(brush()));
   // Blank cells (the END mark's) need no text.
   if (text.trimmed().isEmpty()) return;
   painter_->setFont(font);
@@ -80,13 +93,13 @@ void PainterCanvas::UseOutline() {
 }
 
 void PainterCanvas::DoEllipse(int x1, int y1, int x2, int y2) {
-  if (x1 >= x2 || y1 >= y2) return;
+  if (x1 >= x2 || y1 >= y2 || !Visible(y1, y2 - 1)) return;
   UseOutline();
   painter_->drawEllipse(QRectF(x1 + 0.5, y1 + 0.5, x2 - x1 - 1, y2 - y1 - 1));
 }
 
 void PainterCanvas::DoRectangle(int x1, int y1, int x2, int y2) {
-  if (x1 >= x2 || y1 >= y2) return;
+  if (x1 >= x2 || y1 >= y2 || !Visible(y1, y2 - 1)) return;
   UseOutline();
   painter_->drawRect(QRectF(x1 + 0.5, y1 + 0.5, x2 - x1 - 1, y2 - y1 - 1));
 }

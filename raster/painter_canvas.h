@@ -19,6 +19,13 @@ class PainterCanvas : public ladder::Canvas {
   // painter must outlive the canvas.
   PainterCanvas(QPainter* painter, int width, int height);
 
+  // Only operations that reach rows [top, bottom) of the picture are
+  // painted: a clipped-away text would still be found by a search.
+  void SetVisibleRows(int top, int bottom) {
+    visible_top_ = top;
+    visible_bottom_ = bottom;
+  }
+
  protected:
   void DoLine(int x1, int y1, int x2, int y2) override;
   void DoText(int x, int y, std::string_view utf8) override;
@@ -27,7 +34,10 @@ class PainterCanvas : public ladder::Canvas {
 
  private:
   void UseOutline();
+  bool Visible(int y1, int y2) const;
   QPainter* painter_;
+  int visible_top_;
+  int visible_bottom_;
 };
 
 }  // namespace raster
