@@ -131,9 +131,14 @@ class XrefCommand : public Command {
     for (const ladder::TagUses& entry : xref.tags()) {
       out += entry.tag + "\n";
       for (const ladder::TagUse& use : entry.uses) {
-        out += "  " + rung_of(use) + ", line " + std::to_string(use.line + 1) +
-               ": " + std::string(ladder::AccessName(use.access)) + " (" +
-               use.instruction + ")\n";
+        if (exported) {
+          out += "  " + rung_of(use) + ", line " +
+                 std::to_string(use.line + 1) + ": " +
+                 std::string(ladder::AccessName(use.access)) + " (" +
+                 use.instruction + ")\n";
+        } else {
+          out += "  " + ladder::DescribeUse(use) + "\n";
+        }
       }
     }
     for (const ladder::Diagnostic& d : xref.warnings()) out += warning_line(d);

@@ -148,4 +148,28 @@ const TagUses* CrossReference::Find(std::string_view tag) const {
   return at != tags_.end() && at->tag == tag ? &*at : nullptr;
 }
 
+std::string DescribeUse(const TagUse& use) {
+  return RungText(use.rung) + ", line " + std::to_string(use.line + 1) + ": " +
+         std::string(AccessName(use.access)) + " (" + use.instruction + ")";
+}
+
+std::string DescribeUsesOfLine(const CrossReference& xref,
+                               const Listing& listing, int line) {
+  if (line < 0 || static_cast<size_t>(line) >= listing.size()) return {};
+  Tokens tokens;
+  Tokenize(listing.line(line), &tokens);
+  std::string text;
+  std::set<std::string, std::less<>> told;
+  for (const TagOperand& operand : TagsOfLine(tokens)) {
+    const std::string tag = listing.ToUtf8(operand.tag);
+    if (!told.insert(tag).second) continue;
+    const TagUses* entry = xref.Find(tag);
+    if (entry == nullptr) continue;
+    if (!text.empty()) text += '\n';
+    text += tag;
+    for (const TagUse& use : entry->uses) text += "\n  " + DescribeUse(use);
+  }
+  return text;
+}
+
 }  // namespace ladder

@@ -47,6 +47,15 @@ class CrossReference {
   std::vector<Diagnostic> warnings_;
 };
 
+// "rung 3, line 12: write (OTE)": where the diagram numbers the rung, the
+// listing line from 1, the access and the instruction.
+std::string DescribeUse(const TagUse& use);
+
+// Each tag `line` names, then its uses in the listing, one a line: what the
+// window shows for the selected element. Empty when the line names none.
+std::string DescribeUsesOfLine(const CrossReference& xref,
+                               const Listing& listing, int line);
+
 // An input by its name: an IEC input (`%I...`), `I` or `X` followed by a
 // digit (`I0.0`, `X12`), an input file address (`I:1/0`), or a module tag of
 // an input section (`Local:1:I.Data.0`).
