@@ -112,6 +112,7 @@ void TFrmMain::CreateControls() {
   ScrollBox1_->installEventFilter(this);
   Image1_ = new ImageControl(edition_ == Edition::kFull, ScrollBox1_);
   Image1_->setObjectName(QStringLiteral("Image1"));
+  Image1_->installEventFilter(this);
   ScrollBar1_ = new QScrollBar(Qt::Vertical, client);
   ScrollBar1_->setObjectName(QStringLiteral("ScrollBar1"));
   ScrollBar1_->setFixedWidth(kScrollBarWidth);
@@ -168,6 +169,7 @@ void TFrmMain::OpenFile(const QString& file) {
     // Nothing of the new listing is selected yet.
     setWindowTitle(QString::fromLatin1(kCaption));
     SetPanelText(0, "");
+    SetPanelText(2, "");
     {
       const QSignalBlocker blocker(ScrollBar1_);
       ScrollBar1_->setValue(0);
@@ -210,6 +212,7 @@ void TFrmMain::Exit1Click() {
 void TFrmMain::Image1MouseDown(Qt::MouseButton button, QPoint at) {
   ReportingErrors([&] {
     ladder_.SelectAt(LadderButton(button), at.x(), DiagramY(at.y()));
+    ShowPlace();
   });
 }
 
@@ -282,6 +285,9 @@ void TFrmMain::closeEvent(QCloseEvent* event) {
 }
 
 bool TFrmMain::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Image1_ && event->type() == QEvent::ToolTip) {
+    return ShowUsesTip(static_cast<QHelpEvent*>(event));
+  }
   if (watched == ScrollBox1_ && event->type() == QEvent::Resize) {
     // The picture fills the box; it has its new size before the redraw.
     Image1_->setGeometry(ScrollBox1_->contentsRect());

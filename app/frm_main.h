@@ -13,8 +13,10 @@
 #include "ladder/ladder_view.h"
 #include "ladder/listing.h"
 #include "ladder/window_services.h"
+#include "ladder/xref.h"
 
 class QFrame;
+class QHelpEvent;
 class QScrollBar;
 
 namespace rungwise {
@@ -59,6 +61,15 @@ class TFrmMain : public QMainWindow, public ladder::WindowServices {
   // cannot be opened or read, the error box says so and the window keeps
   // what it shows.
   void OpenFile(const QString& file);
+  // The viewing commands of ladderview; in ladderview-basic they do
+  // nothing. Open asks for a file, Find for a text (Find next looks for it
+  // again after the selection), Go to for a rung; Print prints the whole
+  // diagram.
+  void Open1Click();
+  void Find1Click();
+  void FindNext1Click();
+  void Goto1Click();
+  void Print1Click();
 
   // Window services of the ladder. Redraw lets its failure through to the
   // caller.
@@ -71,6 +82,10 @@ class TFrmMain : public QMainWindow, public ladder::WindowServices {
   // Where the lines shown came from; its bytes are left to the listing.
   const exports::Program& program() const { return program_; }
   const QString& file() const { return file_; }
+  Edition edition() const { return edition_; }
+  // The uses of the selected element's tags, shown as the tool tip of the
+  // selected element; empty without a selection.
+  QString SelectedUses();
   QString PanelText(int panel) const;
 
  protected:
@@ -87,6 +102,16 @@ class TFrmMain : public QMainWindow, public ladder::WindowServices {
   void Load();
   // Picture y to diagram y: the picture shows the diagram scrolled up.
   int DiagramY(int y) const;
+  bool Viewer() const { return edition_ == Edition::kFull; }
+  // Scrolls to `scroll`, then selects `line` as a press on it would.
+  void SelectLineAt(int line, int scroll);
+  // Finds the text of the last Find after the selection.
+  void FindAgain();
+  // Panel 2: for an export, the selected rung's program, routine and number.
+  void ShowPlace();
+  // What the window tells in panel 2 rather than in the error box.
+  void Tell(const QString& text);
+  bool ShowUsesTip(QHelpEvent* event);
 
   Edition edition_;
   QString file_;
@@ -94,6 +119,10 @@ class TFrmMain : public QMainWindow, public ladder::WindowServices {
   std::unique_ptr<ladder::Listing> listing_;
   ladder::LadderView ladder_;
   int wheel_angle_ = 0;  // turned but not yet a whole notch
+  QString find_text_;    // of the last Find
+  // The cross-reference of `xref_listing_`, made when first asked for.
+  std::unique_ptr<ladder::CrossReference> xref_;
+  const ladder::Listing* xref_listing_ = nullptr;
 
   ToolBar* tlb1_ = nullptr;
   QFrame* ScrollBox1_ = nullptr;
