@@ -35,7 +35,7 @@ class NullCanvas : public ladder::Canvas {
 
 // The line at which the layout pass stops, or -1 when it draws every line.
 int PassStop(const ladder::Listing& listing) {
-  ladder::LadderView ladder(nullptr);
+  ladder::LadderView ladder;
   ladder.SetListing(&listing);
   NullCanvas canvas;
   try {
