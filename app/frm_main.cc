@@ -26,9 +26,10 @@ constexpr int kStatusBarHeight = 19;
 constexpr int kScrollBarWidth = 16;
 constexpr int kPanelWidth = 250;
 constexpr int kScrollBoxBorder = 2;  // a side
-// The window opens with the picture at its design size: below the menu bar
-// lie the tool bar, the picture in its scroll box and the status bar, and
-// beside the scroll box the scroll bar.
+// The window opens with the picture at its design size, the size the
+// command-line tool draws by default: below the menu bar lie the tool bar,
+// the picture in its scroll box and the status bar, and beside the scroll
+// box the scroll bar.
 constexpr int kClientWidth =
     2 * kScrollBoxBorder + ladder::kPictureWidth + kScrollBarWidth;
 constexpr int kClientHeight = ToolBar::kHeight + 2 * kScrollBoxBorder +
@@ -86,7 +87,6 @@ void TFrmMain::CreateControls() {
   StatusBar1_->setFont(OwnFont("QStatusBar"));
   setStatusBar(StatusBar1_);
 
-  // Below the menu bar: the tool bar, then the picture beside the scroll bar.
   auto* client = new QWidget(this);
   auto* column = new QVBoxLayout(client);
   column->setContentsMargins(0, 0, 0, 0);
@@ -128,7 +128,8 @@ void TFrmMain::CreateControls() {
           &TFrmMain::ScrollBar1Change);
 
   move(kPosition);
-  // The menu bar lies inside the window's own area, not above it.
+  // A QMainWindow's size includes its menu bar, so the window is the menu
+  // bar's height taller than the client area.
   resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
 }
 

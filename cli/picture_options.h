@@ -8,7 +8,7 @@
 #include <QString>
 #include <vector>
 
-#include "ladder/window_model.h"
+#include "ladder/canvas.h"
 
 namespace cli {
 

@@ -24,7 +24,7 @@ constexpr size_t kErrorsFollowed = 3;
 // Draws nothing: the pass only has to run.
 class NullCanvas : public ladder::Canvas {
  public:
-  NullCanvas() : Canvas(690, 389) {}
+  NullCanvas() : Canvas(ladder::kPictureWidth, ladder::kPictureHeight) {}
 
  protected:
   void DoLine(int, int, int, int) override {}

@@ -24,9 +24,8 @@
 namespace rungwise::fuzz {
 namespace {
 
-// The picture of the window at its design size.
-constexpr int kWidth = 690;
-constexpr int kHeight = 389;
+constexpr int kWidth = ladder::kPictureWidth;
+constexpr int kHeight = ladder::kPictureHeight;
 
 struct PictureSize {
   int width;

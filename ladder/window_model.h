@@ -15,10 +15,6 @@ namespace ladder {
 // The caption until a press puts a listing line there.
 inline constexpr char kCaption[] = "PLC IDE";
 
-// The picture of a window at its design size.
-inline constexpr int kPictureWidth = 690;
-inline constexpr int kPictureHeight = 389;
-
 class WindowModel {
  public:
   // `services` must outlive the model. `caption_follows_selection` is off in

@@ -75,13 +75,22 @@ TEST(WindowModelTest, PressDrawsOnceThenShowsItsTexts) {
   }
 }
 
-TEST(WindowModelTest, ScrolledPictureShowsTheDiagramFurtherDown) {
+// Forty rungs in a window, after its first redraw.
+class FortyRungsTest : public ::testing::Test {
+ protected:
+  void Open(int height) {
+    window.height = height;
+    model.SetListing(&listing);
+    model.Redraw();
+  }
+
   const Listing listing = Rungs(40);
   LoggingWindow window;
-  window.height = 100;
-  WindowModel model(&window, true);
-  model.SetListing(&listing);
-  model.Redraw();
+  WindowModel model{&window, true};
+};
+
+TEST_F(FortyRungsTest, ScrolledPictureShowsTheDiagramFurtherDown) {
+  Open(100);
   model.ScrollTo(2);
   EXPECT_EQ(window.canvas->origin_y(), 40);
   // Picture row 50 is diagram row 90: rung 1's contact, line 4.
@@ -92,13 +101,8 @@ TEST(WindowModelTest, ScrolledPictureShowsTheDiagramFurtherDown) {
   EXPECT_EQ(window.log.back(), "panel 1 X:7Y:90");
 }
 
-TEST(WindowModelTest, TallerPictureClampsThePositionBeforeItsOnePass) {
-  const Listing listing = Rungs(40);
-  LoggingWindow window;
-  window.height = 100;
-  WindowModel model(&window, true);
-  model.SetListing(&listing);
-  model.Redraw();
+TEST_F(FortyRungsTest, TallerPictureClampsThePositionBeforeItsOnePass) {
+  Open(100);
   // The diagram ends at the END wire, 50 + 60 * 40 = 2450, plus 15.
   const ScrollRange small = model.range();
   EXPECT_EQ(small, (ScrollRange{(2465 + 20 - 100 + 19) / 20, 0, 5}));
@@ -116,12 +120,8 @@ TEST(WindowModelTest, TallerPictureClampsThePositionBeforeItsOnePass) {
   EXPECT_EQ(window.canvas->origin_y(), 20 * maximum);
 }
 
-TEST(WindowModelTest, ScrollToClampsAndDrawsOnlyWhatIsNotShown) {
-  const Listing listing = Rungs(40);
-  LoggingWindow window;
-  WindowModel model(&window, true);
-  model.SetListing(&listing);
-  model.Redraw();
+TEST_F(FortyRungsTest, ScrollToClampsAndDrawsOnlyWhatIsNotShown) {
+  Open(389);
   window.log.clear();
   model.ScrollTo(0);  // shown already
   model.ScrollTo(-5);
