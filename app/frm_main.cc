@@ -146,11 +146,11 @@ void TFrmMain::FormClose() {
 }
 
 void TFrmMain::ScrollBox1Resize() {
-  ReportingErrors([this] { model_.Redraw(); });
+  ReportingErrors([this] { Redraw(); });
 }
 
 void TFrmMain::btn2Click() {
-  ReportingErrors([this] { model_.Redraw(); });
+  ReportingErrors([this] { Redraw(); });
 }
 
 void TFrmMain::Exit1Click() {

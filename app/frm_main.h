@@ -54,6 +54,10 @@ class TFrmMain : public QMainWindow, public ladder::WindowServices {
   void Image1MouseWheel(int angle);
   void ScrollBar1Change(int position);
 
+  // Empties the picture and draws the listing at the scroll bar's position,
+  // once. Lets its failure through to the caller.
+  void Redraw() { model_.Redraw(); }
+
   // Window services of the window model.
   ladder::Canvas& NewPicture() override;
   void SetRange(int maximum, int minimum, int large_change) override;
