@@ -5,13 +5,15 @@
 namespace cli {
 
 HeadlessWindow::HeadlessWindow(const ladder::Listing* listing, int width,
-                               int height, bool basic,
+                               int height, int scroll, bool basic,
                                CanvasFactory make_canvas)
     : width_(width),
       height_(height),
       make_canvas_(std::move(make_canvas)),
       model_(this, /*caption_follows_selection=*/!basic) {
   model_.SetListing(listing);
+  // The first redraw clamps it further, to the range the diagram needs.
+  model_.SetPosition(scroll);
 }
 
 ladder::Canvas& HeadlessWindow::NewPicture() {

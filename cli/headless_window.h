@@ -25,17 +25,16 @@ class HeadlessWindow : public ladder::WindowServices {
   using CanvasFactory =
       std::function<std::unique_ptr<ladder::Canvas>(int width, int height)>;
 
-  // A picture of `width` x `height`. `listing` must outlive the window;
-  // `basic` keeps the caption fixed, as in the basic build.
+  // A picture of `width` x `height` with the scroll bar at `scroll`, as far
+  // as its range lets it go. `listing` must outlive the window; `basic`
+  // keeps the caption fixed, as in the basic build.
   HeadlessWindow(const ladder::Listing* listing, int width, int height,
-                 bool basic, CanvasFactory make_canvas);
+                 int scroll, bool basic, CanvasFactory make_canvas);
 
   // What the window's events run; each throws the ladder::LayoutError of a
   // pass that stops, the picture keeping what was drawn.
   // A resize: lays the listing out on a fresh picture.
   void Redraw() { model_.Redraw(); }
-  // The scroll bar moved to `position`.
-  void ScrollTo(int position) { model_.ScrollTo(position); }
   // A left press at (x, y) on the picture.
   void Press(int x, int y) {
     model_.SelectAt(ladder::MouseButton::kLeft, x, y);

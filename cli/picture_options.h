@@ -21,8 +21,8 @@ struct PictureSettings {
   // The window's picture at its design size.
   int width = ladder::kPictureWidth;
   int height = ladder::kPictureHeight;
-  // The scroll bar's position after the first redraw, clamped into its
-  // range as the window's scroll bar clamps it.
+  // The scroll bar's position, clamped into its range as the window's
+  // scroll bar clamps it.
   int scroll = 0;
   std::vector<Press> presses;
   bool basic = false;

@@ -59,7 +59,8 @@ class RenderCommand : public Command {
     if (!listing) return kExitUnusable;
 
     HeadlessWindow window(
-        &*listing, settings.width, settings.height, settings.basic,
+        &*listing, settings.width, settings.height, settings.scroll,
+        settings.basic,
         [svg](int width, int height) -> std::unique_ptr<ladder::Canvas> {
           if (svg) {
             return std::make_unique<ladder::RecordingCanvas>(width, height);
@@ -68,17 +69,17 @@ class RenderCommand : public Command {
         });
     // Every pass over the same listing stops at the same line, if any.
     std::optional<std::string> stopped;
-    const auto run = [&stopped](auto event) {
+    try {
+      window.Redraw();
+    } catch (const ladder::LayoutError& error) {
+      stopped = error.what();
+    }
+    for (const Press& press : settings.presses) {
       try {
-        event();
+        window.Press(press.x, press.y);
       } catch (const ladder::LayoutError& error) {
         stopped = error.what();
       }
-    };
-    run([&] { window.Redraw(); });
-    run([&] { window.ScrollTo(settings.scroll); });
-    for (const Press& press : settings.presses) {
-      run([&] { window.Press(press.x, press.y); });
     }
 
     bool saved;

@@ -50,13 +50,12 @@ class ReportCommand : public Command {
     if (!listing) return kExitUnusable;
 
     // The table, texts and range do not depend on what is drawn on.
-    HeadlessWindow window(&*listing, settings.width, settings.height,
-                          settings.basic, [](int width, int height) {
-                            return std::make_unique<ladder::RecordingCanvas>(
-                                width, height);
-                          });
+    HeadlessWindow window(
+        &*listing, settings.width, settings.height, settings.scroll,
+        settings.basic, [](int width, int height) {
+          return std::make_unique<ladder::RecordingCanvas>(width, height);
+        });
     ReportIfStopped([&] { window.Redraw(); });
-    ReportIfStopped([&] { window.ScrollTo(settings.scroll); });
     for (const Press& press : settings.presses) {
       ReportIfStopped([&] { window.Press(press.x, press.y); });
       const ladder::Selection selection = window.ladder().selection();

@@ -28,10 +28,14 @@ void WindowModel::Redraw() {
 }
 
 void WindowModel::ScrollTo(int position) {
+  if (SetPosition(position)) Redraw();
+}
+
+bool WindowModel::SetPosition(int position) {
   position = std::clamp(position, range_.minimum, range_.maximum);
-  if (position == position_) return;
+  if (position == position_) return false;
   position_ = position;
-  Redraw();
+  return true;
 }
 
 void WindowModel::SelectAt(MouseButton button, int x, int y) {

@@ -40,6 +40,9 @@ class WindowModel {
   // The scroll bar moved: draws at `position` (clamped into the range)
   // unless the picture shows it already.
   void ScrollTo(int position);
+  // Moves the position (clamped into the range) for the next redraw to
+  // draw at; returns whether it changed.
+  bool SetPosition(int position);
 
   // A press at picture point (x, y): when it hits an entry, the picture is
   // drawn again with its marks, then the caption and panel 0 show it.

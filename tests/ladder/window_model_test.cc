@@ -131,6 +131,24 @@ TEST_F(FortyRungsTest, ScrollToClampsAndDrawsOnlyWhatIsNotShown) {
   EXPECT_EQ(window.log.size(), 2u);  // a picture and its range
 }
 
+TEST(WindowModelTest, PositionSetBeforeTheFirstPassIsClampedTwice) {
+  const Listing listing = Rungs(40);
+  LoggingWindow window;
+  WindowModel model(&window, true);
+  model.SetListing(&listing);
+  // First by the range the window starts with, then by the diagram's.
+  EXPECT_TRUE(model.SetPosition(500));
+  EXPECT_EQ(model.position(), 100);
+  EXPECT_FALSE(model.SetPosition(100));
+  EXPECT_TRUE(window.log.empty());
+  window.height = 1000;
+  model.Redraw();
+  const int maximum = (2465 + 20 - 1000 + 19) / 20;
+  EXPECT_EQ(model.position(), maximum);
+  EXPECT_EQ(window.canvas->origin_y(), 20 * maximum);
+  EXPECT_EQ(window.log.size(), 2u);  // one pass
+}
+
 TEST(WindowModelTest, StoppedPassLeavesTheRangeTheWindowHad) {
   const Listing listing = Lines({"SOR", "XIC A", "EOR", "SOR", "XIC"});
   LoggingWindow window;
