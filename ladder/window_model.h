@@ -22,8 +22,11 @@ class WindowModel {
   WindowModel(WindowServices* services, bool caption_follows_selection);
 
   // The listing stays the caller's and must outlive its use here; null
-  // stands for an empty listing.
-  void SetListing(const Listing* listing) { ladder_.SetListing(listing); }
+  // stands for an empty listing. A listing is shown from its top.
+  void SetListing(const Listing* listing) {
+    ladder_.SetListing(listing);
+    position_ = 0;
+  }
 
   const LadderView& ladder() const { return ladder_; }
   LadderView& ladder() { return ladder_; }

@@ -149,6 +149,16 @@ TEST(WindowModelTest, PositionSetBeforeTheFirstPassIsClampedTwice) {
   EXPECT_EQ(window.log.size(), 2u);  // one pass
 }
 
+TEST_F(FortyRungsTest, AnotherListingIsShownFromItsTop) {
+  Open(100);
+  model.ScrollTo(7);
+  const Listing other = Listing::FromBytes(kExample);
+  model.SetListing(&other);
+  EXPECT_EQ(model.position(), 0);
+  model.Redraw();
+  EXPECT_EQ(window.canvas->origin_y(), 0);
+}
+
 TEST(WindowModelTest, StoppedPassLeavesTheRangeTheWindowHad) {
   const Listing listing = Lines({"SOR", "XIC A", "EOR", "SOR", "XIC"});
   LoggingWindow window;
