@@ -10,8 +10,10 @@
 #include <string_view>
 
 #include "exports/program.h"
+#include "ladder/canvas.h"
 #include "ladder/ladder_view.h"
 #include "ladder/listing.h"
+#include "ladder/window_model.h"
 #include "ladder/window_services.h"
 #include "ladder/xref.h"
 
@@ -36,8 +38,8 @@ enum class Edition {
 // them add the trailing underscore of every member.
 class TFrmMain : public QMainWindow, public ladder::WindowServices {
  public:
-  static constexpr char kCaption[] = "PLC IDE";
-  static constexpr char kListingFile[] = "temp.txt";
+  static constexpr const char* kCaption = ladder::kCaption;
+  static constexpr const char* kListingFile = ladder::kListingFileName;
 
   // Creates every control, then runs FormCreate, which loads the listing
   // from the current directory.
@@ -71,14 +73,17 @@ class TFrmMain : public QMainWindow, public ladder::WindowServices {
   void Goto1Click();
   void Print1Click();
 
-  // Window services of the ladder. Redraw lets its failure through to the
-  // caller.
-  void Redraw() override;
+  // Empties the picture and draws the listing at the scroll bar's position,
+  // once. Lets its failure through to the caller.
+  void Redraw() { model_.Redraw(); }
+
+  // Window services of the window model.
+  ladder::Canvas& NewPicture() override;
   void SetRange(int maximum, int minimum, int large_change) override;
   void SetCaption(std::string_view utf8) override;
   void SetPanelText(int panel, std::string_view utf8) override;
 
-  const ladder::LadderView& ladder() const { return ladder_; }
+  const ladder::LadderView& ladder() const { return model_.ladder(); }
   // Where the lines shown came from; its bytes are left to the listing.
   const exports::Program& program() const { return program_; }
   const QString& file() const { return file_; }
@@ -97,11 +102,8 @@ class TFrmMain : public QMainWindow, public ladder::WindowServices {
 
  private:
   void CreateControls();
-  void DrawAt(int position);
   // Reads `file_` into a new listing and shows it; throws when it cannot.
   void Load();
-  // Picture y to diagram y: the picture shows the diagram scrolled up.
-  int DiagramY(int y) const;
   bool Viewer() const { return edition_ == Edition::kFull; }
   // Scrolls to `scroll`, then selects `line` as a press on it would.
   void SelectLineAt(int line, int scroll);
@@ -117,7 +119,7 @@ class TFrmMain : public QMainWindow, public ladder::WindowServices {
   QString file_;
   exports::Program program_;
   std::unique_ptr<ladder::Listing> listing_;
-  ladder::LadderView ladder_;
+  ladder::WindowModel model_;
   int wheel_angle_ = 0;  // turned but not yet a whole notch
   QString find_text_;    // of the last Find
   // The cross-reference of `xref_listing_`, made when first asked for.

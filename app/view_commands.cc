@@ -11,7 +11,6 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScrollBar>
-#include <QSignalBlocker>
 #include <QToolTip>
 #include <optional>
 #include <string>
@@ -93,14 +92,14 @@ void TFrmMain::FindNext1Click() {
 
 void TFrmMain::FindAgain() {
   const std::string text = find_text_.toStdString();
-  const int line = ladder::FindNext(*listing_, text, ladder_.selection().first,
-                                    ladder_.count());
+  const int line = ladder::FindNext(*listing_, text, ladder().selection().first,
+                                    ladder().count());
   if (line < 0) {
     Tell(QStringLiteral("\"%1\" not found").arg(find_text_));
     return;
   }
   SelectLineAt(line,
-               ladder::ScrollToShow(ladder_.table()[line], ScrollBar1_->value(),
+               ladder::ScrollToShow(ladder().table()[line], model_.position(),
                                     Image1_->height()));
 }
 
@@ -115,11 +114,11 @@ void TFrmMain::Goto1Click() {
     const ladder::RungTable rungs(*listing_);
     const std::optional<int> line =
         exports::FindGoToTarget(program_, rungs, target->toStdString());
-    if (!line || *line >= ladder_.count()) {
+    if (!line || *line >= ladder().count()) {
       Tell(QStringLiteral("rung \"%1\" not found").arg(*target));
       return;
     }
-    SelectLineAt(*line, ladder::ScrollToTop(ladder_.table()[*line]));
+    SelectLineAt(*line, ladder::ScrollToTop(ladder().table()[*line]));
   });
 }
 
@@ -143,17 +142,14 @@ void TFrmMain::Print1Click() {
 }
 
 void TFrmMain::SelectLineAt(int line, int scroll) {
-  {
-    // The selection's redraw draws at the new position.
-    const QSignalBlocker blocker(ScrollBar1_);
-    ScrollBar1_->setValue(scroll);
-  }
-  ladder_.SelectLine(line);
+  model_.SelectLine(line, scroll);
+  // The scroll bar follows; the picture is drawn there already.
+  ScrollBar1_->setValue(model_.position());
   ShowPlace();
 }
 
 void TFrmMain::ShowPlace() {
-  const int line = ladder_.selection().first;
+  const int line = ladder().selection().first;
   if (!Viewer() || line < 0 || program_.format == exports::Format::kListing) {
     return;
   }
@@ -163,7 +159,7 @@ void TFrmMain::ShowPlace() {
 void TFrmMain::Tell(const QString& text) { StatusBar1_->SetPanelText(2, text); }
 
 QString TFrmMain::SelectedUses() {
-  const int line = ladder_.selection().first;
+  const int line = ladder().selection().first;
   if (line < 0 || !listing_) return {};
   if (xref_listing_ != listing_.get()) {
     xref_ = std::make_unique<ladder::CrossReference>(*listing_);
@@ -173,12 +169,12 @@ QString TFrmMain::SelectedUses() {
 }
 
 bool TFrmMain::ShowUsesTip(QHelpEvent* event) {
-  const int line = ladder_.selection().first;
+  const int line = ladder().selection().first;
   QString tip;
-  if (Viewer() && line >= 0 && line < ladder_.count()) {
-    const ladder::ElementBox& box = ladder_.table()[line];
+  if (Viewer() && line >= 0 && line < ladder().count()) {
+    const ladder::ElementBox& box = ladder().table()[line];
     const int x = event->pos().x();
-    const int y = DiagramY(event->pos().y());
+    const int y = model_.DiagramY(event->pos().y());
     if (x >= box.left && x <= box.right && y >= box.top && y <= box.bottom) {
       tip = SelectedUses();
     }

@@ -24,6 +24,7 @@
 #include "bench/results_reporter.h"
 #include "ladder/ladder_view.h"
 #include "ladder/listing.h"
+#include "ladder/window_model.h"
 #include "ladder/window_services.h"
 #include "raster/font_map.h"
 #include "raster/image_canvas.h"
@@ -93,27 +94,23 @@ const ListingFile& File(size_t lines) { return Files().at(lines); }
 // database and glyph caches are set up and no benchmark counts them.
 void WarmUpText() {
   const ladder::Listing listing = ladder::LoadListing(File(kSmallLines).path);
-  ladder::LadderView shown(nullptr);
+  ladder::LadderView shown;
   shown.SetListing(&listing);
   raster::ImageCanvas canvas(kWidth, kHeight);
   shown.DrawListing(canvas, 0);
 }
 
-// The window of a press: its redraw draws the ladder again on a new canvas
-// at the window's scroll; the texts are kept as a window would.
+// The window of a press: each redraw draws on a new canvas; the texts are
+// kept as a window would.
 class RedrawingServices : public ladder::WindowServices {
  public:
-  void Attach(ladder::LadderView* ladder, int scroll) {
-    ladder_ = ladder;
-    scroll_ = scroll;
-  }
   int redraws() const { return redraws_; }
 
-  void Redraw() override {
-    raster::ImageCanvas canvas(kWidth, kHeight);
-    ladder_->DrawListing(canvas, scroll_);
-    benchmark::DoNotOptimize(canvas.image().constBits());
+  ladder::Canvas& NewPicture() override {
+    if (canvas_) benchmark::DoNotOptimize(canvas_->image().constBits());
+    canvas_ = std::make_unique<raster::ImageCanvas>(kWidth, kHeight);
     ++redraws_;
+    return *canvas_;
   }
   void SetRange(int maximum, int minimum, int large_change) override {
     maximum_ = maximum;
@@ -126,8 +123,7 @@ class RedrawingServices : public ladder::WindowServices {
   }
 
  private:
-  ladder::LadderView* ladder_ = nullptr;
-  int scroll_ = 0;
+  std::unique_ptr<raster::ImageCanvas> canvas_;
   int redraws_ = 0;
   int maximum_ = 0;
   int minimum_ = 0;
@@ -168,12 +164,13 @@ bool FindContact(const ladder::LadderView& shown,
 
 enum class Where { kTop, kMiddle };
 
-// A listing shown in a LadderView after its first pass at the picture, scrolled
-// to `where`, with the point of a press on a contact in the picture.
+// A listing shown in a window after its first pass at the picture, scrolled
+// to `where`, with the diagram point of a press on a contact in the picture.
 struct Shown {
   ladder::Listing listing;
-  std::unique_ptr<RedrawingServices> services;  // null: no window
-  std::unique_ptr<ladder::LadderView> ladder;
+  std::unique_ptr<RedrawingServices> services;
+  std::unique_ptr<ladder::WindowModel> model;
+  ladder::LadderView* ladder = nullptr;  // the model's
   int scroll = 0;
   int press_x = 0;
   int press_y = 0;
@@ -188,26 +185,21 @@ std::map<std::string, std::unique_ptr<Shown>>& ShownCache() {
 // only the first call pays for loading and laying out. Null, with
 // `*error` set, when the listing has no contact to press in the picture.
 Shown* GetShown(const std::string& key, size_t lines, Where where,
-                bool with_window, std::string* error) {
+                std::string* error) {
   std::unique_ptr<Shown>& cached = ShownCache()[key];
   if (cached) return cached.get();
   auto shown = std::make_unique<Shown>();
   shown->listing = ladder::LoadListing(File(lines).path);
-  if (with_window) shown->services = std::make_unique<RedrawingServices>();
-  shown->ladder = std::make_unique<ladder::LadderView>(shown->services.get());
-  shown->ladder->SetListing(&shown->listing);
-  {
-    raster::ImageCanvas canvas(kWidth, kHeight);
-    shown->ladder->DrawListing(canvas, 0);
-  }
+  shown->services = std::make_unique<RedrawingServices>();
+  shown->model = std::make_unique<ladder::WindowModel>(
+      shown->services.get(), /*caption_follows_selection=*/true);
+  shown->ladder = &shown->model->ladder();
+  shown->model->SetListing(&shown->listing);
+  shown->model->Redraw();
   if (where == Where::kMiddle) {
-    shown->scroll = shown->ladder->last_range().maximum / 2;
-    raster::ImageCanvas canvas(kWidth, kHeight);
-    shown->ladder->DrawListing(canvas, shown->scroll);
+    shown->model->ScrollTo(shown->model->range().maximum / 2);
   }
-  if (shown->services) {
-    shown->services->Attach(shown->ladder.get(), shown->scroll);
-  }
+  shown->scroll = shown->model->position();
   if (!FindContact(*shown->ladder, shown->listing, shown->scroll,
                    &shown->press_x, &shown->press_y)) {
     *error = "no contact in the picture of " + key;
@@ -230,8 +222,8 @@ void DrawLoop(benchmark::State& state, Shown& shown) {
 void PressLoop(benchmark::State& state, Shown& shown) {
   const int redraws = shown.services->redraws();
   for (auto _ : state) {
-    shown.ladder->SelectAt(ladder::MouseButton::kLeft, shown.press_x,
-                           shown.press_y);
+    shown.model->SelectAt(ladder::MouseButton::kLeft, shown.press_x,
+                          shown.press_y - shown.scroll * ladder::kScrollStep);
     benchmark::ClobberMemory();
   }
   if (shown.services->redraws() == redraws) {
@@ -256,8 +248,7 @@ void BM_WhiteBitmap(benchmark::State& state) {
 // A redraw at scroll 0 with an element selected, so the marks are drawn.
 void BM_Redraw2001Selected(benchmark::State& state) {
   std::string error;
-  Shown* shown = GetShown("2001 selected", kShortLines, Where::kTop,
-                          /*with_window=*/false, &error);
+  Shown* shown = GetShown("2001 selected", kShortLines, Where::kTop, &error);
   if (!shown) return state.SkipWithError(error.c_str());
   if (shown->ladder->HitTest(shown->press_x, shown->press_y, shown->press_x,
                              shown->press_y) < 0) {
@@ -271,8 +262,7 @@ void BM_Redraw2001Selected(benchmark::State& state) {
 // creation and text shaping cost in the redraw above.
 void BM_Redraw2001SelectedOneCanvas(benchmark::State& state) {
   std::string error;
-  Shown* shown = GetShown("2001 selected", kShortLines, Where::kTop,
-                          /*with_window=*/false, &error);
+  Shown* shown = GetShown("2001 selected", kShortLines, Where::kTop, &error);
   if (!shown) return state.SkipWithError(error.c_str());
   if (shown->ladder->HitTest(shown->press_x, shown->press_y, shown->press_x,
                              shown->press_y) < 0) {
@@ -289,8 +279,7 @@ void BM_Redraw2001SelectedOneCanvas(benchmark::State& state) {
 
 void BM_Redraw500000Middle(benchmark::State& state) {
   std::string error;
-  Shown* shown = GetShown("500000 middle", kLongLines, Where::kMiddle,
-                          /*with_window=*/false, &error);
+  Shown* shown = GetShown("500000 middle", kLongLines, Where::kMiddle, &error);
   if (!shown) return state.SkipWithError(error.c_str());
   state.counters["scroll"] = shown->scroll;
   DrawLoop(state, *shown);
@@ -298,24 +287,22 @@ void BM_Redraw500000Middle(benchmark::State& state) {
 
 void BM_Redraw100(benchmark::State& state) {
   std::string error;
-  Shown* shown = GetShown("100 top", kSmallLines, Where::kTop,
-                          /*with_window=*/false, &error);
+  Shown* shown = GetShown("100 top", kSmallLines, Where::kTop, &error);
   if (!shown) return state.SkipWithError(error.c_str());
   DrawLoop(state, *shown);
 }
 
 void BM_Press500000Middle(benchmark::State& state) {
   std::string error;
-  Shown* shown = GetShown("500000 middle, window", kLongLines, Where::kMiddle,
-                          /*with_window=*/true, &error);
+  Shown* shown =
+      GetShown("500000 middle, window", kLongLines, Where::kMiddle, &error);
   if (!shown) return state.SkipWithError(error.c_str());
   PressLoop(state, *shown);
 }
 
 void BM_Press100(benchmark::State& state) {
   std::string error;
-  Shown* shown = GetShown("100 top, window", kSmallLines, Where::kTop,
-                          /*with_window=*/true, &error);
+  Shown* shown = GetShown("100 top, window", kSmallLines, Where::kTop, &error);
   if (!shown) return state.SkipWithError(error.c_str());
   PressLoop(state, *shown);
 }
@@ -325,7 +312,7 @@ void BM_LoadFirstPass500000(benchmark::State& state) {
   const std::string& path = File(kLongLines).path;
   for (auto _ : state) {
     const ladder::Listing listing = ladder::LoadListing(path);
-    ladder::LadderView shown(nullptr);
+    ladder::LadderView shown;
     shown.SetListing(&listing);
     raster::ImageCanvas canvas(kWidth, kHeight);
     shown.DrawListing(canvas, 0);
@@ -365,7 +352,7 @@ void BM_Memory500000(benchmark::State& state) {
     rungwise::bench::ReleaseFreeHeap();
     const rungwise::bench::MemoryReading before = rungwise::bench::ReadMemory();
     ladder::Listing listing = ladder::LoadListing(file.path);
-    ladder::LadderView shown(nullptr);
+    ladder::LadderView shown;
     shown.SetListing(&listing);
     {
       raster::ImageCanvas canvas(kWidth, kHeight);

@@ -19,7 +19,6 @@ void Print(const std::string& line) {
   std::fputc('\n', stdout);
 }
 
-// Runs a pass, reporting it if it stops.
 template <typename Pass>
 void ReportIfStopped(Pass pass) {
   try {

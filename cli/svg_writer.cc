@@ -7,13 +7,12 @@
 #include <utility>
 
 #include "cli/xml_text.h"
+#include "ladder/line_geometry.h"
 
 namespace cli {
 namespace {
 
 using ladder::CanvasOp;
-// Products of two coordinate differences need more than 64 bits.
-__extension__ typedef __int128 int128;
 
 // Coordinates are kept in half pixels so that pixel centres stay exact.
 std::string Halves(int64_t twice) {
@@ -82,12 +81,9 @@ class Writer {
   std::string Finish() { return std::move(out_) + "</svg>\n"; }
 
  private:
-  // A line leaves out its end point. Across a horizontal or vertical line
-  // the pen covers `width` pixels starting width / 2 before the line;
-  // along it, exactly the pixels from the start up to the end point. A
-  // diagonal line stamps the pen's square at each point instead, drawn here
-  // as a stroke between the centres of the first and last stamps with
-  // square caps.
+  // The pixels of ladder/line_geometry.h: a horizontal or vertical line is
+  // a stroke over the pixels it covers; a diagonal one, a stroke between
+  // the centres of the first and last stamps of the pen, with square caps.
   void Line(const CanvasOp& op) {
     const int64_t dx = int64_t{op.x2} - op.x1;
     const int64_t dy = int64_t{op.y2} - op.y1;
@@ -95,16 +91,16 @@ class Writer {
     const int width = std::max(1, op.pen.width);
     // The middle of the pen's extent around p, in half pixels.
     const auto centre = [width](int64_t p) {
-      return 2 * (p - width / 2) + width;
+      const ladder::PixelRun across = ladder::PenAcross(p, width);
+      return across.first + across.last + 1;
     };
     std::string ends;
     if (dx == 0 || dy == 0) {
       // Pixel edges of the covered run along the line.
-      const auto run = [](int64_t from, int64_t to) {
-        return to > from ? std::pair{from, to} : std::pair{to + 1, from + 1};
-      };
-      const auto [first, last] =
-          dy == 0 ? run(op.x1, op.x2) : run(op.y1, op.y2);
+      const ladder::PixelRun along = dy == 0 ? ladder::RunAlong(op.x1, op.x2)
+                                             : ladder::RunAlong(op.y1, op.y2);
+      const int64_t first = along.first;
+      const int64_t last = along.last + 1;
       const std::string across = Halves(centre(dy == 0 ? op.y1 : op.x1));
       ends = dy == 0 ? "x1=\"" + Whole(first) + "\" y1=\"" + across +
                            "\" x2=\"" + Whole(last) + "\" y2=\"" + across
@@ -113,12 +109,11 @@ class Writer {
       ends += "\"";
     } else {
       // The last point drawn: one step short along the major axis, the
-      // minor offset rounded as the raster rounds it.
+      // minor offset that of the digital line's last step.
       const int64_t n = std::max(std::llabs(dx), std::llabs(dy));
       const auto back = [n](int64_t d) {
-        const int64_t m = std::llabs(d);
-        const auto offset = static_cast<int64_t>((int128{2} * (n - 1) * m + n) /
-                                                 (int128{2} * n));
+        const int64_t offset =
+            ladder::DigitalLine(n, std::llabs(d)).last_minor();
         return d < 0 ? -offset : offset;
       };
       ends = "x1=\"" + Halves(centre(op.x1)) + "\" y1=\"" +

@@ -28,17 +28,12 @@ int CeilDiv(int64_t a, int64_t b) {
 
 }  // namespace
 
-LadderView::LadderView(WindowServices* services, bool caption_follows_selection)
-    : services_(services),
-      caption_follows_selection_(caption_follows_selection),
-      table_(kMinimumEntries) {}
+LadderView::LadderView() : table_(kMinimumEntries) {}
 
 LadderView::~LadderView() = default;
 
 void LadderView::SetListing(const Listing* listing) {
   listing_ = listing;
-  // A selection names lines of the listing it was made in.
-  selection_ = Selection{};
   diagram_.reset();
   hit_index_.reset();
   rung_of_entry_ = rung_ = -1;
@@ -81,16 +76,22 @@ void LadderView::DrawListing(Canvas& canvas, int scroll) {
   count_ = diagram.count();
   if (diagram.error()) throw *diagram.error();
 
-  const int h = canvas.height();
-  last_range_.maximum = std::max(
-      0, CeilDiv(int64_t{diagram.bottom()} + kScrollStep - h, kScrollStep));
-  last_range_.minimum = 0;
-  last_range_.large_change = std::max(1, h / kScrollStep);
-  if (services_) {
-    services_->SetRange(last_range_.maximum, last_range_.minimum,
-                        last_range_.large_change);
-  }
+  last_range_ = *RangeFor(canvas.height());
   if (selection_.first >= 0) DrawSelectionMark(canvas);
+}
+
+std::optional<ScrollRange> LadderView::RangeFor(int height) {
+  const Diagram& diagram = EnsureDiagram();
+  if (diagram.error()) return std::nullopt;
+  // Scrolled to the maximum, the picture shows the diagram's bottom with a
+  // step to spare below it.
+  ScrollRange range;
+  range.maximum = std::max(
+      0,
+      CeilDiv(int64_t{diagram.bottom()} + kScrollStep - height, kScrollStep));
+  range.minimum = 0;
+  range.large_change = std::max(1, height / kScrollStep);
+  return range;
 }
 
 int LadderView::RungOf(int entry) {
@@ -148,9 +149,8 @@ int LadderView::HitTest(int x1, int y1, int x2, int y2) {
   int last = -1;
   if (cached_ && diagram_ && count_ == diagram_->count()) {
     if (!hit_index_) hit_index_ = std::make_unique<HitIndex>(table_, count_);
-    const HitRange hit = hit_index_->Find(table_, x1, y1, x2, y2);
-    selection_ = {hit.first, hit.last};
-    return hit.first;
+    selection_ = hit_index_->Find(table_, x1, y1, x2, y2);
+    return selection_.first;
   }
   for (int e = 0; e < count_; ++e) {
     const ElementBox& box = table_[e];
@@ -165,29 +165,30 @@ int LadderView::HitTest(int x1, int y1, int x2, int y2) {
   return first;
 }
 
-void LadderView::SelectAt(MouseButton button, int x, int y) {
-  if (button != MouseButton::kLeft) return;
+PressResult LadderView::SelectAt(MouseButton button, int x, int y) {
+  PressResult result;
+  if (button != MouseButton::kLeft) return result;
   const int first = HitTest(x, y, x, y);
-  if (first < 0) return;
-  ShowSelection(first);
+  result.selection = selection_;
+  if (first < 0) return result;
+  result.hit = true;
+  if (listing_) result.line = listing_->ToUtf8(listing_->line(first));
+  result.box = BoxText(table_[first]);
+  return result;
 }
 
-void LadderView::SelectLine(int line) {
-  if (line < 0 || line >= count_) return;
-  selection_ = {line, line};
-  ShowSelection(line);
-}
-
-void LadderView::ShowSelection(int first) {
-  if (services_) services_->Redraw();
-  if (services_ && caption_follows_selection_ && listing_) {
-    services_->SetCaption(listing_->ToUtf8(listing_->line(first)));
+PressResult LadderView::SelectLine(int line) {
+  PressResult result;
+  if (line < 0 || line >= count_ || !listing_) {
+    result.selection = selection_;
+    return result;
   }
-  if (services_) services_->SetPanelText(0, BoxText(table_[first]));
-}
-
-void LadderView::ShowPointerAt(int x, int y) {
-  if (services_) services_->SetPanelText(1, PointerText(x, y));
+  selection_ = {line, line};
+  result.selection = selection_;
+  result.hit = true;
+  result.line = listing_->ToUtf8(listing_->line(line));
+  result.box = BoxText(table_[line]);
+  return result;
 }
 
 size_t LadderView::MemoryUsed() const {

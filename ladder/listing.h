@@ -45,6 +45,10 @@ class Listing {
   Encoding encoding_ = Encoding::kUtf8;
 };
 
+// The listing the window opens from the current directory, and the one the
+// command-line tool reads when none is named.
+inline constexpr char kListingFileName[] = "temp.txt";
+
 // Reads the file's bytes whole, for the listing or for a reader of another
 // format. On failure throws ladder::Error with the message
 // Cannot open file "<full path>". <system text for the error>

@@ -101,6 +101,19 @@ bool IsValidUtf8(std::string_view bytes) {
   return true;
 }
 
+Utf8Char DecodeUtf8(std::string_view bytes) {
+  if (bytes.empty()) return {};
+  const size_t length = Utf8SequenceLength(bytes);
+  if (length == 0) return {};
+  // The lead byte keeps 7 bits alone, 5, 4 or 3 before continuations.
+  const auto lead = static_cast<unsigned char>(bytes[0]);
+  char32_t code = length == 1 ? lead : lead & (0x7F >> length);
+  for (size_t i = 1; i < length; ++i) {
+    code = (code << 6) | (static_cast<unsigned char>(bytes[i]) & 0x3F);
+  }
+  return {code, length};
+}
+
 Encoding DetectEncoding(std::string_view bytes) {
   return IsValidUtf8(bytes) ? Encoding::kUtf8 : Encoding::kGb18030;
 }

@@ -4,6 +4,7 @@
 #ifndef LADDER_TEXT_CODEC_H_
 #define LADDER_TEXT_CODEC_H_
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,18 @@ namespace ladder {
 enum class Encoding { kUtf8, kGb18030 };
 
 bool IsValidUtf8(std::string_view bytes);
+
+// The character a UTF-8 sequence encodes, and the bytes it takes.
+struct Utf8Char {
+  char32_t code = 0;
+  size_t length = 0;  // 0: no well-formed sequence
+  friend bool operator==(const Utf8Char&, const Utf8Char&) = default;
+};
+
+// The character at the start of `bytes`, by the rule IsValidUtf8 applies:
+// length 0 for an overlong form, a surrogate, a code beyond U+10FFFF, a
+// sequence cut short, or no bytes at all.
+Utf8Char DecodeUtf8(std::string_view bytes);
 
 // UTF-8 when `bytes` is valid UTF-8, otherwise GB18030.
 Encoding DetectEncoding(std::string_view bytes);

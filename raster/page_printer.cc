@@ -48,7 +48,7 @@ PrintResult PrintDiagram(QPagedPaintDevice& device,
       ladder::Paginate(extent.breaks, extent.bottom, rows);
   result.pages = static_cast<int>(pages.size());
 
-  ladder::LadderView view(nullptr);
+  ladder::LadderView view;
   view.SetListing(&listing);
   for (size_t k = 0; k < pages.size(); ++k) {
     if (k > 0) device.newPage();

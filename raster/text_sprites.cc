@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QCoreApplication>
 #include <QFont>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPainter>
@@ -28,13 +29,17 @@ constexpr int64_t kMaxSpriteBytesPerFont = 32 << 20;
 // Font sizes are clamped to this many pixels.
 constexpr int64_t kMaxPixelSize = 2048;
 
-// Points at 96 dots per inch, rounded to whole pixels.
-int PointsToPixels(int points) {
-  const int64_t pixels = (int64_t{points} * 4 + 1) / 3;
-  return static_cast<int>(std::clamp<int64_t>(pixels, 1, kMaxPixelSize));
+QString FromUtf8(std::string_view utf8) {
+  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
 }  // namespace
+
+int PointsToPixels(int points) {
+  // 96 / 72 pixels a point, rounded to the nearest pixel.
+  const int64_t pixels = (int64_t{points} * 4 + 1) / 3;
+  return static_cast<int>(std::clamp<int64_t>(pixels, 1, kMaxPixelSize));
+}
 
 QRgb BlendPixel(QRgb premultiplied, QRgb under) {
   const unsigned alpha = qAlpha(premultiplied);
@@ -52,6 +57,12 @@ SpriteFont::SpriteFont(std::string_view face, int points)
     : font_(MapFontFace(face)), metrics_(QFont()) {
   font_.setPixelSize(PointsToPixels(points));
   metrics_ = QFontMetrics(font_);
+}
+
+QString SpriteFont::family() const { return QFontInfo(font_).family(); }
+
+int SpriteFont::Advance(std::string_view utf8) const {
+  return metrics_.horizontalAdvance(FromUtf8(utf8));
 }
 
 const TextSprite& SpriteFont::Get(unsigned rgb, unsigned brush,
@@ -81,8 +92,9 @@ TextSprite SpriteFont::Render(unsigned rgb, unsigned brush,
   const QString text_string =
       QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
   TextSprite sprite;
-  sprite.advance = metrics_.horizontalAdvance(text_string);
-  sprite.height = metrics_.height();
+  // The cell the SVG writer gives the text too.
+  sprite.advance = Advance(utf8);
+  sprite.height = height();
   // Glyphs may reach outside their cell; keep them and a pixel of
   // antialiasing around, as far as any text may reach.
   const QRect cell(0, 0, std::max(sprite.advance, 1), sprite.height);

@@ -8,6 +8,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPoint>
+#include <QString>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -16,6 +17,10 @@
 #include <vector>
 
 namespace raster {
+
+// A font size in points, at 96 dots per inch, as the whole pixels it is set
+// in, at least 1 and at most 2048.
+int PointsToPixels(int points);
 
 struct TextSprite {
   // The text cell, advance x height, with the text drawn on the brush
@@ -38,8 +43,16 @@ class SpriteFont {
  public:
   SpriteFont(std::string_view face, int points);
 
-  // The height of every text cell in this font.
+  // The installed family that stands in for the face, and the size it is
+  // set in.
+  QString family() const;
+  int pixel_size() const { return font_.pixelSize(); }
+  // The height of every text cell in this font, and how far below the
+  // cell's top the baseline lies.
   int height() const { return metrics_.height(); }
+  int ascent() const { return metrics_.ascent(); }
+  // The width of the text's cell.
+  int Advance(std::string_view utf8) const;
 
   // The text in this font and colour on this brush (both 0xRRGGBB).
   const TextSprite& Get(unsigned rgb, unsigned brush, std::string_view utf8);

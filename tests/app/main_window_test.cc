@@ -366,9 +366,8 @@ TEST_F(ScrollTest, LowerMaximumClampsThePositionAndDrawsThere) {
   ResizePictureTo(image().size() + QSize(0, 200));
   EXPECT_EQ(bar.maximum(), old_maximum - 10);
   EXPECT_EQ(bar.value(), bar.maximum());
-  // The pass that clamped, then one more at the clamped position; none
-  // nested inside the first.
-  EXPECT_EQ(image().bitmap_count(), redraws + 2);
+  // One pass, drawn at the clamped position.
+  EXPECT_EQ(image().bitmap_count(), redraws + 1);
   const QImage clamped = picture();
   window.btn2Click();
   EXPECT_EQ(picture(), clamped);

@@ -80,7 +80,6 @@ TEST(RenderTest, KnownPixels) {
         {5, 150, kWhite},
         {400, 300, kWhite}}},
       {{kExample, "--press", "25,100"}, {{5, 100, kGreen}, {180, 70, kWhite}}},
-      {{kExample, "--scroll", "1"}, {{400, 150, kBlack}, {400, 170, kWhite}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments.join(' ').toStdString());
@@ -92,6 +91,33 @@ TEST(RenderTest, KnownPixels) {
           << "at " << probe.x << "," << probe.y;
     }
   }
+}
+
+// --scroll moves the scroll bar after the first redraw, so it reaches as far
+// as the window's scroll bar does: to the range the diagram needs.
+TEST(RenderTest, ScrollShowsTheDiagramFurtherDownWithinTheRange) {
+  const Scratch scratch;
+  std::string rungs;
+  for (int i = 0; i < 20; ++i) rungs += "SOR\nXIC A\nEOR\n";
+  const QString listing = scratch.Write("rungs.txt", rungs + "END\n");
+  const QImage top = Render({listing}, scratch);
+  const QImage down = Render({listing, "--scroll", "1"}, scratch);
+  EXPECT_EQ(Hex(Pixel(top, 400, 50)), Hex(kBlack));  // the first rung's wire
+  EXPECT_EQ(Hex(Pixel(down, 400, 30)), Hex(kBlack));
+  EXPECT_EQ(Hex(Pixel(down, 400, 50)), Hex(kWhite));
+
+  const Outcome report = RunRungwise({"report", listing});
+  ASSERT_EQ(report.exit_code, 0) << report.err;
+  ASSERT_GE(report.lines().size(), 3u);
+  const std::string max = report.lines()[2];
+  ASSERT_EQ(max.rfind("max ", 0), 0u) << max;
+  ASSERT_GT(std::stoi(max.substr(4)), 1) << max;
+  const QImage end = Render(
+      {listing, "--scroll", QString::fromStdString(max.substr(4))}, scratch);
+  EXPECT_EQ(Render({listing, "--scroll", "100000"}, scratch), end);
+  // A diagram that fits the picture does not scroll at all.
+  EXPECT_EQ(Render({kExample, "--scroll", "1"}, scratch),
+            Render({kExample}, scratch));
 }
 
 // The text cells of an SVG picture: each <text> is preceded by the <rect> of

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/cli/rungwise_runner.h"
@@ -55,10 +56,6 @@ TEST(ReportTest, PressesShowWhatTheWindowShows) {
       // Before any hit the panel is empty and the caption the window's own.
       {{"--press", "400,300"},
        {"press 400 300 -1 -1", "panel0 ", "caption PLC IDE"}},
-      // Scrolled down one step, picture row 30 is diagram row 50.
-      {{"--scroll", "1", "--press", "150,30"},
-       {"press 150 30 2 2", "panel0 x1:130y1:30x2:190y2:80",
-        "caption XIC I0.0"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments.join(' ').toStdString());
@@ -79,6 +76,21 @@ TEST(ReportTest, SmallerPictureGetsAScrollRange) {
   const std::string max = outcome.lines()[2];
   ASSERT_EQ(max.rfind("max ", 0), 0u) << max;
   EXPECT_GT(std::stoi(max.substr(4)), 0) << max;
+}
+
+TEST(ReportTest, PressOnAScrolledPictureMeetsTheDiagramFurtherDown) {
+  // Scrolled down one step, picture row 25 is diagram row 45, inside the
+  // contact of line 2; unscrolled, the press lies above every box.
+  const QStringList size = {"--size", "690x100"};
+  for (const auto& [scroll, hit] : std::vector<std::pair<QString, std::string>>{
+           {"1", "press 150 25 2 2"}, {"0", "press 150 25 -1 -1"}}) {
+    const Outcome outcome =
+        RunRungwise(QStringList{"report", kExample} + size +
+                    QStringList{"--scroll", scroll, "--press", "150,25"});
+    ASSERT_EQ(outcome.exit_code, 0) << outcome.err;
+    ASSERT_FALSE(outcome.lines().empty());
+    EXPECT_EQ(outcome.lines()[0], hit) << "scroll " << scroll.toStdString();
+  }
 }
 
 TEST(ReportTest, StoppedPassesAreReported) {

@@ -75,8 +75,8 @@ TEST(CachedLayoutTest, MatchesWholePass) {
     shape.well_formed = key % 3 != 0;
     const Listing listing =
         Listing::FromBytes(rungwise::testing::RandomListing(key, shape));
-    LadderView cached(nullptr);
-    LadderView whole(nullptr);
+    LadderView cached;
+    LadderView whole;
     whole.set_cached(false);
     cached.SetListing(&listing);
     whole.SetListing(&listing);

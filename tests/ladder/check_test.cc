@@ -126,7 +126,7 @@ TEST(CheckTest, ErrorsAfterEndAreStillReported) {
 // The line at which drawing `lines` stops, if it does.
 std::optional<int> StoppingLine(const std::vector<std::string>& lines) {
   const Listing listing = Lines(lines);
-  LadderView ladder(nullptr);
+  LadderView ladder;
   ladder.SetListing(&listing);
   RecordingCanvas canvas;
   try {

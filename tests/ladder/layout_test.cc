@@ -15,20 +15,9 @@ using testing::kExample;
 using testing::Lines;
 using testing::Ops;
 
-class RangeRecorder : public WindowServices {
- public:
-  void Redraw() override {}
-  void SetRange(int maximum, int minimum, int large_change) override {
-    calls.push_back({maximum, minimum, large_change});
-  }
-  void SetCaption(std::string_view) override {}
-  void SetPanelText(int, std::string_view) override {}
-  std::vector<ScrollRange> calls;
-};
-
 TEST(LayoutTest, ExampleDrawsOperationForOperation) {
   const Listing listing = Listing::FromBytes(kExample);
-  LadderView ladder(nullptr);
+  LadderView ladder;
   ladder.SetListing(&listing);
   RecordingCanvas canvas;
   ladder.DrawListing(canvas);
@@ -73,8 +62,7 @@ TEST(LayoutTest, ExampleDrawsOperationForOperation) {
 
 TEST(LayoutTest, ExampleElementBoxes) {
   const Listing listing = Listing::FromBytes(kExample);
-  RangeRecorder services;
-  LadderView ladder(&services);
+  LadderView ladder;
   ladder.SetListing(&listing);
   RecordingCanvas canvas(690, 389);
   ladder.DrawListing(canvas);
@@ -87,13 +75,12 @@ TEST(LayoutTest, ExampleElementBoxes) {
   for (size_t i = 0; i < expected.size(); ++i) {
     EXPECT_EQ(ladder.table()[i], expected[i]) << "entry " << i;
   }
-  ASSERT_EQ(services.calls.size(), 1u);
-  EXPECT_EQ(services.calls[0], (ScrollRange{0, 0, 19}));
+  EXPECT_EQ(ladder.last_range(), (ScrollRange{0, 0, 19}));
 }
 
 TEST(LayoutTest, ExampleMarks) {
   const Listing listing = Listing::FromBytes(kExample);
-  LadderView ladder(nullptr);
+  LadderView ladder;
   ladder.SetListing(&listing);
   RecordingCanvas first(690, 389);
   ladder.DrawListing(first);
