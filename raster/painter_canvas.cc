@@ -73,16 +73,22 @@ void PainterCanvas::DoText(int x, int y, std::string_view utf8) {
   font.setPixelSize(PointsToPixels(this->font().size));
   const QString text =
       QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+  // A text belongs to the page its top lies on and is drawn whole there,
+  // past the page's clip, so that none is cut or found twice.
+  if (y < visible_top_ || y >= visible_bottom_) return;
   const QFontMetrics metrics(font);
-  if (!Visible(y, y + metrics.height() - 1)) return;
+  painter_->save();
+  painter_->setClipping(false);
   painter_->fillRect(
       QRectF(x, y, metrics.horizontalAdvance(text), metrics.height()),
       ToQColor(brush()));
   // Blank cells (the END mark's) need no text.
-  if (text.trimmed().isEmpty()) return;
-  painter_->setFont(font);
-  painter_->setPen(ToQColor(this->font().color));
-  painter_->drawText(QPointF(x, y + metrics.ascent()), text);
+  if (!text.trimmed().isEmpty()) {
+    painter_->setFont(font);
+    painter_->setPen(ToQColor(this->font().color));
+    painter_->drawText(QPointF(x, y + metrics.ascent()), text);
+  }
+  painter_->restore();
 }
 
 void PainterCanvas::UseOutline() {

@@ -20,7 +20,8 @@ class PainterCanvas : public ladder::Canvas {
   PainterCanvas(QPainter* painter, int width, int height);
 
   // Only operations that reach rows [top, bottom) of the picture are
-  // painted: a clipped-away text would still be found by a search.
+  // painted, and only texts whose top lies there: a clipped-away text would
+  // still be found by a search.
   void SetVisibleRows(int top, int bottom) {
     visible_top_ = top;
     visible_bottom_ = bottom;
