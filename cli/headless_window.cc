@@ -13,15 +13,28 @@ HeadlessWindow::HeadlessWindow(const ladder::Listing* listing, int width,
     : width_(width),
       height_(height),
       scroll_(scroll),
+      asked_scroll_(scroll),
       make_canvas_(std::move(make_canvas)),
       ladder_(this, /*caption_follows_selection=*/!basic) {
   ladder_.SetListing(listing);
 }
 
 void HeadlessWindow::Redraw() {
+  try {
+    DrawAt(scroll_);
+  } catch (const ladder::LayoutError&) {
+    if (scroll_ <= maximum_) throw;
+  }
+  if (scroll_ > maximum_) {
+    scroll_ = maximum_;
+    DrawAt(scroll_);
+  }
+}
+
+void HeadlessWindow::DrawAt(int scroll) {
   picture_ = make_canvas_(width_, height_);
   stopped_ = true;
-  ladder_.DrawListing(*picture_, scroll_);
+  ladder_.DrawListing(*picture_, scroll);
   stopped_ = false;
 }
 

@@ -31,7 +31,10 @@ class HeadlessWindow : public ladder::WindowServices {
                  int scroll, bool basic, CanvasFactory make_canvas);
 
   // Lays the listing out on a fresh picture. A pass that stops throws its
-  // ladder::LayoutError; the picture keeps what was drawn.
+  // ladder::LayoutError; the picture keeps what was drawn. As the window's
+  // scroll bar does, a position beyond the range is clamped to it (to the
+  // range before the first pass, 0 to 100, while no pass has completed)
+  // and the picture drawn again there.
   void Redraw() override;
   void SetRange(int maximum, int minimum, int large_change) override;
   void SetCaption(std::string_view utf8) override;
@@ -48,16 +51,22 @@ class HeadlessWindow : public ladder::WindowServices {
   // The maximum the last pass handed to the scroll bar, or nothing when the
   // last pass stopped.
   std::optional<int> maximum() const;
+  // The scroll position drawn at, and the one asked for.
+  int scroll() const { return scroll_; }
+  int asked_scroll() const { return asked_scroll_; }
 
  private:
+  void DrawAt(int scroll);
+
   int width_;
   int height_;
   int scroll_;
+  int asked_scroll_;
   CanvasFactory make_canvas_;
   std::unique_ptr<ladder::Canvas> picture_;
   std::string caption_ = "PLC IDE";
   std::array<std::string, 2> panels_;
-  int maximum_ = 0;
+  int maximum_ = 100;  // the scroll bar's until a pass hands it one
   bool stopped_ = false;
   ladder::LadderView ladder_;
 };

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <limits>
 
@@ -14,18 +13,6 @@
 
 namespace ladder {
 namespace {
-
-// The system's text for an error, without trailing blanks, control
-// characters and periods, so that the message reads as one sentence.
-std::string SystemErrorText(int error) {
-  std::string text = std::strerror(error);
-  while (!text.empty()) {
-    const unsigned char last = static_cast<unsigned char>(text.back());
-    if (last > ' ' && last != '.' && last != 0x7F) break;
-    text.pop_back();
-  }
-  return text;
-}
 
 [[noreturn]] void ThrowCannotOpen(const std::string& path,
                                   const std::string& reason) {
