@@ -62,6 +62,12 @@ struct LayoutState {
   // up to date by the pass as rows change, since nesting may be deep.
   int64_t open_height = 50;
 
+  // How many rows and groups, from the bottom, no line has changed since
+  // these were last set to the counts: only the top row and group are ever
+  // changed, so a state saved now shares these with the one saved then.
+  size_t rows_kept = 0;
+  size_t groups_kept = 0;
+
   int current_row() const;
 };
 

@@ -52,6 +52,7 @@ TEST(RenderTest, KnownPixels) {
   struct Case {
     QStringList arguments;
     std::vector<Probe> probes;
+    QSize size = QSize(690, 389);
   };
   const std::vector<Case> cases = {
       {{kExample},
@@ -80,13 +81,16 @@ TEST(RenderTest, KnownPixels) {
         {5, 150, kWhite},
         {400, 300, kWhite}}},
       {{kExample, "--press", "25,100"}, {{5, 100, kGreen}, {180, 70, kWhite}}},
-      {{kExample, "--scroll", "1"}, {{400, 150, kBlack}, {400, 170, kWhite}}},
+      // 200 rows high, the example scrolls by one step.
+      {{kExample, "--scroll", "1", "--size", "690x200"},
+       {{400, 150, kBlack}, {400, 170, kWhite}},
+       QSize(690, 200)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments.join(' ').toStdString());
     const Scratch scratch;
     const QImage image = Render(c.arguments, scratch);
-    ASSERT_EQ(image.size(), QSize(690, 389));
+    ASSERT_EQ(image.size(), c.size);
     for (const Probe& probe : c.probes) {
       EXPECT_EQ(Hex(Pixel(image, probe.x, probe.y)), Hex(probe.rgb))
           << "at " << probe.x << "," << probe.y;
