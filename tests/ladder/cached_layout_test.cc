@@ -152,7 +152,7 @@ TEST(CachedLayoutTest, DeepNestingMatchesWholePass) {
     whole.SetListing(&listing);
     for (const int scroll : {0, 90, 300, 700, 1250, 2000}) {
       const std::string where =
-          text.substr(0, 24) + " scroll " + std::to_string(scroll);
+          "listing " + std::to_string(k) + " scroll " + std::to_string(scroll);
       const Drawn a = Draw(cached, 1080, scroll);
       const Drawn b = Draw(whole, 1080, scroll);
       ASSERT_EQ(a.error, b.error) << where;
