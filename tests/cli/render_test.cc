@@ -277,6 +277,31 @@ TEST(RenderTest, SvgIsWellFormedAndBlendsTheMarks) {
                          "rect 0.5,-12.5 48x162 #ff7fff #ffffff"}));
 }
 
+// A block of 100,000 operands runs 12 million rows down; the SVG holds
+// what meets the picture, as the PNG does (it held all of it, 46 MB).
+TEST(RenderTest, SvgHoldsWhatMeetsThePicture) {
+  const Scratch scratch;
+  std::string block = "MOV";
+  for (int i = 0; i < 100000; ++i) block += " V" + std::to_string(i);
+  const QString listing =
+      scratch.Write("block.txt", "SOR\n" + block + "\nEOR\n");
+  const QString out = scratch.Path("block.svg");
+  ASSERT_EQ(RunRungwise({"render", listing, "-o", out}).exit_code, 0);
+  EXPECT_LT(QFileInfo(out).size(), 100000);
+  int texts = 0;
+  for (const Element& e : ReadSvg(out)) {
+    for (const char* name : {"y", "y1", "y2"}) {
+      if (!e.attributes.hasAttribute(name)) continue;
+      const double y = e.attributes.value(name).toDouble();
+      // Texts are kept while a glyph might reach the picture.
+      EXPECT_TRUE(y > -150 && y < 389 + 150)
+          << e.name.toStdString() << " at y " << y;
+    }
+    if (e.name == "text") ++texts;
+  }
+  EXPECT_GT(texts, 5);  // the operands that show are there
+}
+
 TEST(RenderTest, SvgTextIsEscaped) {
   const Scratch scratch;
   // A quoted remark holding markup, quotes and a control character.
