@@ -59,10 +59,9 @@ Diagram::Diagram(const Listing& listing, std::vector<ElementBox>* table)
     Checkpoint& checkpoint = checkpoints_.emplace_back();
     checkpoint.begin = begin;
     LayoutState& state = pass.state();
-    checkpoint.rows = rows_.Save(state.rows, state.rows_kept);
-    checkpoint.groups = groups_.Save(state.groups, state.groups_kept);
-    state.rows_kept = state.rows.size();
-    state.groups_kept = state.groups.size();
+    checkpoint.rows = rows_.Save(state.rows, pass.unchanged_rows());
+    checkpoint.groups = groups_.Save(state.groups, pass.unchanged_groups());
+    pass.MarkUnchanged();
     // The rest of the state, without copying the rows and groups.
     std::vector<LayoutState::Row> rows;
     std::vector<LayoutState::Group> groups;

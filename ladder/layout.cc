@@ -51,11 +51,9 @@ void LayoutPass::Run(Canvas& canvas, size_t begin, size_t end) {
       LayOutLine(canvas, static_cast<int>(i));
       state_.rung_height =
           std::max(state_.rung_height, ClampCoordinate(state_.open_height));
-      // A line changes at most the top row and group, after taking off
-      // those above them.
-      state_.rows_kept = std::min(state_.rows_kept, state_.rows.size() - 1);
-      state_.groups_kept = std::min(
-          state_.groups_kept,
+      unchanged_rows_ = std::min(unchanged_rows_, state_.rows.size() - 1);
+      unchanged_groups_ = std::min(
+          unchanged_groups_,
           state_.groups.empty() ? size_t{0} : state_.groups.size() - 1);
     }
     ++state_.count;
