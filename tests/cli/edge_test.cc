@@ -298,7 +298,11 @@ TEST(EdgeTest, PictureIntoANamedPipe) {
 TEST(EdgeTest, OutOfMemoryIsTold) {
   const Scratch scratch;
   const QString capped = "ulimit -v 350000; exec \"$0\" \"$@\"";
-  if (RunInShell(capped, {"--version"}, scratch.dir()).exit_code != 0) {
+  // A sanitized build dies at its start under such a cap.
+  QProcess probe;
+  probe.start("/bin/sh", {"-c", capped, RUNGWISE_BINARY, "--version"});
+  if (!probe.waitForFinished(60000) ||
+      probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0) {
     GTEST_SKIP() << "the tool does not start within 350 MB of address space "
                     "(a sanitized build reserves more)";
   }
