@@ -4,7 +4,6 @@
 // an exit code, and no target becomes something of another kind.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <QDir>
