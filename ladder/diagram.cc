@@ -58,7 +58,18 @@ Diagram::Diagram(const Listing& listing, std::vector<ElementBox>* table)
   for (size_t begin = 0; begin < lines; begin += kStretchLines) {
     Checkpoint& checkpoint = checkpoints_.emplace_back();
     checkpoint.begin = begin;
-    checkpoint.start = pass.state();
+    LayoutState& state = pass.state();
+    checkpoint.rows = rows_.Save(state.rows, pass.unchanged_rows());
+    checkpoint.groups = groups_.Save(state.groups, pass.unchanged_groups());
+    pass.MarkUnchanged();
+    // The rest of the state, without copying the rows and groups.
+    std::vector<LayoutState::Row> rows;
+    std::vector<LayoutState::Group> groups;
+    rows.swap(state.rows);
+    groups.swap(state.groups);
+    checkpoint.start = state;
+    rows.swap(state.rows);
+    groups.swap(state.groups);
     extents.BeginStretch();
     try {
       pass.Run(extents, begin, std::min(lines, begin + kStretchLines));
@@ -70,6 +81,8 @@ Diagram::Diagram(const Listing& listing, std::vector<ElementBox>* table)
     if (error_) break;
   }
   checkpoints_.shrink_to_fit();
+  rows_.ShrinkToFit();
+  groups_.ShrinkToFit();
   count_ = pass.state().count;
   last_entry_ = pass.state().last_entry;
   bottom_ = extents.diagram_bottom();
@@ -81,7 +94,10 @@ void Diagram::Draw(Canvas& canvas, std::vector<ElementBox>* table, int top,
   const size_t lines = listing_.size();
   for (const Checkpoint& checkpoint : checkpoints_) {
     if (checkpoint.bottom < top || checkpoint.top > bottom) continue;
-    pass.state() = checkpoint.start;
+    LayoutState& state = pass.state();
+    state = checkpoint.start;
+    rows_.Restore(checkpoint.rows, &state.rows);
+    groups_.Restore(checkpoint.groups, &state.groups);
     try {
       pass.Run(canvas, checkpoint.begin,
                std::min(lines, checkpoint.begin + kStretchLines));
@@ -92,12 +108,8 @@ void Diagram::Draw(Canvas& canvas, std::vector<ElementBox>* table, int top,
 }
 
 size_t Diagram::MemoryUsed() const {
-  size_t bytes = checkpoints_.capacity() * sizeof(Checkpoint);
-  for (const Checkpoint& checkpoint : checkpoints_) {
-    bytes += checkpoint.start.rows.capacity() * sizeof(LayoutState::Row) +
-             checkpoint.start.groups.capacity() * sizeof(LayoutState::Group);
-  }
-  return bytes;
+  return checkpoints_.capacity() * sizeof(Checkpoint) + rows_.MemoryUsed() +
+         groups_.MemoryUsed();
 }
 
 }  // namespace ladder

@@ -51,6 +51,10 @@ void LayoutPass::Run(Canvas& canvas, size_t begin, size_t end) {
       LayOutLine(canvas, static_cast<int>(i));
       state_.rung_height =
           std::max(state_.rung_height, ClampCoordinate(state_.open_height));
+      unchanged_rows_ = std::min(unchanged_rows_, state_.rows.size() - 1);
+      unchanged_groups_ = std::min(
+          unchanged_groups_,
+          state_.groups.empty() ? size_t{0} : state_.groups.size() - 1);
     }
     ++state_.count;
   }

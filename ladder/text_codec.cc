@@ -114,6 +114,24 @@ Utf8Char DecodeUtf8(std::string_view bytes) {
   return {code, length};
 }
 
+bool LooksLikeUtf16(std::string_view head) {
+  head = head.substr(0, 1024);
+  if (head.starts_with("\xFF\xFE") || head.starts_with("\xFE\xFF")) {
+    head.remove_prefix(2);
+  }
+  const size_t pairs = head.size() / 2;
+  if (pairs < 2) return false;
+  size_t little = 0;  // ASCII in UTF-16LE: the byte, then NUL
+  size_t big = 0;
+  for (size_t i = 0; i + 1 < head.size(); i += 2) {
+    const bool first_nul = head[i] == '\0';
+    const bool second_nul = head[i + 1] == '\0';
+    if (second_nul && !first_nul) ++little;
+    if (first_nul && !second_nul) ++big;
+  }
+  return std::max(little, big) * 4 >= pairs * 3;
+}
+
 Encoding DetectEncoding(std::string_view bytes) {
   return IsValidUtf8(bytes) ? Encoding::kUtf8 : Encoding::kGb18030;
 }

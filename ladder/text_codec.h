@@ -29,6 +29,11 @@ Utf8Char DecodeUtf8(std::string_view bytes);
 // UTF-8 when `bytes` is valid UTF-8, otherwise GB18030.
 Encoding DetectEncoding(std::string_view bytes);
 
+// Whether `head`, the start of a file, reads as UTF-16 text: after an
+// optional byte-order mark, the first kilobyte has a NUL in every second byte
+// (beside a byte that is not one) for at least three characters in four.
+bool LooksLikeUtf16(std::string_view head);
+
 // Decodes GB18030 bytes to UTF-8; byte sequences that are not GB18030 become
 // U+FFFD, one for each byte that could not start a character.
 std::string Gb18030ToUtf8(std::string_view bytes);

@@ -118,5 +118,67 @@ TEST(CachedLayoutTest, MatchesWholePass) {
   }
 }
 
+std::string Repeat(const std::string& text, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += text;
+  return out;
+}
+
+// Groups nested in lower rows, in upper rows, and in groups of three rows,
+// deep enough that rows opened in one stretch of lines close many stretches
+// later.
+std::vector<std::string> DeepListings(int depth) {
+  return {
+      "SOR\n" + Repeat("BST\nXIC A\nNXB\n", depth) + "XIC B\n" +
+          Repeat("BND\n", depth) + "OTE Q\nEOR\nEND\n",
+      "SOR\n" + Repeat("BST\n", depth) + "XIC A\n" +
+          Repeat("NXB\nXIC B\nBND\n", depth) + "OTE Q\nEOR\nEND\n",
+      "SOR\n" + Repeat("BST\nXIC A\nNXB\nXIC B\nNXB\n", depth) + "XIC C\n" +
+          Repeat("XIC D\nBND\n", depth) + "EOR\n" +
+          Repeat("SOR\nBST\nXIC E\nNXB\nBST\nXIC F\nNXB\nBND\nBND\nEOR\n",
+                 depth / 4) +
+          "END\n",
+  };
+}
+
+TEST(CachedLayoutTest, DeepNestingMatchesWholePass) {
+  const std::vector<std::string> texts = DeepListings(500);
+  for (size_t k = 0; k < texts.size(); ++k) {
+    const Listing listing = Listing::FromBytes(texts[k]);
+    LadderView cached;
+    LadderView whole;
+    whole.set_cached(false);
+    cached.SetListing(&listing);
+    whole.SetListing(&listing);
+    for (const int scroll : {0, 90, 300, 700, 1250, 2000}) {
+      const std::string where =
+          "listing " + std::to_string(k) + " scroll " + std::to_string(scroll);
+      const Drawn a = Draw(cached, 1080, scroll);
+      const Drawn b = Draw(whole, 1080, scroll);
+      ASSERT_EQ(a.error, b.error) << where;
+      ASSERT_EQ(cached.count(), whole.count()) << where;
+      EXPECT_EQ(cached.table(), whole.table()) << where;
+      EXPECT_EQ(cached.last_range(), whole.last_range()) << where;
+      ExpectVisibleSubsequence(b.ops, a.ops, 1080, where);
+    }
+  }
+}
+
+// Every line costs a bounded amount, however deep the nesting: the saved
+// states share the rows they have in common. Copied whole at every stretch
+// of lines, 20,000 nested groups took 3 KB a line.
+TEST(CachedLayoutTest, DeepNestingCostsMemoryInProportionToTheListing) {
+  const std::vector<std::string> texts = DeepListings(20000);
+  for (size_t k = 0; k < texts.size(); ++k) {
+    const Listing listing = Listing::FromBytes(texts[k]);
+    LadderView ladder;
+    ladder.SetListing(&listing);
+    RecordingCanvas canvas(800, 389);
+    ladder.DrawListing(canvas, 0);
+    EXPECT_LE(ladder.MemoryUsed(), 100 * listing.size())
+        << "listing " << k << ": " << listing.size() << " lines";
+  }
+}
+
 }  // namespace
 }  // namespace ladder

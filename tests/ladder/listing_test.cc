@@ -4,11 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ladder/error.h"
@@ -125,6 +128,76 @@ TEST_F(LoadListingTest, RelativeNameIsReportedWithCurrentDirectory) {
   std::filesystem::current_path(old);
   EXPECT_EQ(message, "Cannot open file \"" + (dir_ / "temp.txt").string() +
                          "\". No such file or directory");
+}
+
+// Sources that never end or never open are answered at once.
+TEST_F(LoadListingTest, SourcesThatAreNotPlainFiles) {
+  const std::filesystem::path pipe = dir_ / "pipe.txt";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  // Were the open to wait for a writer, a writer opened here releases it.
+  auto refused = std::async(std::launch::async, [&] { return ErrorFor(pipe); });
+  if (refused.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+    ADD_FAILURE() << "the load waits for a writer";
+    std::ofstream writer(pipe);
+  }
+  EXPECT_EQ(refused.get(),
+            "Cannot open file \"" + pipe.string() + "\". Is a named pipe");
+
+  // 11 GB would come out of /dev/zero in 20 s: the load stops at the NUL.
+  std::filesystem::create_symlink("/dev/zero", dir_ / "zero.txt");
+  EXPECT_TRUE(LoadListing((dir_ / "zero.txt").string()).empty());
+  EXPECT_TRUE(LoadListing("/dev/null").empty());
+
+  // Larger than a listing can hold: refused by its size. Were it read, its
+  // zeros would make an empty listing.
+  const std::filesystem::path huge = dir_ / "huge.txt";
+  std::ofstream(huge) << "SOR\n";
+  std::filesystem::resize_file(huge, uintmax_t{kMaxListingBytes} + 1);
+  EXPECT_EQ(ErrorFor(huge), "Listing too large");
+  std::filesystem::resize_file(huge, 4);
+  EXPECT_EQ(LinesOf(LoadListing(huge.string())),
+            (std::vector<std::string>{"SOR"}));
+}
+
+TEST_F(LoadListingTest, ReadingStopsAtTheFirstNul) {
+  std::ofstream(dir_ / "temp.txt", std::ios::binary)
+      << std::string("SOR\nXIC A\0EOR\n", 12) << std::string(200000, 'x');
+  bool utf16 = true;
+  EXPECT_EQ(ReadListingFile((dir_ / "temp.txt").string(), &utf16),
+            "SOR\nXIC A");
+  EXPECT_FALSE(utf16);
+}
+
+TEST_F(LoadListingTest, TellsUtf16) {
+  const auto utf16 = [](std::string_view text, bool big_endian) {
+    std::string bytes = big_endian ? "\xFE\xFF" : "\xFF\xFE";
+    for (char c : text) {
+      bytes += big_endian ? std::string{'\0', c} : std::string{c, '\0'};
+    }
+    return bytes;
+  };
+  const std::string text = "SOR\r\nXIC I0.0\r\nOTE Q0.0\r\nEOR\r\n";
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool looks_utf16;
+  };
+  const Case cases[] = {
+      {"little endian", utf16(text, false), true},
+      {"big endian", utf16(text, true), true},
+      {"without mark", utf16(text, false).substr(2), true},
+      {"plain text", text, false},
+      {"text, then NULs", text + std::string(64, '\0'), false},
+      {"one character", utf16("S", false), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(dir_ / "temp.txt", std::ios::binary | std::ios::trunc)
+        << c.bytes;
+    const Listing listing = LoadListing((dir_ / "temp.txt").string());
+    EXPECT_EQ(listing.looks_utf16(), c.looks_utf16);
+    EXPECT_EQ(Listing::FromBytes(c.bytes).looks_utf16(), c.looks_utf16);
+  }
 }
 
 TEST_F(LoadListingTest, UnreadableFile) {
