@@ -129,7 +129,13 @@ void TFrmMain::CreateControls() {
 void TFrmMain::FormCreate() {
   // The listing exists from here on, empty when it cannot be read.
   listing_ = std::make_unique<ladder::Listing>();
-  ReportingErrors([this] { *listing_ = ladder::LoadListing(kListingFile); });
+  // Creation runs before the event loop, outside any handler, so the box
+  // can show at once, before the window does.
+  try {
+    *listing_ = ladder::LoadListing(kListingFile);
+  } catch (const std::exception& error) {
+    ShowErrorBox(error.what());
+  }
   ladder_.SetListing(listing_.get());
 }
 

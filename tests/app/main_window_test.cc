@@ -247,6 +247,7 @@ TEST_F(StoppedPassTest, EveryRedrawReportsOnceAndTheWindowGoesOn) {
   EXPECT_EQ(picture().pixel(75, 50), kBlack);
 
   window.btn2Click();
+  ShowPostedBoxes();
   EXPECT_EQ(boxes_.size(), 2u);
   ResizePictureTo(image().size() + QSize(30, 0));
   EXPECT_EQ(boxes_.size(), 3u);
@@ -254,6 +255,7 @@ TEST_F(StoppedPassTest, EveryRedrawReportsOnceAndTheWindowGoesOn) {
   // A press on the rung start hits it; its redraw fails, so caption and
   // panel keep their texts.
   PressAt(image(), QPoint(25, 50));
+  ShowPostedBoxes();
   EXPECT_EQ(boxes_.size(), 4u);
   EXPECT_EQ(window.windowTitle(), "PLC IDE");
   EXPECT_EQ(window.PanelText(0), "");
@@ -276,10 +278,15 @@ TEST_F(StoppedPassTest, FailureBehindAnOpenBoxIsNotStacked) {
   });
   const QSize before = image().size();
   window.btn2Click();
+  // Not shown from inside the handler, and one failure waiting is enough.
+  EXPECT_TRUE(boxes_.empty());
+  window.btn2Click();
+  ShowPostedBoxes();
   EXPECT_EQ(image().size(), before + QSize(20, 20));
   EXPECT_EQ(boxes_.size(), 1u);
   // Once closed, the next failure gets its box.
   window.btn2Click();
+  ShowPostedBoxes();
   EXPECT_EQ(boxes_.size(), 2u);
 }
 
