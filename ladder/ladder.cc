@@ -108,8 +108,11 @@ void Ladder::DrawSelectionMark(Canvas& canvas) {
       static_cast<size_t>(selection_.last) >= listing_->size()) {
     return;
   }
-  int ul = 10000, ur = 0, ut = 10000, ub = 0;
-  for (int e = selection_.first; e <= selection_.last; ++e) {
+  // The union starts from the first entry's own box, so that entries far
+  // down or across the diagram are marked where they are.
+  const ElementBox& first = table_[selection_.first];
+  int ul = first.left, ur = first.right, ut = first.top, ub = first.bottom;
+  for (int e = selection_.first + 1; e <= selection_.last; ++e) {
     const ElementBox& box = table_[e];
     ul = std::min(ul, box.left);
     ur = std::max(ur, box.right);
