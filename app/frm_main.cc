@@ -75,51 +75,51 @@ void TFrmMain::CreateControls() {
   font.setPixelSize(11);
   setFont(font);
 
-  StatusBar1 = new PanelStatusBar({kPanelWidth, kPanelWidth}, this);
-  StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-  StatusBar1->setFixedHeight(kStatusBarHeight);
-  StatusBar1->setFont(OwnFont("QStatusBar"));
-  setStatusBar(StatusBar1);
+  StatusBar1_ = new PanelStatusBar({kPanelWidth, kPanelWidth}, this);
+  StatusBar1_->setObjectName(QStringLiteral("StatusBar1"));
+  StatusBar1_->setFixedHeight(kStatusBarHeight);
+  StatusBar1_->setFont(OwnFont("QStatusBar"));
+  setStatusBar(StatusBar1_);
 
   // Below the menu bar: the tool bar, then the picture beside the scroll bar.
   auto* client = new QWidget(this);
   auto* column = new QVBoxLayout(client);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
-  tlb1 = new ToolBar(client);
-  tlb1->setObjectName(QStringLiteral("tlb1"));
-  BuildToolBar(tlb1, this);
-  column->addWidget(tlb1);
+  tlb1_ = new ToolBar(client);
+  tlb1_->setObjectName(QStringLiteral("tlb1"));
+  BuildToolBar(tlb1_, this);
+  column->addWidget(tlb1_);
   auto* row = new QHBoxLayout;
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(0);
   column->addLayout(row, 1);
-  ScrollBox1 = new QFrame(client);
-  ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
+  ScrollBox1_ = new QFrame(client);
+  ScrollBox1_->setObjectName(QStringLiteral("ScrollBox1"));
   // A sunken border two pixels a side.
-  ScrollBox1->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
-  ScrollBox1->installEventFilter(this);
-  Image1 = new ImageControl(edition_ == Edition::kFull, ScrollBox1);
-  Image1->setObjectName(QStringLiteral("Image1"));
-  ScrollBar1 = new QScrollBar(Qt::Vertical, client);
-  ScrollBar1->setObjectName(QStringLiteral("ScrollBar1"));
-  ScrollBar1->setFixedWidth(kScrollBarWidth);
-  ScrollBar1->setRange(0, 100);
-  ScrollBar1->setSingleStep(1);
-  ScrollBar1->setPageStep(1);
-  row->addWidget(ScrollBox1, 1);
-  row->addWidget(ScrollBar1);
+  ScrollBox1_->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+  ScrollBox1_->installEventFilter(this);
+  Image1_ = new ImageControl(edition_ == Edition::kFull, ScrollBox1_);
+  Image1_->setObjectName(QStringLiteral("Image1"));
+  ScrollBar1_ = new QScrollBar(Qt::Vertical, client);
+  ScrollBar1_->setObjectName(QStringLiteral("ScrollBar1"));
+  ScrollBar1_->setFixedWidth(kScrollBarWidth);
+  ScrollBar1_->setRange(0, 100);
+  ScrollBar1_->setSingleStep(1);
+  ScrollBar1_->setPageStep(1);
+  row->addWidget(ScrollBox1_, 1);
+  row->addWidget(ScrollBar1_);
   setCentralWidget(client);
 
   menuBar()->setObjectName(QStringLiteral("MainMenu1"));
   menuBar()->setFont(OwnFont("QMenuBar"));
   BuildMainMenu(menuBar(), this);
 
-  connect(Image1, &ImageControl::Pressed, this, &TFrmMain::Image1MouseDown);
-  connect(Image1, &ImageControl::Moved, this, &TFrmMain::Image1MouseMove);
-  connect(Image1, &ImageControl::WheelTurned, this,
+  connect(Image1_, &ImageControl::Pressed, this, &TFrmMain::Image1MouseDown);
+  connect(Image1_, &ImageControl::Moved, this, &TFrmMain::Image1MouseMove);
+  connect(Image1_, &ImageControl::WheelTurned, this,
           &TFrmMain::Image1MouseWheel);
-  connect(ScrollBar1, &QScrollBar::valueChanged, this,
+  connect(ScrollBar1_, &QScrollBar::valueChanged, this,
           &TFrmMain::ScrollBar1Change);
 
   move(kPosition);
@@ -173,8 +173,9 @@ void TFrmMain::Image1MouseWheel(int angle) {
     wheel_angle_ -= notches * kNotch;
     // Turning away from the user shows what lies above.
     if (notches != 0) {
-      ScrollBar1->setValue(ScrollBar1->value() -
-                           notches * kStepsPerNotch * ScrollBar1->singleStep());
+      ScrollBar1_->setValue(ScrollBar1_->value() -
+                            notches * kStepsPerNotch *
+                                ScrollBar1_->singleStep());
     }
   });
 }
@@ -184,25 +185,25 @@ void TFrmMain::ScrollBar1Change(int /*position*/) {
 }
 
 void TFrmMain::Redraw() {
-  const int position = ScrollBar1->value();
+  const int position = ScrollBar1_->value();
   DrawAt(position);
   // A shorter diagram may have lowered the maximum below the position. The
   // range does not depend on the position, so one more pass settles it.
-  if (ScrollBar1->value() != position) DrawAt(ScrollBar1->value());
+  if (ScrollBar1_->value() != position) DrawAt(ScrollBar1_->value());
 }
 
 void TFrmMain::DrawAt(int position) {
-  Image1->Clear();
-  ladder_.DrawListing(Image1->Canvas(), position);
+  Image1_->Clear();
+  ladder_.DrawListing(Image1_->Canvas(), position);
 }
 
 void TFrmMain::SetRange(int maximum, int minimum, int large_change) {
   // Called from inside a pass: a position clamped here must not start a
   // second pass within it. Redraw draws again at the clamped position.
-  const QSignalBlocker blocker(ScrollBar1);
-  ScrollBar1->setMaximum(maximum);
-  ScrollBar1->setMinimum(minimum);
-  ScrollBar1->setPageStep(large_change);
+  const QSignalBlocker blocker(ScrollBar1_);
+  ScrollBar1_->setMaximum(maximum);
+  ScrollBar1_->setMinimum(minimum);
+  ScrollBar1_->setPageStep(large_change);
 }
 
 void TFrmMain::SetCaption(std::string_view utf8) {
@@ -211,17 +212,17 @@ void TFrmMain::SetCaption(std::string_view utf8) {
 }
 
 void TFrmMain::SetPanelText(int panel, std::string_view utf8) {
-  StatusBar1->SetPanelText(
+  StatusBar1_->SetPanelText(
       panel,
       QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
 }
 
 QString TFrmMain::PanelText(int panel) const {
-  return StatusBar1->PanelText(panel);
+  return StatusBar1_->PanelText(panel);
 }
 
 int TFrmMain::DiagramY(int y) const {
-  return y + ladder::kScrollStep * ScrollBar1->value();
+  return y + ladder::kScrollStep * ScrollBar1_->value();
 }
 
 void TFrmMain::closeEvent(QCloseEvent* event) {
@@ -230,9 +231,9 @@ void TFrmMain::closeEvent(QCloseEvent* event) {
 }
 
 bool TFrmMain::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == ScrollBox1 && event->type() == QEvent::Resize) {
+  if (watched == ScrollBox1_ && event->type() == QEvent::Resize) {
     // The picture fills the box; it has its new size before the redraw.
-    Image1->setGeometry(ScrollBox1->contentsRect());
+    Image1_->setGeometry(ScrollBox1_->contentsRect());
     ScrollBox1Resize();
   }
   return QMainWindow::eventFilter(watched, event);

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string_view>
 
-#include "ladder/ladder.h"
+#include "ladder/ladder_view.h"
 #include "ladder/listing.h"
 #include "ladder/window_services.h"
 
@@ -29,7 +29,8 @@ enum class Edition {
 };
 
 // Controls keep the names they have on the form (`Image1`, `ScrollBar1`,
-// ...), as object names too, so they can be found by name.
+// ...) as object names, so they can be found by name; the members that hold
+// them add the trailing underscore of every member.
 class TFrmMain : public QMainWindow, public ladder::WindowServices {
  public:
   static constexpr char kCaption[] = "PLC IDE";
@@ -58,7 +59,7 @@ class TFrmMain : public QMainWindow, public ladder::WindowServices {
   void SetCaption(std::string_view utf8) override;
   void SetPanelText(int panel, std::string_view utf8) override;
 
-  const ladder::Ladder& ladder() const { return ladder_; }
+  const ladder::LadderView& ladder() const { return ladder_; }
   QString PanelText(int panel) const;
 
  protected:
@@ -73,14 +74,14 @@ class TFrmMain : public QMainWindow, public ladder::WindowServices {
 
   Edition edition_;
   std::unique_ptr<ladder::Listing> listing_;
-  ladder::Ladder ladder_;
+  ladder::LadderView ladder_;
   int wheel_angle_ = 0;  // turned but not yet a whole notch
 
-  ToolBar* tlb1 = nullptr;
-  QFrame* ScrollBox1 = nullptr;
-  ImageControl* Image1 = nullptr;
-  QScrollBar* ScrollBar1 = nullptr;
-  PanelStatusBar* StatusBar1 = nullptr;
+  ToolBar* tlb1_ = nullptr;
+  QFrame* ScrollBox1_ = nullptr;
+  ImageControl* Image1_ = nullptr;
+  QScrollBar* ScrollBar1_ = nullptr;
+  PanelStatusBar* StatusBar1_ = nullptr;
 };
 
 // What a menu item or tool button runs when chosen.

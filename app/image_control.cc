@@ -50,7 +50,7 @@ void ImageControl::Clear() {
 
 raster::ImageCanvas& ImageControl::Canvas() {
   if (!canvas_) {
-    const QSize size = PixelSize();
+    const QSize size = DevicePixelSize();
     canvas_ =
         std::make_unique<raster::ImageCanvas>(size.width(), size.height());
     ++bitmap_count_;
@@ -65,7 +65,7 @@ const QImage& ImageControl::image() const {
   return canvas_ ? canvas_->image() : kNone;
 }
 
-QSize ImageControl::PixelSize() const {
+QSize ImageControl::DevicePixelSize() const {
   // The bitmap is drawn pixel for pixel on the screen, so on a scaled
   // screen it is as large as the control is in device pixels.
   const qreal ratio = devicePixelRatioF();
@@ -78,7 +78,7 @@ void ImageControl::paintEvent(QPaintEvent* /*event*/) {
   const QImage& bitmap = canvas_->image();
   if (bitmap.isNull()) return;
   const qreal ratio = devicePixelRatioF();
-  const QSize control = PixelSize();
+  const QSize control = DevicePixelSize();
   QPainter painter(this);
   if (proportional_ && (bitmap.width() > control.width() ||
                         bitmap.height() > control.height())) {

@@ -42,7 +42,7 @@ class ImageControl : public QWidget {
   // How many bitmaps the control has had: one more for every redraw.
   int bitmap_count() const { return bitmap_count_; }
   // The control's size in device pixels, the size a new bitmap gets.
-  QSize PixelSize() const;
+  QSize DevicePixelSize() const;
 
  signals:
   // Positions are device pixels relative to the control; while a button is

@@ -17,11 +17,10 @@ void EnsureIconResources() {
 }  // namespace
 
 QIcon ImageList::Icon(int index) const {
-  if (index < 0 || index >= count_) return QIcon();
+  if (index < 0 || index >= count()) return QIcon();
   EnsureIconResources();
   return QIcon(QStringLiteral(":/icons/%1/%2.svg")
-                   .arg(QLatin1String(folder_))
-                   .arg(index, 2, 10, QLatin1Char('0')));
+                   .arg(QLatin1String(folder_), QLatin1String(files_[index])));
 }
 
 QIcon ApplicationIcon() {

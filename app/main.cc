@@ -16,15 +16,11 @@ constexpr rungwise::Edition kEdition =
 
 }  // namespace
 
-// The program's one main window.
-rungwise::TFrmMain* FrmMain = nullptr;
-
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
   raster::InstallFontSubstitutions();
   rungwise::InstallFlatLook();
   rungwise::TFrmMain window(kEdition);
-  FrmMain = &window;
   window.show();
   return QApplication::exec();
 }

@@ -22,7 +22,7 @@
 
 #include "bench/process_memory.h"
 #include "bench/results_reporter.h"
-#include "ladder/ladder.h"
+#include "ladder/ladder_view.h"
 #include "ladder/listing.h"
 #include "ladder/window_services.h"
 #include "raster/font_map.h"
@@ -93,7 +93,7 @@ const ListingFile& File(size_t lines) { return Files().at(lines); }
 // database and glyph caches are set up and no benchmark counts them.
 void WarmUpText() {
   const ladder::Listing listing = ladder::LoadListing(File(kSmallLines).path);
-  ladder::Ladder shown(nullptr);
+  ladder::LadderView shown(nullptr);
   shown.SetListing(&listing);
   raster::ImageCanvas canvas(kWidth, kHeight);
   shown.DrawListing(canvas, 0);
@@ -103,7 +103,7 @@ void WarmUpText() {
 // at the window's scroll; the texts are kept as a window would.
 class RedrawingServices : public ladder::WindowServices {
  public:
-  void Attach(ladder::Ladder* ladder, int scroll) {
+  void Attach(ladder::LadderView* ladder, int scroll) {
     ladder_ = ladder;
     scroll_ = scroll;
   }
@@ -126,7 +126,7 @@ class RedrawingServices : public ladder::WindowServices {
   }
 
  private:
-  ladder::Ladder* ladder_ = nullptr;
+  ladder::LadderView* ladder_ = nullptr;
   int scroll_ = 0;
   int redraws_ = 0;
   int maximum_ = 0;
@@ -138,8 +138,8 @@ class RedrawingServices : public ladder::WindowServices {
 
 // The middle of the box of the contact nearest the middle of the picture at
 // `scroll`, wholly inside the picture. False when there is none.
-bool FindContact(const ladder::Ladder& shown, const ladder::Listing& listing,
-                 int scroll, int* x, int* y) {
+bool FindContact(const ladder::LadderView& shown,
+                 const ladder::Listing& listing, int scroll, int* x, int* y) {
   const int top = scroll * ladder::kScrollStep;
   const int middle = top + kHeight / 2;
   int best = -1;
@@ -168,12 +168,12 @@ bool FindContact(const ladder::Ladder& shown, const ladder::Listing& listing,
 
 enum class Where { kTop, kMiddle };
 
-// A listing shown in a Ladder after its first pass at the picture, scrolled
+// A listing shown in a LadderView after its first pass at the picture, scrolled
 // to `where`, with the point of a press on a contact in the picture.
 struct Shown {
   ladder::Listing listing;
   std::unique_ptr<RedrawingServices> services;  // null: no window
-  std::unique_ptr<ladder::Ladder> ladder;
+  std::unique_ptr<ladder::LadderView> ladder;
   int scroll = 0;
   int press_x = 0;
   int press_y = 0;
@@ -194,7 +194,7 @@ Shown* GetShown(const std::string& key, size_t lines, Where where,
   auto shown = std::make_unique<Shown>();
   shown->listing = ladder::LoadListing(File(lines).path);
   if (with_window) shown->services = std::make_unique<RedrawingServices>();
-  shown->ladder = std::make_unique<ladder::Ladder>(shown->services.get());
+  shown->ladder = std::make_unique<ladder::LadderView>(shown->services.get());
   shown->ladder->SetListing(&shown->listing);
   {
     raster::ImageCanvas canvas(kWidth, kHeight);
@@ -320,12 +320,12 @@ void BM_Press100(benchmark::State& state) {
   PressLoop(state, *shown);
 }
 
-// Loading the file and the first pass of a fresh Ladder on a new picture.
+// Loading the file and the first pass of a fresh LadderView on a new picture.
 void BM_LoadFirstPass500000(benchmark::State& state) {
   const std::string& path = File(kLongLines).path;
   for (auto _ : state) {
     const ladder::Listing listing = ladder::LoadListing(path);
-    ladder::Ladder shown(nullptr);
+    ladder::LadderView shown(nullptr);
     shown.SetListing(&listing);
     raster::ImageCanvas canvas(kWidth, kHeight);
     shown.DrawListing(canvas, 0);
@@ -365,7 +365,7 @@ void BM_Memory500000(benchmark::State& state) {
     rungwise::bench::ReleaseFreeHeap();
     const rungwise::bench::MemoryReading before = rungwise::bench::ReadMemory();
     ladder::Listing listing = ladder::LoadListing(file.path);
-    ladder::Ladder shown(nullptr);
+    ladder::LadderView shown(nullptr);
     shown.SetListing(&listing);
     {
       raster::ImageCanvas canvas(kWidth, kHeight);

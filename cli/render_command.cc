@@ -9,10 +9,10 @@
 #include <string>
 
 #include "cli/command.h"
+#include "cli/headless_window.h"
 #include "cli/picture_options.h"
 #include "cli/svg_writer.h"
 #include "cli/text_metrics.h"
-#include "cli/window.h"
 #include "ladder/error.h"
 #include "ladder/recording_canvas.h"
 #include "raster/image_canvas.h"
@@ -58,7 +58,7 @@ class RenderCommand : public Command {
         LoadOrComplain(operands.value(0, kDefaultListing));
     if (!listing) return kExitUnusable;
 
-    Window window(
+    HeadlessWindow window(
         &*listing, settings.width, settings.height, settings.scroll,
         settings.basic,
         [svg](int width, int height) -> std::unique_ptr<ladder::Canvas> {
@@ -87,7 +87,7 @@ class RenderCommand : public Command {
       const auto& canvas =
           static_cast<const ladder::RecordingCanvas&>(*window.picture());
       const std::string text =
-          WriteSvg(canvas.ops(), settings.width, settings.height, MeasureText);
+          WriteSvg(canvas.ops(), settings.width, settings.height, LayOutText);
       saved = Save(output, QByteArray::fromStdString(text));
     } else {
       saved = SavePng(

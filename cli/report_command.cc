@@ -6,8 +6,8 @@
 #include <string>
 
 #include "cli/command.h"
+#include "cli/headless_window.h"
 #include "cli/picture_options.h"
-#include "cli/window.h"
 #include "ladder/error.h"
 #include "ladder/recording_canvas.h"
 
@@ -51,11 +51,11 @@ class ReportCommand : public Command {
     if (!listing) return kExitUnusable;
 
     // The table, texts and range do not depend on what is drawn on.
-    Window window(&*listing, settings.width, settings.height, settings.scroll,
-                  settings.basic, [](int width, int height) {
-                    return std::make_unique<ladder::RecordingCanvas>(width,
-                                                                     height);
-                  });
+    HeadlessWindow window(
+        &*listing, settings.width, settings.height, settings.scroll,
+        settings.basic, [](int width, int height) {
+          return std::make_unique<ladder::RecordingCanvas>(width, height);
+        });
     ReportIfStopped([&] { window.Redraw(); });
     for (const Press& press : settings.presses) {
       ReportIfStopped([&] { window.Press(press.x, press.y); });

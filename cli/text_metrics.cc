@@ -13,16 +13,16 @@ namespace cli {
 namespace {
 
 // Points at 96 dots per inch, rounded to whole pixels as the raster does.
-int PixelSize(int points) {
+int PointsToPixels(int points) {
   const int64_t pixels = (int64_t{points} * 4 + 1) / 3;
   return static_cast<int>(std::clamp<int64_t>(pixels, 1, 2048));
 }
 
 }  // namespace
 
-TextLayout MeasureText(const ladder::Font& font, std::string_view utf8) {
+TextLayout LayOutText(const ladder::Font& font, std::string_view utf8) {
   QFont qfont(raster::MapFontFace(font.face));
-  qfont.setPixelSize(PixelSize(font.size));
+  qfont.setPixelSize(PointsToPixels(font.size));
   const QFontMetrics metrics(qfont);
   TextLayout layout;
   layout.family = QFontInfo(qfont).family().toStdString();

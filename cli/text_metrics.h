@@ -11,7 +11,7 @@ namespace cli {
 
 // The layout of `utf8` in `font`, through the same font substitution and
 // point-to-pixel rounding as raster::ImageCanvas. Needs a QGuiApplication.
-TextLayout MeasureText(const ladder::Font& font, std::string_view utf8);
+TextLayout LayOutText(const ladder::Font& font, std::string_view utf8);
 
 }  // namespace cli
 

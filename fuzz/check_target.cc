@@ -10,7 +10,7 @@
 #include "ladder/canvas.h"
 #include "ladder/check.h"
 #include "ladder/error.h"
-#include "ladder/ladder.h"
+#include "ladder/ladder_view.h"
 #include "ladder/listing.h"
 #include "ladder/tokenizer.h"
 
@@ -35,7 +35,7 @@ class NullCanvas : public ladder::Canvas {
 
 // The line at which the layout pass stops, or -1 when it draws every line.
 int PassStop(const ladder::Listing& listing) {
-  ladder::Ladder ladder(nullptr);
+  ladder::LadderView ladder(nullptr);
   ladder.SetListing(&listing);
   NullCanvas canvas;
   try {

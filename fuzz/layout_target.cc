@@ -1,4 +1,4 @@
-// fuzz_layout and fuzz_raster: the window's use of ladder::Ladder. Two
+// fuzz_layout and fuzz_raster: the window's use of ladder::LadderView. Two
 // ladders show the same listing, one cached and one running the whole pass on
 // every redraw; the header promises both give the same picture, table and
 // texts. The same presses, drag, pointer moves and scroll positions, chosen
@@ -16,7 +16,7 @@
 #include "fuzz/targets.h"
 #include "ladder/canvas.h"
 #include "ladder/error.h"
-#include "ladder/ladder.h"
+#include "ladder/ladder_view.h"
 #include "ladder/listing.h"
 #include "ladder/recording_canvas.h"
 #include "ladder/window_services.h"
@@ -35,7 +35,7 @@ struct PictureSize {
 };
 
 // The window a ladder is shown in: keeps what it was told, in order.
-class Window : public ladder::WindowServices {
+class RecordingWindow : public ladder::WindowServices {
  public:
   void Redraw() override {
     redraw_asked_ = true;
@@ -77,8 +77,8 @@ class Window : public ladder::WindowServices {
 // One ladder in its window.
 struct View {
   explicit View(bool cached) : ladder(&window) { ladder.set_cached(cached); }
-  Window window;
-  ladder::Ladder ladder;
+  RecordingWindow window;
+  ladder::LadderView ladder;
 };
 
 // A canvas operation with everything that decides its pixels, hashed.
@@ -302,8 +302,8 @@ class Session {
     return Agree(where);
   }
 
-  std::string DrawOne(ladder::Ladder& ladder, typename Picture::Canvas& canvas,
-                      int* stop) {
+  std::string DrawOne(ladder::LadderView& ladder,
+                      typename Picture::Canvas& canvas, int* stop) {
     try {
       ladder.DrawListing(canvas, scroll_);
     } catch (const ladder::LayoutError& error) {
@@ -444,9 +444,9 @@ class Session {
 
   // What the two ladders must agree on after every step.
   std::string Agree(const std::string& where) {
-    const ladder::Ladder& a = cached_.ladder;
-    const ladder::Ladder& b = whole_.ladder;
-    for (const Window* window : {&cached_.window, &whole_.window}) {
+    const ladder::LadderView& a = cached_.ladder;
+    const ladder::LadderView& b = whole_.ladder;
+    for (const RecordingWindow* window : {&cached_.window, &whole_.window}) {
       if (!window->broken().empty()) return where + ": " + window->broken();
     }
     if (a.count() != b.count()) {
@@ -462,8 +462,8 @@ class Session {
         if (a.table()[e] != b.table()[e]) {
           return where + ": entry " + std::to_string(e) +
                  " differs between cached and whole pass: " +
-                 ladder::Ladder::BoxText(a.table()[e]) + " against " +
-                 ladder::Ladder::BoxText(b.table()[e]);
+                 ladder::LadderView::BoxText(a.table()[e]) + " against " +
+                 ladder::LadderView::BoxText(b.table()[e]);
         }
       }
       return where + ": the tables differ in size";

@@ -66,17 +66,17 @@ std::vector<std::string> ReferenceTokens(std::string_view line) {
   return tokens;
 }
 
-// What Display promises for `bytes` of `listing`: UTF-8, the same through
+// What ToUtf8 promises for `bytes` of `listing`: UTF-8, the same through
 // both forms, the bytes themselves for a UTF-8 listing, and text that
 // survives the way to GB18030 and back (which MeasureText relies on).
 std::string CheckDisplay(const ladder::Listing& listing, std::string_view bytes,
                          std::string_view what) {
   std::string scratch;
-  const std::string_view shown = listing.Display(bytes, &scratch);
+  const std::string_view shown = listing.ToUtf8(bytes, &scratch);
   if (!IsStrictUtf8(shown)) {
     return std::string(what) + " displays as invalid UTF-8: " + Quote(shown);
   }
-  if (listing.Display(bytes) != shown) {
+  if (listing.ToUtf8(bytes) != shown) {
     return std::string(what) + " displays differently through the two forms";
   }
   if (listing.encoding() == ladder::Encoding::kUtf8 && shown != bytes) {
@@ -153,8 +153,8 @@ std::string RunListing(std::string_view input) {
                Quote(expected_tokens[t]) + " in " + Quote(line);
       }
       std::string scratch;
-      const std::string_view shown = listing.Display(tokens[t], &scratch);
-      if (!IsStrictUtf8(shown) || listing.Display(tokens[t]) != shown) {
+      const std::string_view shown = listing.ToUtf8(tokens[t], &scratch);
+      if (!IsStrictUtf8(shown) || listing.ToUtf8(tokens[t]) != shown) {
         return token_where + " displays as " + Quote(shown);
       }
     }

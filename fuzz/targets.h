@@ -18,13 +18,13 @@ namespace rungwise::fuzz {
 // Inputs are cut to this many bytes, as libFuzzer's -max_len=65536 does.
 inline constexpr size_t kMaxInputBytes = 65536;
 
-// Listing::FromBytes, Tokenize and Display of every line and token, against
+// Listing::FromBytes, Tokenize and ToUtf8 of every line and token, against
 // plain reference versions of the documented splitting rules.
 std::string RunListing(std::string_view bytes);
 
-// The whole pass of ladder::Ladder on a RecordingCanvas, then presses, a drag
-// and a scroll position chosen from the input's hash: a cached Ladder and one
-// that runs the whole pass on every redraw must agree on the table, the
+// The whole pass of ladder::LadderView on a RecordingCanvas, then presses, a
+// drag and a scroll position chosen from the input's hash: a cached LadderView
+// and one that runs the whole pass on every redraw must agree on the table, the
 // selection, the window texts and the operations that reach the picture.
 std::string RunLayout(std::string_view bytes);
 

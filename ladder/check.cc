@@ -121,7 +121,7 @@ class Checker {
 
   // A contact, coil, branch marker or function block.
   void CheckElement(int i, std::string_view mnemonic) {
-    const std::string name = listing_.Display(mnemonic);
+    const std::string name = listing_.ToUtf8(mnemonic);
     if (const std::string_view known = MnemonicIgnoringCase(mnemonic);
         !known.empty() && known != mnemonic) {
       Warn(i, name + " is drawn as a function block; the mnemonic is " +
@@ -132,7 +132,7 @@ class Checker {
       const auto [first, inserted] =
           driven_.try_emplace(std::string(tokens_[1]), i);
       if (!inserted) {
-        Warn(i, "coil " + listing_.Display(tokens_[1]) +
+        Warn(i, "coil " + listing_.ToUtf8(tokens_[1]) +
                     " is already driven by OTE on line " +
                     LineNumber(first->second));
       }

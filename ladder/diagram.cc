@@ -54,22 +54,22 @@ Diagram::Diagram(const Listing& listing, std::vector<ElementBox>* table)
   ExtentCanvas extents;
   LayoutPass::PrepareCanvas(extents);
   const size_t lines = listing.size();
-  stretches_.reserve(lines / kStretchLines + 1);
+  checkpoints_.reserve(lines / kStretchLines + 1);
   for (size_t begin = 0; begin < lines; begin += kStretchLines) {
-    Stretch& stretch = stretches_.emplace_back();
-    stretch.begin = begin;
-    stretch.start = pass.state();
+    Checkpoint& checkpoint = checkpoints_.emplace_back();
+    checkpoint.begin = begin;
+    checkpoint.start = pass.state();
     extents.BeginStretch();
     try {
       pass.Run(extents, begin, std::min(lines, begin + kStretchLines));
     } catch (const LayoutError& error) {
       error_ = error;
     }
-    stretch.top = extents.top();
-    stretch.bottom = extents.bottom();
+    checkpoint.top = extents.top();
+    checkpoint.bottom = extents.bottom();
     if (error_) break;
   }
-  stretches_.shrink_to_fit();
+  checkpoints_.shrink_to_fit();
   count_ = pass.state().count;
   last_entry_ = pass.state().last_entry;
   bottom_ = extents.diagram_bottom();
@@ -79,12 +79,12 @@ void Diagram::Draw(Canvas& canvas, std::vector<ElementBox>* table, int top,
                    int bottom) const {
   LayoutPass pass(listing_, table, /*write_table=*/false);
   const size_t lines = listing_.size();
-  for (const Stretch& stretch : stretches_) {
-    if (stretch.bottom < top || stretch.top > bottom) continue;
-    pass.state() = stretch.start;
+  for (const Checkpoint& checkpoint : checkpoints_) {
+    if (checkpoint.bottom < top || checkpoint.top > bottom) continue;
+    pass.state() = checkpoint.start;
     try {
-      pass.Run(canvas, stretch.begin,
-               std::min(lines, stretch.begin + kStretchLines));
+      pass.Run(canvas, checkpoint.begin,
+               std::min(lines, checkpoint.begin + kStretchLines));
     } catch (const LayoutError&) {
       return;  // the stretch that stops the pass is the last one
     }
@@ -92,10 +92,10 @@ void Diagram::Draw(Canvas& canvas, std::vector<ElementBox>* table, int top,
 }
 
 size_t Diagram::MemoryUsed() const {
-  size_t bytes = stretches_.capacity() * sizeof(Stretch);
-  for (const Stretch& stretch : stretches_) {
-    bytes += stretch.start.rows.capacity() * sizeof(LayoutState::Row) +
-             stretch.start.groups.capacity() * sizeof(LayoutState::Group);
+  size_t bytes = checkpoints_.capacity() * sizeof(Checkpoint);
+  for (const Checkpoint& checkpoint : checkpoints_) {
+    bytes += checkpoint.start.rows.capacity() * sizeof(LayoutState::Row) +
+             checkpoint.start.groups.capacity() * sizeof(LayoutState::Group);
   }
   return bytes;
 }

@@ -39,7 +39,9 @@ class Diagram {
   static constexpr size_t kStretchLines = 128;
 
  private:
-  struct Stretch {
+  // The start of a stretch of kStretchLines lines: the pass's state there,
+  // and the rows the stretch's drawing reaches.
+  struct Checkpoint {
     size_t begin = 0;
     LayoutState start;
     int top = 0;  // rows its drawing reaches, conservatively
@@ -47,7 +49,7 @@ class Diagram {
   };
 
   const Listing& listing_;
-  std::vector<Stretch> stretches_;
+  std::vector<Checkpoint> checkpoints_;
   int count_ = 0;
   int last_entry_ = 0;
   int bottom_ = 0;

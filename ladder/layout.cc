@@ -100,8 +100,8 @@ std::string_view LayoutPass::Operand(size_t index) {
   return tokens_[index];
 }
 
-std::string_view LayoutPass::Display(std::string_view bytes) {
-  return listing_.Display(bytes, &scratch_);
+std::string_view LayoutPass::ToUtf8(std::string_view bytes) {
+  return listing_.ToUtf8(bytes, &scratch_);
 }
 
 void LayoutPass::SetHeight(LayoutState::Row& r, int height) {
@@ -122,7 +122,7 @@ void LayoutPass::Contact(Canvas& canvas, int i, ElementKind kind,
   r.x = ClampCoordinate(int64_t{x} + 50);
   const std::string_view tag = Operand(1);
   int height = r.h;
-  DrawElement(canvas, r.x, y, kind, Display(tag), height);
+  DrawElement(canvas, r.x, y, kind, ToUtf8(tag), height);
   SetHeight(r, height);
   SetEntry(i, x + 30, x + 90, y - top_offset, y + 30);
 }
@@ -135,7 +135,7 @@ void LayoutPass::Coil(Canvas& canvas, int i, ElementKind kind) {
   r.x = kCoilColumn;
   const std::string_view tag = Operand(1);
   int height = r.h;
-  DrawElement(canvas, r.x, y, kind, Display(tag), height);
+  DrawElement(canvas, r.x, y, kind, ToUtf8(tag), height);
   SetHeight(r, height);
   SetEntry(i, 640, 700, y - 25, y + 25);
 }
@@ -229,7 +229,7 @@ void LayoutPass::Remark(Canvas& canvas, int i) {
   const int y = r.y;
   SetEntry(i, 52, kRightRail, y - 15, y + 5);
   UseRemarkFont(canvas, kGreen);
-  DrawLabel(canvas, 57, y - 15, Display(Operand(1)));
+  DrawLabel(canvas, 57, y - 15, ToUtf8(Operand(1)));
   PrepareCanvas(canvas);
   r.y = ClampCoordinate(int64_t{y} + 40);
 }
@@ -241,7 +241,7 @@ void LayoutPass::TextBlock(Canvas& canvas, int i) {
   UseRemarkFont(canvas, kRed);
   for (size_t j = 1; j < tokens_.size(); ++j) {
     const int64_t label_y = int64_t{y} - 20 + 13 * static_cast<int64_t>(j - 1);
-    DrawLabel(canvas, 57, ClampCoordinate(label_y), Display(tokens_[j]));
+    DrawLabel(canvas, 57, ClampCoordinate(label_y), ToUtf8(tokens_[j]));
   }
   PrepareCanvas(canvas);
   r.y = ClampCoordinate(int64_t{y} + state_.rung_height);
@@ -288,9 +288,9 @@ void LayoutPass::FunctionBlock(Canvas& canvas, int i) {
     std::string& label = pairs_[j - 1].label;
     label.assign("S");
     label += std::to_string(j);
-    pairs_[j - 1].value.assign(Display(tokens_[j]));
+    pairs_[j - 1].value.assign(ToUtf8(tokens_[j]));
   }
-  std::string name(Display(tokens_[0]));
+  std::string name(ToUtf8(tokens_[0]));
   int height = r.h;
   DrawBlock(canvas, r.x, y, name, static_cast<int>(n), pairs_, height);
   SetHeight(r, height);

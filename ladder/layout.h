@@ -101,7 +101,7 @@ class LayoutPass {
   void FunctionBlock(Canvas& canvas, int i);
 
   std::string_view Operand(size_t index);  // throws the list error
-  std::string_view Display(std::string_view bytes);
+  std::string_view ToUtf8(std::string_view bytes);
   LayoutState::Row& row() { return state_.rows[state_.current_row()]; }
   void SetHeight(LayoutState::Row& row, int height);
   void SetEntry(int i, int left, int right, int top, int bottom);

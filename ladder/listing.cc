@@ -70,16 +70,16 @@ Listing Listing::FromBytes(std::string_view bytes) {
   return listing;
 }
 
-std::string_view Listing::Display(std::string_view bytes,
-                                  std::string* scratch) const {
+std::string_view Listing::ToUtf8(std::string_view bytes,
+                                 std::string* scratch) const {
   if (encoding_ == Encoding::kUtf8) return bytes;
   *scratch = Gb18030ToUtf8(bytes);
   return *scratch;
 }
 
-std::string Listing::Display(std::string_view bytes) const {
+std::string Listing::ToUtf8(std::string_view bytes) const {
   std::string scratch;
-  return std::string(Display(bytes, &scratch));
+  return std::string(ToUtf8(bytes, &scratch));
 }
 
 std::string ReadListingFile(const std::string& path) {

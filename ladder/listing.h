@@ -31,8 +31,8 @@ class Listing {
 
   // `bytes` (a line or a token of this listing) as UTF-8 for display.
   // Returns `bytes` itself when no decoding is needed, else `*scratch`.
-  std::string_view Display(std::string_view bytes, std::string* scratch) const;
-  std::string Display(std::string_view bytes) const;
+  std::string_view ToUtf8(std::string_view bytes, std::string* scratch) const;
+  std::string ToUtf8(std::string_view bytes) const;
 
   // Heap bytes held by the listing.
   size_t MemoryUsed() const {

@@ -29,7 +29,7 @@ constexpr int64_t kMaxSpriteBytesPerFont = 32 << 20;
 constexpr int64_t kMaxPixelSize = 2048;
 
 // Points at 96 dots per inch, rounded to whole pixels.
-int PixelSize(int points) {
+int PointsToPixels(int points) {
   const int64_t pixels = (int64_t{points} * 4 + 1) / 3;
   return static_cast<int>(std::clamp<int64_t>(pixels, 1, kMaxPixelSize));
 }
@@ -50,7 +50,7 @@ QRgb BlendPixel(QRgb premultiplied, QRgb under) {
 
 SpriteFont::SpriteFont(std::string_view face, int points)
     : font_(MapFontFace(face)), metrics_(QFont()) {
-  font_.setPixelSize(PixelSize(points));
+  font_.setPixelSize(PointsToPixels(points));
   metrics_ = QFontMetrics(font_);
 }
 

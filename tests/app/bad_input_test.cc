@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "ladder/ladder.h"
+#include "ladder/ladder_view.h"
 #include "tests/app/window_fixture.h"
 
 namespace rungwise::testing {

@@ -13,7 +13,7 @@
 #include <ostream>
 #include <string>
 
-#include "ladder/ladder.h"
+#include "ladder/ladder_view.h"
 #include "tests/app/window_fixture.h"
 
 namespace rungwise {
@@ -89,7 +89,7 @@ TEST_F(StartupTest, LoadsTheListingBeforeTheFirstRedraw) {
   window.show();
   const QImage shown = picture();
   ASSERT_FALSE(shown.isNull());
-  EXPECT_EQ(shown.size(), image().PixelSize());
+  EXPECT_EQ(shown.size(), image().DevicePixelSize());
   EXPECT_EQ(window.ladder().count(), 10);
   EXPECT_EQ(shown.pixel(50, 300), kRed);
   EXPECT_EQ(shown.pixel(150, 50), kBlack);  // the first contact's bar

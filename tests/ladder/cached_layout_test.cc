@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ladder/error.h"
-#include "ladder/ladder.h"
+#include "ladder/ladder_view.h"
 #include "ladder/recording_canvas.h"
 #include "tests/support/random_listing.h"
 
@@ -24,7 +24,7 @@ struct Drawn {
   std::string error;
 };
 
-Drawn Draw(Ladder& ladder, int height, int scroll) {
+Drawn Draw(LadderView& ladder, int height, int scroll) {
   RecordingCanvas canvas(800, height);
   Drawn drawn;
   try {
@@ -75,8 +75,8 @@ TEST(CachedLayoutTest, MatchesWholePass) {
     shape.well_formed = key % 3 != 0;
     const Listing listing =
         Listing::FromBytes(rungwise::testing::RandomListing(key, shape));
-    Ladder cached(nullptr);
-    Ladder whole(nullptr);
+    LadderView cached(nullptr);
+    LadderView whole(nullptr);
     whole.set_cached(false);
     cached.SetListing(&listing);
     whole.SetListing(&listing);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "ladder/error.h"
-#include "ladder/ladder.h"
+#include "ladder/ladder_view.h"
 #include "ladder/recording_canvas.h"
 #include "tests/ladder/test_listings.h"
 
@@ -126,7 +126,7 @@ TEST(CheckTest, ErrorsAfterEndAreStillReported) {
 // The line at which drawing `lines` stops, if it does.
 std::optional<int> StoppingLine(const std::vector<std::string>& lines) {
   const Listing listing = Lines(lines);
-  Ladder ladder(nullptr);
+  LadderView ladder(nullptr);
   ladder.SetListing(&listing);
   RecordingCanvas canvas;
   try {

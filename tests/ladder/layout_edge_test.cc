@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "ladder/error.h"
-#include "ladder/ladder.h"
+#include "ladder/ladder_view.h"
 #include "ladder/recording_canvas.h"
 #include "tests/ladder/test_listings.h"
 
@@ -26,7 +26,7 @@ struct Pass {
 
 Pass RunPass(const std::vector<std::string>& lines, int height = 389) {
   const Listing listing = Lines(lines);
-  Ladder ladder(nullptr);
+  LadderView ladder(nullptr);
   ladder.SetListing(&listing);
   RecordingCanvas canvas(690, height);
   Pass pass;
@@ -62,7 +62,7 @@ TEST(LayoutEdgeTest, RungWithoutBranch) {
 
 TEST(LayoutEdgeTest, EmptyListingDrawsRailsOnly) {
   const Listing listing;
-  Ladder ladder(nullptr);
+  LadderView ladder(nullptr);
   ladder.SetListing(&listing);
   RecordingCanvas canvas;
   ladder.DrawListing(canvas);

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "ladder/error.h"
-#include "ladder/ladder.h"
+#include "ladder/ladder_view.h"
 #include "ladder/recording_canvas.h"
 #include "tests/ladder/test_listings.h"
 
@@ -28,7 +28,7 @@ class RangeRecorder : public WindowServices {
 
 TEST(LayoutTest, ExampleDrawsOperationForOperation) {
   const Listing listing = Listing::FromBytes(kExample);
-  Ladder ladder(nullptr);
+  LadderView ladder(nullptr);
   ladder.SetListing(&listing);
   RecordingCanvas canvas;
   ladder.DrawListing(canvas);
@@ -74,7 +74,7 @@ TEST(LayoutTest, ExampleDrawsOperationForOperation) {
 TEST(LayoutTest, ExampleElementBoxes) {
   const Listing listing = Listing::FromBytes(kExample);
   RangeRecorder services;
-  Ladder ladder(&services);
+  LadderView ladder(&services);
   ladder.SetListing(&listing);
   RecordingCanvas canvas(690, 389);
   ladder.DrawListing(canvas);
@@ -93,7 +93,7 @@ TEST(LayoutTest, ExampleElementBoxes) {
 
 TEST(LayoutTest, ExampleMarks) {
   const Listing listing = Listing::FromBytes(kExample);
-  Ladder ladder(nullptr);
+  LadderView ladder(nullptr);
   ladder.SetListing(&listing);
   RecordingCanvas first(690, 389);
   ladder.DrawListing(first);

@@ -59,12 +59,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ListingEncodingTest, DecodesUtf8AndGb18030ForDisplay) {
   const Listing utf8 = Listing::FromBytes("//COMM 宋体\n");
   EXPECT_EQ(utf8.encoding(), Encoding::kUtf8);
-  EXPECT_EQ(utf8.Display(utf8.line(0)), "//COMM 宋体");
+  EXPECT_EQ(utf8.ToUtf8(utf8.line(0)), "//COMM 宋体");
 
   const Listing gb = Listing::FromBytes("//COMM \xCB\xCE\xCC\xE5\n");
   EXPECT_EQ(gb.encoding(), Encoding::kGb18030);
   EXPECT_EQ(gb.line(0), "//COMM \xCB\xCE\xCC\xE5");  // bytes kept as read
-  EXPECT_EQ(gb.Display(gb.line(0)), "//COMM 宋体");
+  EXPECT_EQ(gb.ToUtf8(gb.line(0)), "//COMM 宋体");
 }
 
 TEST(ListingEncodingTest, UndecodableBytesShowReplacementCharacters) {
@@ -75,7 +75,7 @@ TEST(ListingEncodingTest, UndecodableBytesShowReplacementCharacters) {
   EXPECT_EQ(listing.line(0),
             "A\xFF"
             "B\x80");
-  EXPECT_EQ(listing.Display(listing.line(0)),
+  EXPECT_EQ(listing.ToUtf8(listing.line(0)),
             "A\xEF\xBF\xBD"
             "B\xEF\xBF\xBD");
 }

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "ladder/error.h"
-#include "ladder/ladder.h"
+#include "ladder/ladder_view.h"
 #include "ladder/recording_canvas.h"
 #include "tests/ladder/test_listings.h"
 
@@ -43,7 +43,7 @@ class FakeWindow : public WindowServices {
     return marks;
   }
 
-  Ladder ladder;
+  LadderView ladder;
   std::unique_ptr<RecordingCanvas> canvas;
   int redraws = 0;
   std::string caption = "PLC IDE";
@@ -276,7 +276,7 @@ TEST(FarMarkTest, MarksReachNoFurtherThanTheirBoxes) {
 
 TEST(HitTestTest, RectangleIsOrderedAndEdgesCount) {
   const Listing listing = Listing::FromBytes(kExample);
-  Ladder ladder(nullptr);
+  LadderView ladder(nullptr);
   ladder.SetListing(&listing);
   RecordingCanvas canvas;
   ladder.DrawListing(canvas);

@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "ladder/error.h"
-#include "ladder/ladder.h"
+#include "ladder/ladder_view.h"
 #include "raster/image_canvas.h"
 #include "tests/support/random_listing.h"
 
 namespace {
 
-QImage Draw(ladder::Ladder& ladder, int width, int height, int scroll) {
+QImage Draw(ladder::LadderView& ladder, int width, int height, int scroll) {
   raster::ImageCanvas canvas(width, height);
   try {
     ladder.DrawListing(canvas, scroll);
@@ -29,8 +29,8 @@ TEST(RedrawEquivalenceTest, CachedPictureEqualsWholePass) {
     shape.well_formed = key % 4 != 0;
     const ladder::Listing listing = ladder::Listing::FromBytes(
         rungwise::testing::RandomListing(key, shape));
-    ladder::Ladder cached(nullptr);
-    ladder::Ladder whole(nullptr);
+    ladder::LadderView cached(nullptr);
+    ladder::LadderView whole(nullptr);
     whole.set_cached(false);
     cached.SetListing(&listing);
     whole.SetListing(&listing);

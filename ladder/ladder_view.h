@@ -1,7 +1,7 @@
 // The ladder shown in a window: the listing, the element box table of the
 // last pass, the selection, and the operations the window's events run.
-#ifndef LADDER_LADDER_H_
-#define LADDER_LADDER_H_
+#ifndef LADDER_LADDER_VIEW_H_
+#define LADDER_LADDER_VIEW_H_
 
 #include <memory>
 #include <string>
@@ -38,15 +38,15 @@ inline constexpr int kScrollStep = 20;
 class Diagram;
 class HitIndex;
 
-class Ladder {
+class LadderView {
  public:
   // `services` may be null; `caption_follows_selection` is off in the basic
   // build, whose caption never changes.
-  explicit Ladder(WindowServices* services,
-                  bool caption_follows_selection = true);
-  ~Ladder();
-  Ladder(const Ladder&) = delete;
-  Ladder& operator=(const Ladder&) = delete;
+  explicit LadderView(WindowServices* services,
+                      bool caption_follows_selection = true);
+  ~LadderView();
+  LadderView(const LadderView&) = delete;
+  LadderView& operator=(const LadderView&) = delete;
 
   // The listing stays the caller's and must outlive its use here; null
   // stands for an empty listing.
@@ -103,4 +103,4 @@ class Ladder {
 
 }  // namespace ladder
 
-#endif  // LADDER_LADDER_H_
+#endif  // LADDER_LADDER_VIEW_H_

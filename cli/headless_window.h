@@ -1,8 +1,8 @@
 // Stands in for the main window: the picture the ladder is drawn on, the
 // scroll bar's range, the caption and the status panel, as the services the
 // ladder asks of a window.
-#ifndef CLI_WINDOW_H_
-#define CLI_WINDOW_H_
+#ifndef CLI_HEADLESS_WINDOW_H_
+#define CLI_HEADLESS_WINDOW_H_
 
 #include <array>
 #include <functional>
@@ -13,13 +13,13 @@
 
 #include "ladder/canvas.h"
 #include "ladder/error.h"
-#include "ladder/ladder.h"
+#include "ladder/ladder_view.h"
 #include "ladder/listing.h"
 #include "ladder/window_services.h"
 
 namespace cli {
 
-class Window : public ladder::WindowServices {
+class HeadlessWindow : public ladder::WindowServices {
  public:
   using CanvasFactory =
       std::function<std::unique_ptr<ladder::Canvas>(int width, int height)>;
@@ -27,8 +27,8 @@ class Window : public ladder::WindowServices {
   // A picture of `width` x `height` scrolled down by `scroll` steps.
   // `listing` must outlive the window; `basic` keeps the caption fixed, as
   // in the basic build.
-  Window(const ladder::Listing* listing, int width, int height, int scroll,
-         bool basic, CanvasFactory make_canvas);
+  HeadlessWindow(const ladder::Listing* listing, int width, int height,
+                 int scroll, bool basic, CanvasFactory make_canvas);
 
   // Lays the listing out on a fresh picture. A pass that stops throws its
   // ladder::LayoutError; the picture keeps what was drawn.
@@ -40,7 +40,7 @@ class Window : public ladder::WindowServices {
   // A left press at (x, y) on the picture. Throws what the redraw throws.
   void Press(int x, int y);
 
-  const ladder::Ladder& ladder() const { return ladder_; }
+  const ladder::LadderView& ladder() const { return ladder_; }
   // The picture of the last redraw; null before the first.
   ladder::Canvas* picture() const { return picture_.get(); }
   const std::string& caption() const { return caption_; }
@@ -59,11 +59,11 @@ class Window : public ladder::WindowServices {
   std::array<std::string, 2> panels_;
   int maximum_ = 0;
   bool stopped_ = false;
-  ladder::Ladder ladder_;
+  ladder::LadderView ladder_;
 };
 
 using ladder::ErrorBoxText;
 
 }  // namespace cli
 
-#endif  // CLI_WINDOW_H_
+#endif  // CLI_HEADLESS_WINDOW_H_

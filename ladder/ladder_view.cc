@@ -1,4 +1,4 @@
-#include "ladder/ladder.h"
+#include "ladder/ladder_view.h"
 
 #include <algorithm>
 
@@ -28,14 +28,14 @@ int CeilDiv(int64_t a, int64_t b) {
 
 }  // namespace
 
-Ladder::Ladder(WindowServices* services, bool caption_follows_selection)
+LadderView::LadderView(WindowServices* services, bool caption_follows_selection)
     : services_(services),
       caption_follows_selection_(caption_follows_selection),
       table_(kMinimumEntries) {}
 
-Ladder::~Ladder() = default;
+LadderView::~LadderView() = default;
 
-void Ladder::SetListing(const Listing* listing) {
+void LadderView::SetListing(const Listing* listing) {
   listing_ = listing;
   diagram_.reset();
   hit_index_.reset();
@@ -44,7 +44,7 @@ void Ladder::SetListing(const Listing* listing) {
   if (table_.size() < lines) table_.resize(lines);
 }
 
-const Diagram& Ladder::EnsureDiagram() {
+const Diagram& LadderView::EnsureDiagram() {
   if (!diagram_) {
     diagram_ = std::make_unique<Diagram>(listing_ ? *listing_ : EmptyListing(),
                                          &table_);
@@ -52,7 +52,7 @@ const Diagram& Ladder::EnsureDiagram() {
   return *diagram_;
 }
 
-void Ladder::DrawListing(Canvas& canvas, int scroll) {
+void LadderView::DrawListing(Canvas& canvas, int scroll) {
   const Diagram& diagram = EnsureDiagram();
   const Listing& listing = listing_ ? *listing_ : EmptyListing();
   const int shift = ClampCoordinate(int64_t{scroll} * kScrollStep);
@@ -91,7 +91,7 @@ void Ladder::DrawListing(Canvas& canvas, int scroll) {
   if (selection_.first >= 0) DrawSelectionMark(canvas);
 }
 
-int Ladder::RungOf(int entry) {
+int LadderView::RungOf(int entry) {
   if (entry == rung_of_entry_) return rung_;
   rung_of_entry_ = entry;
   rung_ = -1;
@@ -103,7 +103,7 @@ int Ladder::RungOf(int entry) {
   return -1;
 }
 
-void Ladder::DrawSelectionMark(Canvas& canvas) {
+void LadderView::DrawSelectionMark(Canvas& canvas) {
   if (!listing_ || selection_.first < 0 ||
       static_cast<size_t>(selection_.last) >= listing_->size()) {
     return;
@@ -142,7 +142,7 @@ void Ladder::DrawSelectionMark(Canvas& canvas) {
   }
 }
 
-int Ladder::HitTest(int x1, int y1, int x2, int y2) {
+int LadderView::HitTest(int x1, int y1, int x2, int y2) {
   if (x1 > x2) std::swap(x1, x2);
   if (y1 > y2) std::swap(y1, y2);
   int first = static_cast<int>(table_.size());
@@ -166,22 +166,22 @@ int Ladder::HitTest(int x1, int y1, int x2, int y2) {
   return first;
 }
 
-void Ladder::SelectAt(MouseButton button, int x, int y) {
+void LadderView::SelectAt(MouseButton button, int x, int y) {
   if (button != MouseButton::kLeft) return;
   const int first = HitTest(x, y, x, y);
   if (first < 0) return;
   if (services_) services_->Redraw();
   if (services_ && caption_follows_selection_ && listing_) {
-    services_->SetCaption(listing_->Display(listing_->line(first)));
+    services_->SetCaption(listing_->ToUtf8(listing_->line(first)));
   }
   if (services_) services_->SetPanelText(0, BoxText(table_[first]));
 }
 
-void Ladder::ShowPointerAt(int x, int y) {
+void LadderView::ShowPointerAt(int x, int y) {
   if (services_) services_->SetPanelText(1, PointerText(x, y));
 }
 
-size_t Ladder::MemoryUsed() const {
+size_t LadderView::MemoryUsed() const {
   size_t bytes = table_.capacity() * sizeof(ElementBox);
   if (listing_) bytes += listing_->MemoryUsed();
   if (diagram_) bytes += diagram_->MemoryUsed();
@@ -189,12 +189,12 @@ size_t Ladder::MemoryUsed() const {
   return bytes;
 }
 
-std::string Ladder::BoxText(const ElementBox& box) {
+std::string LadderView::BoxText(const ElementBox& box) {
   return "x1:" + std::to_string(box.left) + "y1:" + std::to_string(box.top) +
          "x2:" + std::to_string(box.right) + "y2:" + std::to_string(box.bottom);
 }
 
-std::string Ladder::PointerText(int x, int y) {
+std::string LadderView::PointerText(int x, int y) {
   return "X:" + std::to_string(x) + "Y:" + std::to_string(y);
 }
 

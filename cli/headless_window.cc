@@ -1,4 +1,4 @@
-#include "cli/window.h"
+#include "cli/headless_window.h"
 
 #include <cstdint>
 #include <utility>
@@ -7,8 +7,9 @@
 
 namespace cli {
 
-Window::Window(const ladder::Listing* listing, int width, int height,
-               int scroll, bool basic, CanvasFactory make_canvas)
+HeadlessWindow::HeadlessWindow(const ladder::Listing* listing, int width,
+                               int height, int scroll, bool basic,
+                               CanvasFactory make_canvas)
     : width_(width),
       height_(height),
       scroll_(scroll),
@@ -17,31 +18,34 @@ Window::Window(const ladder::Listing* listing, int width, int height,
   ladder_.SetListing(listing);
 }
 
-void Window::Redraw() {
+void HeadlessWindow::Redraw() {
   picture_ = make_canvas_(width_, height_);
   stopped_ = true;
   ladder_.DrawListing(*picture_, scroll_);
   stopped_ = false;
 }
 
-void Window::SetRange(int maximum, int /*minimum*/, int /*large_change*/) {
+void HeadlessWindow::SetRange(int maximum, int /*minimum*/,
+                              int /*large_change*/) {
   maximum_ = maximum;
 }
 
-void Window::SetCaption(std::string_view utf8) { caption_.assign(utf8); }
+void HeadlessWindow::SetCaption(std::string_view utf8) {
+  caption_.assign(utf8);
+}
 
-void Window::SetPanelText(int panel, std::string_view utf8) {
+void HeadlessWindow::SetPanelText(int panel, std::string_view utf8) {
   panels_.at(panel).assign(utf8);
 }
 
-void Window::Press(int x, int y) {
+void HeadlessWindow::Press(int x, int y) {
   // The picture shows the diagram from row scroll * step down.
   const int64_t diagram_y = int64_t{y} + int64_t{scroll_} * ladder::kScrollStep;
   ladder_.SelectAt(ladder::MouseButton::kLeft, x,
                    ladder::ClampCoordinate(diagram_y));
 }
 
-std::optional<int> Window::maximum() const {
+std::optional<int> HeadlessWindow::maximum() const {
   if (stopped_) return std::nullopt;
   return maximum_;
 }
