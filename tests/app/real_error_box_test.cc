@@ -96,7 +96,7 @@ void OpenAndUse(BoxAccepter& accepter) {
 
   window->resize(window->size() + QSize(40, 30));
   ASSERT_TRUE(accepter.WaitFor(3));
-  EXPECT_EQ(image->image().size(), image->PixelSize());
+  EXPECT_EQ(image->image().size(), image->DevicePixelSize());
 
   // A press on the rung start hits it and redraws.
   QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier,

@@ -255,7 +255,7 @@ TEST(FarMarkTest, MarksReachNoFurtherThanTheirBoxes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const Listing listing = Lines(c.lines);
-    Ladder ladder(nullptr);
+    LadderView ladder(nullptr);
     ladder.SetListing(&listing);
     RecordingCanvas first(690, 389);
     ladder.DrawListing(first);
