@@ -166,7 +166,7 @@ void TFrmMain::Image1MouseMove(QPoint at) {
   ReportingErrors([&] { ladder_.ShowPointerAt(at.x(), DiagramY(at.y())); });
 }
 
-void TFrmMain::Image1MouseWheel(int angle) {
+void TFrmMain::Image1MouseWheel(int angle, QPoint at) {
   ReportingErrors([&] {
     wheel_angle_ += angle;
     const int notches = wheel_angle_ / kNotch;
@@ -176,6 +176,9 @@ void TFrmMain::Image1MouseWheel(int angle) {
       ScrollBar1_->setValue(ScrollBar1_->value() -
                             notches * kStepsPerNotch *
                                 ScrollBar1_->singleStep());
+      // The pointer stayed where it was, but the diagram moved under it:
+      // the panel shows what a move to the same point would.
+      ladder_.ShowPointerAt(at.x(), DiagramY(at.y()));
     }
   });
 }

@@ -349,12 +349,17 @@ TEST_F(ScrollTest, WheelMovesThreeStepsANotch) {
     QApplication::sendEvent(&image(), &event);
   };
   const QImage at5 = picture();
+  MoveTo(image(), QPoint(100, 100));
+  EXPECT_EQ(window.PanelText(1), "X:100Y:200");
   turn(-120);
   EXPECT_EQ(bar.value(), 8);
+  // The pointer has not moved, the diagram has: 100 + 8 * 20 lies under it.
+  EXPECT_EQ(window.PanelText(1), "X:100Y:260");
   turn(60);
   EXPECT_EQ(bar.value(), 8);
   turn(180);
   EXPECT_EQ(bar.value(), 2);
+  EXPECT_EQ(window.PanelText(1), "X:100Y:140");
   turn(-360);
   EXPECT_EQ(bar.value(), 11);
   turn(720);
