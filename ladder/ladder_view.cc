@@ -97,7 +97,7 @@ int LadderView::RungOf(int entry) {
   rung_ = -1;
   Tokens tokens;
   for (int j = entry; j >= 0; --j) {
-    Tokenize(listing_->line(j), &tokens);
+    Tokenize(listing_->line(j), &tokens, listing_->encoding());
     if (!tokens.empty() && tokens[0] == "SOR") return rung_ = j;
   }
   return -1;
@@ -127,7 +127,7 @@ void LadderView::DrawSelectionMark(Canvas& canvas) {
     canvas.Rectangle(x1, y1, x2, y2);
   };
   Tokens tokens;
-  Tokenize(listing_->line(selection_.first), &tokens);
+  Tokenize(listing_->line(selection_.first), &tokens, listing_->encoding());
   const std::string_view mnemonic = tokens.mnemonic();
   if (mnemonic == "SOR") {
     mark(kPink, ul, ut - 28, ur - 1, ub - 20);
