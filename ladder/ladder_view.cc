@@ -1,9 +1,11 @@
 #include "ladder/ladder_view.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "ladder/diagram.h"
 #include "ladder/error.h"
+#include "ladder/extent_canvas.h"
 #include "ladder/glyphs.h"
 #include "ladder/hit_index.h"
 #include "ladder/tokenizer.h"
@@ -53,13 +55,37 @@ const Diagram& LadderView::EnsureDiagram() {
 }
 
 void LadderView::DrawListing(Canvas& canvas, int scroll) {
-  const Diagram& diagram = EnsureDiagram();
   const Listing& listing = listing_ ? *listing_ : EmptyListing();
   const int shift = ClampCoordinate(int64_t{scroll} * kScrollStep);
   canvas.SetOrigin(0, shift);
 
+  // What the drawing needs before it starts: from the laid-out diagram, or,
+  // for the whole pass, from a pass of its own over a canvas that only
+  // measures. Nothing of the diagram serves the whole pass, so the two can
+  // be checked against each other.
+  int bottom = 0;
+  int count = 0;
+  std::optional<LayoutError> error;
+  if (cached_) {
+    const Diagram& diagram = EnsureDiagram();
+    bottom = diagram.bottom();
+    count = diagram.count();
+    error = diagram.error();
+  } else {
+    LayoutPass pass(listing, &table_);
+    ExtentCanvas extents;
+    LayoutPass::PrepareCanvas(extents);
+    try {
+      pass.Run(extents, 0, listing.size());
+    } catch (const LayoutError& stopped) {
+      error = stopped;
+    }
+    bottom = extents.diagram_bottom();
+    count = pass.state().count;
+  }
+
   // Rails, long enough to reach the bottom of any diagram.
-  const int rail_end = std::max(kRailLength, diagram.bottom() + kScrollStep);
+  const int rail_end = std::max(kRailLength, bottom + kScrollStep);
   canvas.SetPenWidth(2);
   canvas.SetPenColor(kRed);
   DrawLine(canvas, kLeftRail, 0, kLeftRail, rail_end);
@@ -68,20 +94,20 @@ void LadderView::DrawListing(Canvas& canvas, int scroll) {
   count_ = 0;
 
   if (cached_) {
-    diagram.Draw(canvas, &table_, shift, shift + canvas.height());
+    diagram_->Draw(canvas, &table_, shift, shift + canvas.height());
   } else {
-    LayoutPass pass(listing, &table_);
+    LayoutPass pass(listing, &table_, /*write_table=*/false);
     try {
       pass.Run(canvas, 0, listing.size());
     } catch (const LayoutError&) {
     }
   }
-  count_ = diagram.count();
-  if (diagram.error()) throw *diagram.error();
+  count_ = count;
+  if (error) throw *error;
 
   const int h = canvas.height();
-  last_range_.maximum = std::max(
-      0, CeilDiv(int64_t{diagram.bottom()} + kScrollStep - h, kScrollStep));
+  last_range_.maximum =
+      std::max(0, CeilDiv(int64_t{bottom} + kScrollStep - h, kScrollStep));
   last_range_.minimum = 0;
   last_range_.large_change = std::max(1, h / kScrollStep);
   if (services_) {
