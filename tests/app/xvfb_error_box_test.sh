@@ -3,7 +3,8 @@
 # stops, RUNS times in a row. Each time, as a person would: the error box of
 # the first redraw comes up and is closed with the Return key; the window
 # stays up with its rails drawn; New (Ctrl+N) shows the box again, which is
-# closed too; the close box ends the program with status 0.
+# closed too, and so are those of a resize and of a press on the rung start;
+# the close box ends the program with status 0.
 #
 # usage: xvfb_error_box_test.sh PROGRAM LISTING RUNS
 # Exits 77 (skipped) when a tool it needs is not installed.
@@ -87,18 +88,25 @@ accept_box() {
   sleep 0.2
   alive || fail "the program died after the error box ($1)"
 }
-# The picture shows the red left rail once drawn.
+# The picture shows the red left rail once drawn; it lies at picture x 49
+# and starts at the picture's top, which gives the picture's origin ox, oy
+# on the screen.
 rails_drawn() {
-  local shot="$work/shot.png" x y w h
+  local shot="$work/shot.png" x y w h row column rail_x rail_top
   x=$(xwininfo -id "$wid" | awk -F: '/Absolute upper-left X/ {print $2 + 0}')
   y=$(xwininfo -id "$wid" | awk -F: '/Absolute upper-left Y/ {print $2 + 0}')
   w=$(xwininfo -id "$wid" | awk -F: '/Width/ {print $2 + 0}')
   h=$(xwininfo -id "$wid" | awk -F: '/Height/ {print $2 + 0}')
   import -window root "$shot" 2>/dev/null
-  local row
   row=$(convert "$shot" -crop "${w}x1+${x}+$((y + h / 2))" +repage -depth 8 \
     txt:-)
-  [[ "$row" == *"#FF0000"* ]]
+  rail_x=$(awk -F'[,:]' '/#FF0000/ {print $1; exit}' <<<"$row")
+  [[ -n "$rail_x" ]] || return 1
+  column=$(convert "$shot" -crop "1x${h}+$((x + rail_x))+${y}" +repage \
+    -depth 8 txt:-)
+  rail_top=$(awk -F'[,:]' '/#FF0000/ {print $2; exit}' <<<"$column")
+  ox=$((x + rail_x - 49))
+  oy=$((y + rail_top))
 }
 
 for ((run = 1; run <= runs; run++)); do
@@ -110,6 +118,11 @@ for ((run = 1; run <= runs; run++)); do
   xdotool windowactivate --sync "$wid" >/dev/null 2>&1
   xdotool key ctrl+n
   accept_box "New"
+  xdotool windowsize "$wid" 760 520
+  accept_box "resize"
+  wait_for rails_drawn || fail "no rails after the resize"
+  xdotool mousemove $((ox + 25)) $((oy + 50)) click 1
+  accept_box "press"
   wmctrl -i -c "$wid"
   wait_for eval '! alive' || fail "still running after the close box"
   wait "$app"
@@ -117,4 +130,4 @@ for ((run = 1; run <= runs; run++)); do
   app=""
   ((status == 0)) || fail "the program ended with status $status"
 done
-echo "ok: $runs runs, each survived the error box twice and closed with 0"
+echo "ok: $runs runs, each survived four error boxes and closed with 0"
