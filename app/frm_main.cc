@@ -136,7 +136,13 @@ void TFrmMain::CreateControls() {
 void TFrmMain::FormCreate() {
   // The listing exists from here on, empty when it cannot be read.
   listing_ = std::make_unique<ladder::Listing>();
-  ReportingErrors([this] { *listing_ = ladder::LoadListing(kListingFile); });
+  // Creation runs before the event loop, outside any handler, so the box
+  // can show at once, before the window does.
+  try {
+    *listing_ = ladder::LoadListing(kListingFile);
+  } catch (const std::exception& error) {
+    ShowErrorBox(error.what());
+  }
   model_.SetListing(listing_.get());
 }
 
@@ -166,7 +172,7 @@ void TFrmMain::Image1MouseMove(QPoint at) {
   ReportingErrors([&] { model_.ShowPointerAt(at.x(), at.y()); });
 }
 
-void TFrmMain::Image1MouseWheel(int angle) {
+void TFrmMain::Image1MouseWheel(int angle, QPoint at) {
   ReportingErrors([&] {
     wheel_angle_ += angle;
     const int notches = wheel_angle_ / kNotch;
@@ -176,6 +182,9 @@ void TFrmMain::Image1MouseWheel(int angle) {
       ScrollBar1_->setValue(ScrollBar1_->value() -
                             notches * kStepsPerNotch *
                                 ScrollBar1_->singleStep());
+      // The pointer stayed where it was, but the diagram moved under it:
+      // the panel shows what a move to the same point would.
+      model_.ShowPointerAt(at.x(), at.y());
     }
   });
 }

@@ -51,7 +51,7 @@ class TFrmMain : public QMainWindow, public ladder::WindowServices {
   void Exit1Click();
   void Image1MouseDown(Qt::MouseButton button, QPoint at);
   void Image1MouseMove(QPoint at);
-  void Image1MouseWheel(int angle);
+  void Image1MouseWheel(int angle, QPoint at);
   void ScrollBar1Change(int position);
 
   // Empties the picture and draws the listing at the scroll bar's position,

@@ -76,7 +76,7 @@ class Checker {
   };
 
   void CheckLine(int i) {
-    Tokenize(listing_.line(i), &tokens_);
+    Tokenize(listing_.line(i), &tokens_, listing_.encoding());
     if (tokens_.empty()) return;
     const std::string_view mnemonic = tokens_[0];
 

@@ -137,12 +137,17 @@ TEST_P(BadInputTest, IsToldAndTheWindowGoesOn) {
                            {150, 50},     {100, 60},          {-1, -1}};
   for (const QPoint& at : points) {
     window.Image1MouseDown(Qt::LeftButton, at);
+    ShowPostedBoxes();
     window.Image1MouseMove(at);
+    ShowPostedBoxes();
   }
   window.btn2Click();
+  ShowPostedBoxes();
   ResizePictureTo(picture.size() + QSize(37, 23));
   window.ScrollBar1Change(3);
+  ShowPostedBoxes();
   window.ScrollBar1Change(0);
+  ShowPostedBoxes();
   const size_t redraws = static_cast<size_t>(picture.bitmap_count());
 
   if (input.box.empty()) {

@@ -6,8 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "ladder/diagram.h"
 #include "ladder/error.h"
+#include "ladder/extent_canvas.h"
 #include "ladder/ladder_view.h"
+#include "ladder/layout.h"
 #include "ladder/recording_canvas.h"
 #include "tests/support/random_listing.h"
 
@@ -65,6 +68,66 @@ void ExpectVisibleSubsequence(const std::vector<CanvasOp>& whole,
   }
   EXPECT_EQ(p, part.size())
       << where << ": drew " << part[p].ToString() << " out of order";
+}
+
+// `rungs` rungs of a contact and a coil, then END: rung r has its wire at
+// 50 + 60 r, and the END line at 50 + 60 rungs draws its last text cell
+// down to 30 below that.
+std::string Rungs(int rungs) {
+  std::string text;
+  for (int r = 0; r < rungs; ++r) text += "SOR\nXIC A\nOTE Q\nEOR\n";
+  return text + "END\n";
+}
+
+// The whole pass is the reference the cached layout is held to, so it must
+// stand on its own: checked here against what the listing's geometry gives,
+// over many stretches.
+TEST(WholePassTest, CountTableAndRangeFollowTheListing) {
+  const int rungs = 300;
+  const Listing listing = Listing::FromBytes(Rungs(rungs));
+  ASSERT_GT(listing.size(), 8 * Diagram::kStretchLines);
+  LadderView whole;
+  whole.set_cached(false);
+  whole.SetListing(&listing);
+  Draw(whole, 389, 0);
+  EXPECT_EQ(whole.count(), 4 * rungs + 1);
+  for (int r = 0; r < rungs; ++r) {
+    const int y = 50 + 60 * r;
+    ASSERT_EQ(whole.table()[4 * r], (ElementBox{0, 50, y - 35, y + 60})) << r;
+    ASSERT_EQ(whole.table()[4 * r + 1], (ElementBox{80, 140, y - 20, y + 30}))
+        << r;
+  }
+  // The bottom, 50 + 60 * 300 + 30 = 18080, is in view at the end of the
+  // range: (18080 + 20 - 389) / 20, rounded up.
+  EXPECT_EQ(whole.last_range(), (ScrollRange{886, 0, 19}));
+
+  // A listing that stops: the count covers the lines before the stop.
+  const Listing stops = Listing::FromBytes(Rungs(100) + "SOR\nXIC\nEOR\n");
+  whole.SetListing(&stops);
+  EXPECT_EQ(Draw(whole, 389, 0).error, "List index out of bounds (1)");
+  EXPECT_EQ(whole.count(), 4 * 100 + 1 + 1);
+}
+
+// What the comparison with the whole pass catches: a layout that skipped a
+// stretch of lines, resuming after it from the state before it, gives
+// another count, table and bottom.
+TEST(WholePassTest, ALayoutThatSkipsAStretchDiffers) {
+  const Listing listing = Listing::FromBytes(Rungs(300));
+  LadderView whole;
+  whole.set_cached(false);
+  whole.SetListing(&listing);
+  Draw(whole, 389, 0);
+
+  const size_t skip = Diagram::kStretchLines;
+  std::vector<ElementBox> table(listing.size());
+  LayoutPass pass(listing, &table);
+  ExtentCanvas extents;
+  LayoutPass::PrepareCanvas(extents);
+  pass.Run(extents, 0, skip);
+  pass.Run(extents, 2 * skip, listing.size());
+  EXPECT_NE(pass.state().count, whole.count());
+  EXPECT_NE(table[skip + 1], whole.table()[skip + 1]);
+  EXPECT_NE(extents.diagram_bottom(), 50 + 60 * 300 + 30);
 }
 
 TEST(CachedLayoutTest, MatchesWholePass) {
