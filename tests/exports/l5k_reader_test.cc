@@ -60,6 +60,27 @@ TEST(L5kReaderTest, BareRoutinesWithQuotedCommentsAndRungsOverLines) {
                        "edits; only its rungs of type N are drawn"}));
 }
 
+// Older exporters wrote the Windows code page of western Europe.
+TEST(L5kReaderTest, ExportInWindows1252GivesAUtf8Listing) {
+  const Program program = ReadProgram(
+      "PROGRAM Ofen\n\tROUTINE Main\n"
+      "\t\tRC: \"Temperatur \xFC"
+      "ber 80 \xB0"
+      "C \x80\";\n"
+      "\t\tN: GRT(Temp,80.0)MOV('L\xFC"
+      "fter',Name);\n"
+      "\tEND_ROUTINE\nEND_PROGRAM\n",
+      "old.L5K");
+  EXPECT_EQ(program.bytes, Lines({"//COMM Ofen/Main",
+                                  "//LINE \"Temperatur \xC3\xBC"
+                                  "ber 80 \xC2\xB0"
+                                  "C \xE2\x82\xAC\"",
+                                  "SOR", "GRT Temp 80.0",
+                                  "MOV 'L\xC3\xBC"
+                                  "fter' Name",
+                                  "EOR", "END"}));
+}
+
 struct BadCase {
   const char* what;
   std::string bytes;

@@ -153,7 +153,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"[XIC(a)", "'[' is not closed", 0},
         BadCase{"XIC a;", "'(' expected after XIC", 4},
         BadCase{"XIC(a)=OTE(b);", "unexpected '='", 6},
-        BadCase{"XIC(a)\xC3\xA9;", "unexpected '\xC3\xA9'", 6}));
+        BadCase{"XIC(a)\xC3\xA9;", "unexpected '\xC3\xA9'", 6},
+        BadCase{"XIC(a)BND(b);",
+                "BND is a mark of the listing; it cannot be drawn as an "
+                "instruction",
+                6},
+        BadCase{"XIC(a)ote( );", "ote without a tag", 9}));
 
 }  // namespace
 }  // namespace exports
