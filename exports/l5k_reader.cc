@@ -20,7 +20,8 @@ bool IsWordChar(char c) {
 }
 
 // The value of a '$' escape in a quoted L5K text: $N a line end, $Q a double
-// quote, $hh a byte in hex; any other character stands for itself.
+// quote, $hh the character of that code in hex; any other character stands
+// for itself.
 size_t Unescape(std::string_view text, size_t i, std::string* out) {
   if (i >= text.size()) return i;
   const char c = text[i];
@@ -31,7 +32,14 @@ size_t Unescape(std::string_view text, size_t i, std::string* out) {
     return -1;
   };
   if (i + 1 < text.size() && hex(c) >= 0 && hex(text[i + 1]) >= 0) {
-    *out += static_cast<char>(hex(c) * 16 + hex(text[i + 1]));
+    // The character of that code, as UTF-8 like the rest of the text.
+    const int code = hex(c) * 16 + hex(text[i + 1]);
+    if (code < 0x80) {
+      *out += static_cast<char>(code);
+    } else {
+      *out += static_cast<char>(0xC0 | (code >> 6));
+      *out += static_cast<char>(0x80 | (code & 0x3F));
+    }
     return i + 2;
   }
   switch (c) {

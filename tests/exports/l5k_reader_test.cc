@@ -64,7 +64,7 @@ TEST(L5kReaderTest, BareRoutinesWithQuotedCommentsAndRungsOverLines) {
 TEST(L5kReaderTest, ExportInWindows1252GivesAUtf8Listing) {
   const Program program = ReadProgram(
       "PROGRAM Ofen\n\tROUTINE Main\n"
-      "\t\tRC: \"Temperatur \xFC"
+      "\t\tRC: \"Temperatur $B0 \xFC"
       "ber 80 \xB0"
       "C \x80\";\n"
       "\t\tN: GRT(Temp,80.0)MOV('L\xFC"
@@ -72,7 +72,7 @@ TEST(L5kReaderTest, ExportInWindows1252GivesAUtf8Listing) {
       "\tEND_ROUTINE\nEND_PROGRAM\n",
       "old.L5K");
   EXPECT_EQ(program.bytes, Lines({"//COMM Ofen/Main",
-                                  "//LINE \"Temperatur \xC3\xBC"
+                                  "//LINE \"Temperatur \xC2\xB0 \xC3\xBC"
                                   "ber 80 \xC2\xB0"
                                   "C \xE2\x82\xAC\"",
                                   "SOR", "GRT Temp 80.0",
