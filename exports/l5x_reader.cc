@@ -138,10 +138,11 @@ class L5xReader {
       Routine();
     } else if (name == u"Tags" || name == u"DataTypes" || name == u"Modules" ||
                name == u"Parameters" || name == u"LocalTags" ||
-               name == u"Description" || name == u"Tasks") {
-      // Nothing of these is drawn. Tasks may hold programs in some
-      // exports; they are read where they stand.
-      if (name != u"Tasks") xml_.skipCurrentElement();
+               name == u"Description") {
+      // Nothing of these is drawn. Everything else is read through, so
+      // programs are found wherever an exporter puts them (some put them
+      // under their task).
+      xml_.skipCurrentElement();
     }
   }
 

@@ -140,6 +140,32 @@ TEST(L5xReaderTest, RoutineWithoutTypeHoldingRungsIsLadder) {
                    "SOR", "XIO c", "OTE d", "EOR", "END"}));
 }
 
+// Some exporters put programs under their task, and a protected routine is
+// encoded data in place of its logic.
+TEST(L5xReaderTest, ProgramsUnderTasksAndProtectedRoutines) {
+  const Program program = ReadProgram(
+      "<?xml version=\"1.0\"?>\n"
+      "<RSLogix5000Content TargetType=\"Program\"><Controller "
+      "Use=\"Context\">\n"
+      "<Tasks Use=\"Context\"><Task Name=\"MainTask\">\n"
+      "<Programs Use=\"Context\"><Program Name=\"Main\"><Routines>\n"
+      "<Routine Name=\"R1\" Type=\"RLL\"><RLLContent><Rung Number=\"0\">"
+      "<Text><![CDATA[XIC(a)OTE(b);]]></Text></Rung></RLLContent></Routine>\n"
+      "<EncodedData EncodedType=\"Routine\" Name=\"Secret\" Type=\"RLL\">"
+      "QUJD</EncodedData>\n"
+      "</Routines></Program></Programs></Task></Tasks>\n"
+      "</Controller></RSLogix5000Content>\n",
+      "tasks.L5X");
+  EXPECT_EQ(program.bytes,
+            Lines({"//COMM Main/R1", "SOR", "XIC a", "OTE b", "EOR",
+                   "//COMM \"Main/Secret: source-protected routine, not "
+                   "shown\"",
+                   "END"}));
+  EXPECT_EQ(program.warnings,
+            (std::vector<std::string>{"tasks.L5X:6: warning: Main/Secret is "
+                                      "source-protected; shown as a remark"}));
+}
+
 struct BadCase {
   const char* what;
   std::string bytes;
