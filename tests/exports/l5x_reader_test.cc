@@ -133,6 +133,15 @@ std::string RoutineExport(const std::string& rung_text) {
          "</Controller></RSLogix5000Content>\n";
 }
 
+TEST(L5xReaderTest, RungWithoutTextIsAnEmptyRung) {
+  for (const std::string text : {"", "  ", ";", " ; "}) {
+    EXPECT_EQ(ReadProgram(RoutineExport(text), "r.L5X").bytes,
+              Lines({"//COMM \"Line 2/Main\"", "SOR", "XIC a", "OTE b", "EOR",
+                     "SOR", "EOR", "END"}))
+        << text;
+  }
+}
+
 TEST(L5xReaderTest, RoutineWithoutTypeHoldingRungsIsLadder) {
   const Program program = ReadProgram(RoutineExport("XIO(c)OTE(d);"), "r.L5X");
   EXPECT_EQ(program.bytes,

@@ -104,6 +104,10 @@ TEST(RungTextTest, EndsPastTheSemicolon) {
   const std::string text = "XIC(a)OTE(b);\nN: XIC(c);";
   Lines(text, &end);
   EXPECT_EQ(end, text.find(';') + 1);
+  // A semicolon in a string literal ends nothing.
+  const std::string literal = "MOV('x;y',z) ;\nN: XIC(c);";
+  EXPECT_EQ(Lines(literal, &end), (std::vector<std::string>{"MOV 'x;y' z"}));
+  EXPECT_EQ(end, literal.find(" ;") + 2);
 }
 
 // Every operand line reads back, through the listing's own tokeniser, as the
