@@ -288,7 +288,8 @@ class L5kReader {
     SkipLine();
   }
 
-  // A routine's statements: "RC: "comment";" and "N: rung text;".
+  // A routine's statements: "RC: "comment";" and "N: rung text;" (or a
+  // rung of another type).
   void Routine(size_t start) {
     const std::string routine(NameAfter(start));
     Attributes();
@@ -297,7 +298,6 @@ class L5kReader {
     std::string comment;
     int number = 0;
     int pending_edits = 0;
-    ListingWriter discarded;
     for (;;) {
       SkipSpaceAndComments();
       if (pos_ >= text_.size()) {
@@ -320,33 +320,28 @@ class L5kReader {
         comment = CommentText(routine, number);
         continue;
       }
-      // Rungs of pending edits (I, R, D, ...) are not the program that runs.
-      const bool shown = kind == "N";
-      if (shown) {
-        out.Comment(comment);
-        out.BeginRung(number, Position(statement).first);
-      } else {
+      // Every rung is drawn; one of a pending edit (I, R, D, ...) says so.
+      if (kind != "N") {
+        comment = PendingEditComment(kind, comment);
         ++pending_edits;
       }
+      out.Comment(comment);
+      out.BeginRung(number, Position(statement).first);
       comment.clear();
       try {
-        pos_ += WriteRungText(text_.substr(pos_), shown ? &out : &discarded);
+        pos_ += WriteRungText(text_.substr(pos_), &out);
       } catch (const RungTextError& error) {
         FailAt(pos_ + error.offset(),
                RungPlace(owner_, routine, number) + error.what());
       }
-      if (shown) {
-        out.EndRung();
-        ++number;
-      }
+      out.EndRung();
+      ++number;
     }
     SkipLine();
     if (pending_edits > 0) {
       warnings_.push_back(Warning(
           file_, Position(start).first,
-          RoutineName(owner_, routine) + " holds " +
-              std::to_string(pending_edits) +
-              " rungs of pending edits; only its rungs of type N are drawn"));
+          PendingEditsText(RoutineName(owner_, routine), pending_edits)));
     }
   }
 

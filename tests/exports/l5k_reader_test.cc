@@ -50,14 +50,33 @@ TEST(L5kReaderTest, BareRoutinesWithQuotedCommentsAndRungsOverLines) {
             Lines({"//COMM Filler_Valves",
                    "//LINE \"Valve 1: open below 80 $ of the level,\" "
                    "\"closed on a fault \"\"(see alarms)\"\"\"",
-                   "SOR", "LES Fill_Level 80.0", "XIO Valve_Fault",
-                   "OTE Valve_1", "EOR", "SOR", "XIC Valve_1", "BST",
-                   "TON T1 ? ?", "NXB", "XIC T1.DN", "OTE Alarm_1", "BND",
-                   "EOR", "//COMM Filler_Empty", "END"}));
+                   "SOR",
+                   "LES Fill_Level 80.0",
+                   "XIO Valve_Fault",
+                   "OTE Valve_1",
+                   "EOR",
+                   "SOR",
+                   "XIC Valve_1",
+                   "BST",
+                   "TON T1 ? ?",
+                   "NXB",
+                   "XIC T1.DN",
+                   "OTE Alarm_1",
+                   "BND",
+                   "EOR",
+                   "//LINE \"pending edit, rung type I\"",
+                   "SOR",
+                   "XIC New",
+                   "OTE Pending",
+                   "EOR",
+                   "//COMM Filler_Empty",
+                   "END"}));
   EXPECT_EQ(program.warnings,
             (std::vector<std::string>{
-                file + ":1: warning: Filler_Valves holds 1 rungs of pending "
-                       "edits; only its rungs of type N are drawn"}));
+                file + ":1: warning: Filler_Valves holds 1 rung of pending "
+                       "edits; each is drawn with its rung type above it"}));
+  ASSERT_EQ(program.routines[0].rungs.size(), 3u);
+  EXPECT_EQ(program.routines[0].rungs[2].number, 2);
 }
 
 // Older exporters wrote the Windows code page of western Europe.
