@@ -108,7 +108,10 @@ class L5kReader {
       converted_ = Windows1252ToUtf8(text_);
       text_ = converted_;
     }
-    if (text_.starts_with("\xEF\xBB\xBF")) pos_ = 3;
+    if (text_.starts_with("\xEF\xBB\xBF")) {
+      pos_ = 3;
+      has_bom_ = true;
+    }
   }
 
   void Read(Program* out) {
@@ -181,7 +184,10 @@ class L5kReader {
     }
     counted_to_ = offset;
     int column = 1;
-    for (size_t i = counted_line_start_; i < offset; ++i) {
+    // A byte-order mark is no character of the first line.
+    const size_t from =
+        counted_line_start_ == 0 && has_bom_ ? 3 : counted_line_start_;
+    for (size_t i = from; i < offset; ++i) {
       if ((static_cast<unsigned char>(text_[i]) & 0xC0) != 0x80) ++column;
     }
     return {counted_line_, column};
@@ -473,6 +479,7 @@ class L5kReader {
   std::string_view text_;
   std::string file_;
   size_t pos_ = 0;
+  bool has_bom_ = false;  // the text starts with a byte-order mark
   std::string owner_;
   ListingWriter programs_;
   ListingWriter instructions_;

@@ -141,6 +141,9 @@ TEST(L5kReaderTest, BadExportsAreRefusedWithWhereAndWhy) {
        "expected"},
       {"an end without its start", "PROGRAM p\nEND_PROGRAM\nEND_PROGRAM\n",
        "bad.L5K:3:1: error: END_PROGRAM without PROGRAM"},
+      {"a fault on the first line after a byte-order mark",
+       "\xEF\xBB\xBFROUTINE R N: XIC(a;\nEND_ROUTINE\n",
+       "bad.L5K:1:17: error: R, rung 0: '(' of XIC is not closed"},
   };
   for (const BadCase& bad : cases) {
     try {
