@@ -54,7 +54,6 @@ class Listing {
   std::vector<uint32_t> starts_;  // line i is text_[starts_[i], starts_[i+1])
   Encoding encoding_ = Encoding::kUtf8;
   bool looks_utf16_ = false;
-
 };
 
 // The listing the window opens from the current directory, and the one the
