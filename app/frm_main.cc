@@ -13,7 +13,6 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScrollBar>
-#include <QSignalBlocker>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -150,14 +149,20 @@ void TFrmMain::FormCreate() {
   // The listing exists from here on, empty when it cannot be read.
   listing_ = std::make_unique<ladder::Listing>();
   model_.SetListing(listing_.get());
-  ReportingErrors([this] { Load(); });
+  // Creation runs before the event loop, outside any handler, so the box
+  // can show at once, before the window does.
+  try {
+    Load();
+  } catch (const std::exception& error) {
+    ShowErrorBox(error.what());
+  }
 }
 
 void TFrmMain::Load() {
   exports::Program program =
       exports::LoadProgram(QFile::encodeName(file_).toStdString());
   auto listing = std::make_unique<ladder::Listing>(
-      ladder::Listing::FromBytes(program.bytes));
+      ladder::Listing::FromBytes(program.bytes, program.looks_utf16));
   program.bytes = std::string();  // the listing holds the text
   model_.SetListing(listing.get());
   listing_ = std::move(listing);
@@ -178,10 +183,9 @@ void TFrmMain::OpenFile(const QString& file) {
     setWindowTitle(QString::fromLatin1(kCaption));
     SetPanelText(0, "");
     SetPanelText(2, "");
-    {
-      const QSignalBlocker blocker(ScrollBar1_);
-      ScrollBar1_->setValue(0);
-    }
+    // The model shows a new listing from its top already: the scroll bar
+    // follows without a redraw of its own.
+    ScrollBar1_->setValue(0);
     Redraw();
   });
 }
@@ -228,7 +232,7 @@ void TFrmMain::Image1MouseMove(QPoint at) {
   ReportingErrors([&] { model_.ShowPointerAt(at.x(), at.y()); });
 }
 
-void TFrmMain::Image1MouseWheel(int angle) {
+void TFrmMain::Image1MouseWheel(int angle, QPoint at) {
   ReportingErrors([&] {
     wheel_angle_ += angle;
     const int notches = wheel_angle_ / kNotch;
@@ -238,6 +242,9 @@ void TFrmMain::Image1MouseWheel(int angle) {
       ScrollBar1_->setValue(ScrollBar1_->value() -
                             notches * kStepsPerNotch *
                                 ScrollBar1_->singleStep());
+      // The pointer stayed where it was, but the diagram moved under it:
+      // the panel shows what a move to the same point would.
+      model_.ShowPointerAt(at.x(), at.y());
     }
   });
 }

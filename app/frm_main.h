@@ -57,7 +57,7 @@ class TFrmMain : public QMainWindow, public ladder::WindowServices {
   void Exit1Click();
   void Image1MouseDown(Qt::MouseButton button, QPoint at);
   void Image1MouseMove(QPoint at);
-  void Image1MouseWheel(int angle);
+  void Image1MouseWheel(int angle, QPoint at);
   void ScrollBar1Change(int position);
   // Shows `file`, a listing or an export, in place of what is shown; when it
   // cannot be opened or read, the error box says so and the window keeps

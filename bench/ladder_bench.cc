@@ -1,7 +1,7 @@
 // Benchmarks of the ladder at a 1920 x 1080 picture: redraws, presses, the
-// load and first pass of a long listing, and the memory it holds. Every
-// target compares two benchmarks of the same run; the summary printed last
-// gives one line per target with its ratio.
+// load and first pass of a long listing, and the memory held for it and for
+// deeply nested listings. Every target compares two benchmarks of the same
+// run; the summary printed last gives one line per target with its ratio.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -80,6 +80,31 @@ void WriteListingFiles() {
     file.bytes = text.size();
     file.lines = ladder::Listing::FromBytes(text).size();
     Files()[lines] = file;
+  }
+}
+
+// Branch groups nested in the lower rows of one rung, `depth` deep.
+constexpr int kNestedDepths[] = {50000, 100000};
+
+std::map<int, ListingFile>& NestedFiles() {
+  static auto* const files = new std::map<int, ListingFile>();
+  return *files;
+}
+
+void WriteNestedListingFiles() {
+  for (const int depth : kNestedDepths) {
+    std::string text = "SOR\n";
+    for (int i = 0; i < depth; ++i) text += "BST\nXIC A\nNXB\n";
+    text += "XIC B\n";
+    for (int i = 0; i < depth; ++i) text += "BND\n";
+    text += "OTE Q\nEOR\nEND\n";
+    ListingFile file;
+    file.path = (FileDirectory() / ("nested-" + std::to_string(depth) + ".txt"))
+                    .string();
+    std::ofstream(file.path, std::ios::binary) << text;
+    file.bytes = text.size();
+    file.lines = ladder::Listing::FromBytes(text).size();
+    NestedFiles()[depth] = file;
   }
 }
 
@@ -388,6 +413,42 @@ void BM_Memory500000(benchmark::State& state) {
   state.counters["heap_growth_bytes"] = static_cast<double>(heap_growth);
 }
 
+// The memory held for a listing of groups nested `depth` deep after its
+// first pass, and the resident set's growth as a cross-check.
+void MeasureNested(benchmark::State& state, int depth) {
+  const ListingFile& file = NestedFiles().at(depth);
+  size_t held = 0;
+  size_t resident_growth = 0;
+  for (auto _ : state) {
+    rungwise::bench::ReleaseFreeHeap();
+    const rungwise::bench::MemoryReading before = rungwise::bench::ReadMemory();
+    ladder::Listing listing = ladder::LoadListing(file.path);
+    ladder::LadderView shown;
+    shown.SetListing(&listing);
+    {
+      raster::ImageCanvas canvas(kWidth, kHeight);
+      shown.DrawListing(canvas, 0);
+    }
+    held = std::max(held, shown.MemoryUsed() + sizeof(listing) + sizeof(shown));
+    rungwise::bench::ReleaseFreeHeap();
+    const rungwise::bench::MemoryReading after = rungwise::bench::ReadMemory();
+    resident_growth = std::max<size_t>(
+        resident_growth, after.resident_bytes > before.resident_bytes
+                             ? after.resident_bytes - before.resident_bytes
+                             : 0);
+  }
+  state.counters["file_bytes"] = static_cast<double>(file.bytes);
+  state.counters["held_bytes"] = static_cast<double>(held);
+  state.counters["rss_growth_bytes"] = static_cast<double>(resident_growth);
+}
+
+void BM_MemoryNested50000(benchmark::State& state) {
+  MeasureNested(state, 50000);
+}
+void BM_MemoryNested100000(benchmark::State& state) {
+  MeasureNested(state, 100000);
+}
+
 BENCHMARK(BM_WhiteBitmap)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Redraw2001Selected)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Redraw2001SelectedOneCanvas)->Unit(benchmark::kMillisecond);
@@ -398,6 +459,8 @@ BENCHMARK(BM_Press500000Middle)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadLines500000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadFirstPass500000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Memory500000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_MemoryNested50000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_MemoryNested100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 std::string Milliseconds(double ns) {
   char text[32];
@@ -475,6 +538,32 @@ void PrintMemoryTarget(const ResultsReporter& results, double limit) {
       Mebibytes(heap).c_str(), Ratio(heap / file).c_str());
 }
 
+// Twice the nesting must hold twice the memory, not four times: the ratio
+// of the bytes held for 100000 and 50000 nested groups, with each one's
+// bytes held over its file size.
+void PrintNestedMemoryTarget(const ResultsReporter& results, double limit) {
+  const char kLabel[] =
+      "M2 memory held for 100000 nested groups / for 50000 nested groups";
+  const BenchResult* deep = results.Find("BM_MemoryNested100000");
+  const BenchResult* half = results.Find("BM_MemoryNested50000");
+  if (!deep || !half || Counter(*half, "held_bytes") <= 0) {
+    std::printf("%s: not measured in this run\n", kLabel);
+    return;
+  }
+  const auto part = [](const BenchResult& m) {
+    const double held = Counter(m, "held_bytes");
+    const double file = Counter(m, "file_bytes");
+    const double rss = Counter(m, "rss_growth_bytes");
+    return Mebibytes(held) + " (" + Ratio(file > 0 ? held / file : 0) +
+           " of the file, RSS growth " + Mebibytes(rss) + ")";
+  };
+  const double ratio =
+      Counter(*deep, "held_bytes") / Counter(*half, "held_bytes");
+  std::printf("%s: %s (target <= %g) %s; held %s vs %s\n", kLabel,
+              Ratio(ratio).c_str(), limit, ratio <= limit ? "met" : "MISSED",
+              part(*deep).c_str(), part(*half).c_str());
+}
+
 // Context for M1: what the bytes held are made of.
 void PrintMemoryParts(const ResultsReporter& results) {
   const BenchResult* m = results.Find("BM_Memory500000");
@@ -511,6 +600,10 @@ void PrintSummary(const ResultsReporter& results) {
     std::printf(" %zu lines asked (%zu made, %s);", lines, file.lines,
                 Size(static_cast<double>(file.bytes)).c_str());
   }
+  for (const auto& [depth, file] : NestedFiles()) {
+    std::printf(" %d nested groups (%zu lines, %s);", depth, file.lines,
+                Size(static_cast<double>(file.bytes)).c_str());
+  }
   PrintMemoryParts(results);
   PrintDiagnostics(results);
   std::printf("\nRatios of real time per iteration, picture %dx%d:\n", kWidth,
@@ -527,6 +620,7 @@ void PrintSummary(const ResultsReporter& results) {
                   "P4 load + first pass 500000 lines / ifstream + getline",
                   "BM_LoadFirstPass500000", "BM_ReadLines500000", 4);
   PrintMemoryTarget(results, 4);
+  PrintNestedMemoryTarget(results, 2.2);
 }
 
 }  // namespace
@@ -543,6 +637,7 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     try {
       WriteListingFiles();
+      WriteNestedListingFiles();
       WarmUpText();
       ResultsReporter results;
       benchmark::RunSpecifiedBenchmarks(&results);

@@ -9,6 +9,7 @@ HeadlessWindow::HeadlessWindow(const ladder::Listing* listing, int width,
                                CanvasFactory make_canvas)
     : width_(width),
       height_(height),
+      asked_scroll_(scroll),
       make_canvas_(std::move(make_canvas)),
       model_(this, /*caption_follows_selection=*/!basic) {
   model_.SetListing(listing);

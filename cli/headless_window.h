@@ -53,10 +53,14 @@ class HeadlessWindow : public ladder::WindowServices {
   // The maximum the last pass handed to the scroll bar, or nothing when the
   // last pass stopped.
   std::optional<int> maximum() const;
+  // The scroll position drawn at, and the one asked for.
+  int scroll() const { return model_.position(); }
+  int asked_scroll() const { return asked_scroll_; }
 
  private:
   int width_;
   int height_;
+  int asked_scroll_;
   CanvasFactory make_canvas_;
   std::unique_ptr<ladder::Canvas> picture_;
   std::string caption_ = ladder::kCaption;

@@ -57,6 +57,10 @@ class ReportCommand : public Command {
           return std::make_unique<ladder::RecordingCanvas>(width, height);
         });
     ReportIfStopped([&] { window.Redraw(); });
+    if (window.scroll() != window.asked_scroll()) {
+      Print("scroll " + std::to_string(window.scroll()) + " clamped from " +
+            std::to_string(window.asked_scroll()));
+    }
     for (const Press& press : settings.presses) {
       ReportIfStopped([&] { window.Press(press.x, press.y); });
       const ladder::Selection selection = window.ladder().selection();

@@ -1,9 +1,11 @@
 #include "ladder/ladder_view.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "ladder/diagram.h"
 #include "ladder/error.h"
+#include "ladder/extent_canvas.h"
 #include "ladder/glyphs.h"
 #include "ladder/hit_index.h"
 #include "ladder/tokenizer.h"
@@ -24,6 +26,17 @@ int CeilDiv(int64_t a, int64_t b) {
   int64_t q = a / b;
   if (a % b != 0 && ((a < 0) == (b < 0))) ++q;
   return ClampCoordinate(q);
+}
+
+// Scrolled to the maximum, the picture shows the diagram's bottom with a
+// step to spare below it.
+ScrollRange RangeOfDiagram(int bottom, int height) {
+  ScrollRange range;
+  range.maximum =
+      std::max(0, CeilDiv(int64_t{bottom} + kScrollStep - height, kScrollStep));
+  range.minimum = 0;
+  range.large_change = std::max(1, height / kScrollStep);
+  return range;
 }
 
 }  // namespace
@@ -50,13 +63,37 @@ const Diagram& LadderView::EnsureDiagram() {
 }
 
 void LadderView::DrawListing(Canvas& canvas, int scroll) {
-  const Diagram& diagram = EnsureDiagram();
   const Listing& listing = listing_ ? *listing_ : EmptyListing();
   const int shift = ClampCoordinate(int64_t{scroll} * kScrollStep);
   canvas.SetOrigin(0, shift);
 
+  // What the drawing needs before it starts: from the laid-out diagram, or,
+  // for the whole pass, from a pass of its own over a canvas that only
+  // measures. Nothing of the diagram serves the whole pass, so the two can
+  // be checked against each other.
+  int bottom = 0;
+  int count = 0;
+  std::optional<LayoutError> error;
+  if (cached_) {
+    const Diagram& diagram = EnsureDiagram();
+    bottom = diagram.bottom();
+    count = diagram.count();
+    error = diagram.error();
+  } else {
+    LayoutPass pass(listing, &table_);
+    ExtentCanvas extents;
+    LayoutPass::PrepareCanvas(extents);
+    try {
+      pass.Run(extents, 0, listing.size());
+    } catch (const LayoutError& stopped) {
+      error = stopped;
+    }
+    bottom = extents.diagram_bottom();
+    count = pass.state().count;
+  }
+
   // Rails, long enough to reach the bottom of any diagram.
-  const int rail_end = std::max(kRailLength, diagram.bottom() + kScrollStep);
+  const int rail_end = std::max(kRailLength, bottom + kScrollStep);
   canvas.SetPenWidth(2);
   canvas.SetPenColor(kRed);
   DrawLine(canvas, kLeftRail, 0, kLeftRail, rail_end);
@@ -65,33 +102,25 @@ void LadderView::DrawListing(Canvas& canvas, int scroll) {
   count_ = 0;
 
   if (cached_) {
-    diagram.Draw(canvas, &table_, shift, shift + canvas.height());
+    diagram_->Draw(canvas, &table_, shift, shift + canvas.height());
   } else {
-    LayoutPass pass(listing, &table_);
+    LayoutPass pass(listing, &table_, /*write_table=*/false);
     try {
       pass.Run(canvas, 0, listing.size());
     } catch (const LayoutError&) {
     }
   }
-  count_ = diagram.count();
-  if (diagram.error()) throw *diagram.error();
+  count_ = count;
+  if (error) throw *error;
 
-  last_range_ = *RangeFor(canvas.height());
+  last_range_ = RangeOfDiagram(bottom, canvas.height());
   if (selection_.first >= 0) DrawSelectionMark(canvas);
 }
 
 std::optional<ScrollRange> LadderView::RangeFor(int height) {
   const Diagram& diagram = EnsureDiagram();
   if (diagram.error()) return std::nullopt;
-  // Scrolled to the maximum, the picture shows the diagram's bottom with a
-  // step to spare below it.
-  ScrollRange range;
-  range.maximum = std::max(
-      0,
-      CeilDiv(int64_t{diagram.bottom()} + kScrollStep - height, kScrollStep));
-  range.minimum = 0;
-  range.large_change = std::max(1, height / kScrollStep);
-  return range;
+  return RangeOfDiagram(diagram.bottom(), height);
 }
 
 int LadderView::RungOf(int entry) {
@@ -100,7 +129,7 @@ int LadderView::RungOf(int entry) {
   rung_ = -1;
   Tokens tokens;
   for (int j = entry; j >= 0; --j) {
-    Tokenize(listing_->line(j), &tokens);
+    Tokenize(listing_->line(j), &tokens, listing_->encoding());
     if (!tokens.empty() && tokens[0] == "SOR") return rung_ = j;
   }
   return -1;
@@ -111,8 +140,11 @@ void LadderView::DrawSelectionMark(Canvas& canvas) {
       static_cast<size_t>(selection_.last) >= listing_->size()) {
     return;
   }
-  int ul = 10000, ur = 0, ut = 10000, ub = 0;
-  for (int e = selection_.first; e <= selection_.last; ++e) {
+  // The union starts from the first entry's own box, so that entries far
+  // down or across the diagram are marked where they are.
+  const ElementBox& first = table_[selection_.first];
+  int ul = first.left, ur = first.right, ut = first.top, ub = first.bottom;
+  for (int e = selection_.first + 1; e <= selection_.last; ++e) {
     const ElementBox& box = table_[e];
     ul = std::min(ul, box.left);
     ur = std::max(ur, box.right);
@@ -127,7 +159,7 @@ void LadderView::DrawSelectionMark(Canvas& canvas) {
     canvas.Rectangle(x1, y1, x2, y2);
   };
   Tokens tokens;
-  Tokenize(listing_->line(selection_.first), &tokens);
+  Tokenize(listing_->line(selection_.first), &tokens, listing_->encoding());
   const std::string_view mnemonic = tokens.mnemonic();
   if (mnemonic == "SOR") {
     mark(kPink, ul, ut - 28, ur - 1, ub - 20);

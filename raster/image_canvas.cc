@@ -15,20 +15,6 @@ using int64 = std::int64_t;
 using ladder::DigitalLine;
 using Run = ladder::PixelRun;
 
-// Labels start near the picture's left edge, and no glyph is narrower than
-// a pixel or two, so of a text longer than this nothing past it can show.
-constexpr size_t kMaxTextBytes = 1024;
-
-// The text cut to kMaxTextBytes, at a character boundary.
-std::string_view VisiblePart(std::string_view utf8) {
-  if (utf8.size() <= kMaxTextBytes) return utf8;
-  size_t end = kMaxTextBytes;
-  while (end > 0 && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80) {
-    --end;
-  }
-  return utf8.substr(0, end);
-}
-
 QRgb Rgb(ladder::Color color) {
   return (QRgb{color.r} << 16) | (QRgb{color.g} << 8) | QRgb{color.b};
 }
@@ -255,7 +241,6 @@ void ImageCanvas::DoEllipse(int x1, int y1, int x2, int y2) {
 
 void ImageCanvas::DoText(int x, int y, std::string_view utf8) {
   if (image_.isNull() || utf8.empty()) return;
-  utf8 = VisiblePart(utf8);
   // Glyphs may overhang their cell, but never by more than kTextReach.
   const int64 margin = ladder::kTextReach;
   if (int64{x} - margin >= image_.width() ||
@@ -264,6 +249,9 @@ void ImageCanvas::DoText(int x, int y, std::string_view utf8) {
   }
   SpriteFont* sprite_font = CurrentFont();
   if (sprite_font == nullptr) return;
+  // Of a long text only what can reach the right edge is drawn: the rest
+  // starts past it and overhangs back by at most the margin.
+  utf8 = sprite_font->Reaching(utf8, image_.width() - int64{x} + margin);
   const TextSprite& sprite =
       sprite_font->Get(Rgb(font().color), Rgb(brush()), utf8);
   if (int64{x} + sprite.advance + margin <= 0) return;

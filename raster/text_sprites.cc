@@ -87,6 +87,35 @@ const TextSprite& SpriteFont::Get(unsigned rgb, unsigned brush,
   return sprites_.emplace(key_, std::move(sprite)).first->second;
 }
 
+std::string_view SpriteFont::Reaching(std::string_view utf8,
+                                      int64_t pixels) const {
+  if (pixels <= 0) return utf8.substr(0, 0);
+  // Characters to measure first: most are a pixel wide or more, so one
+  // round usually settles it.
+  constexpr int64_t kCharactersPerPixel = 2;
+  int64_t characters = pixels;
+  for (;;) {
+    // The first `characters` characters of the text (a later byte of a
+    // UTF-8 sequence is 10xxxxxx).
+    size_t end = 0;
+    for (int64_t n = 0; end < utf8.size() && n < characters; ++n) {
+      ++end;
+      while (end < utf8.size() &&
+             (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80) {
+        ++end;
+      }
+    }
+    if (end >= utf8.size()) return utf8;
+    const std::string_view part = utf8.substr(0, end);
+    const int advance = metrics_.horizontalAdvance(
+        QString::fromUtf8(part.data(), static_cast<qsizetype>(part.size())));
+    if (advance >= pixels || characters >= kCharactersPerPixel * pixels) {
+      return part;
+    }
+    characters *= 2;
+  }
+}
+
 TextSprite SpriteFont::Render(unsigned rgb, unsigned brush,
                               std::string_view utf8) const {
   const QString text_string =

@@ -57,6 +57,15 @@ class SpriteFont {
   // The text in this font and colour on this brush (both 0xRRGGBB).
   const TextSprite& Get(unsigned rgb, unsigned brush, std::string_view utf8);
 
+  // The start of `utf8` that covers at least `pixels` across, or all of it:
+  // what of a long text can reach the edge of a picture. Cut at a character
+  // boundary; measures about twice the part it returns, however long the
+  // text. No character of the picture's fonts that advances at all does so
+  // by less than half a pixel; at most two characters a pixel are taken, so
+  // a run of ones that advance nothing (combining marks, whose stack the
+  // reach cuts anyway) cannot hold the measuring up either.
+  std::string_view Reaching(std::string_view utf8, int64_t pixels) const;
+
  private:
   struct StringHash {
     using is_transparent = void;

@@ -17,6 +17,7 @@ void WindowTest::SetUp() {
 }
 
 void WindowTest::TearDown() {
+  ShowPostedBoxes();
   window_.reset();
   SetErrorBoxPresenter(std::move(previous_presenter_));
   QDir::setCurrent(previous_folder_);
@@ -44,6 +45,14 @@ TFrmMain& WindowTest::Open(std::optional<std::string> listing,
   return *window_;
 }
 
+TFrmMain& WindowTest::OpenNamed(const QString& file, Edition edition) {
+  window_ = std::make_unique<TFrmMain>(edition, file);
+  window_->show();
+  QApplication::setActiveWindow(window_.get());
+  EXPECT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+  return *window_;
+}
+
 ImageControl& WindowTest::image() {
   return *window_->findChild<ImageControl*>(QStringLiteral("Image1"));
 }
@@ -53,6 +62,12 @@ void WindowTest::ResizePictureTo(QSize size) {
   window_->resize(window_->size() + grow);
   QApplication::processEvents();
   ASSERT_EQ(image().size(), size);
+  ShowPostedBoxes();
+}
+
+void WindowTest::ShowPostedBoxes() {
+  QCoreApplication::sendPostedEvents(QCoreApplication::instance(),
+                                     QEvent::MetaCall);
 }
 
 }  // namespace rungwise::testing

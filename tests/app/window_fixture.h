@@ -43,12 +43,18 @@ class WindowTest : public ::testing::Test {
   TFrmMain& Open(std::optional<std::string> listing,
                  Edition edition = Edition::kFull);
   void WriteListing(const std::string& listing);
+  // Creates the window on `file` (as the command line names it), shows and
+  // activates it.
+  TFrmMain& OpenNamed(const QString& file, Edition edition = Edition::kFull);
 
   TFrmMain& window() { return *window_; }
   ImageControl& image();
   QImage picture() { return image().image(); }
   // Grows or shrinks the window so that the picture gets `size`.
   void ResizePictureTo(QSize size);
+  // A handler's failure shows its box once control is back in the event
+  // loop: this is that moment.
+  static void ShowPostedBoxes();
 
   std::vector<RecordedBox> boxes_;
 

@@ -209,6 +209,72 @@ TEST_F(SelectionTest, HitsBeyondTwoThousandEntries) {
                                    "x2:140y2:" + std::to_string(y + 30));
 }
 
+// Marks of elements past 10000 pixels down or across: the union box starts
+// from the selected entries themselves.
+TEST(FarMarkTest, MarksReachNoFurtherThanTheirBoxes) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> lines;
+    int x, y;    // a diagram point on the element
+    int scroll;  // scroll steps of 20 pixels
+    std::vector<std::string> marks;
+  };
+  std::vector<std::string> tall;
+  for (int r = 0; r < 300; ++r) {
+    tall.insert(tall.end(), {"SOR", "XIC A" + std::to_string(r),
+                             "OTE Q" + std::to_string(r), "EOR"});
+  }
+  tall.push_back("END");
+  std::vector<std::string> wide = {"SOR"};
+  for (int k = 0; k < 72; ++k) wide.push_back("TON T" + std::to_string(k));
+  wide.insert(wide.end(), {"EOR", "END"});
+  // Rung 200 of the tall listing has its wire at 50 + 60 * 200 = 12050; the
+  // contact's box is 80..140 across, 12030..12080 down, the rung start's
+  // 0..50, 12015..12110. Scrolled by 600 steps the picture starts at 12000.
+  // Block 70 of the wide rung starts at 50 + 143 * 70 = 10060: its box is
+  // 10090..10213 across, 30..90 down; the rung start's 0..50, 15..165.
+  const std::vector<Case> cases = {
+      {"contact below 10000",
+       tall,
+       100,
+       12050,
+       600,
+       {"rectangle 79,21 139,79 blue", "rectangle 0,-13 49,90 pink"}},
+      {"rung start below 10000",
+       tall,
+       25,
+       12060,
+       600,
+       {"rectangle 0,-13 49,90 pink"}},
+      {"block right of 10000",
+       wide,
+       10100,
+       50,
+       0,
+       {"rectangle 10089,21 10212,89 blue", "rectangle 0,-13 49,145 pink"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Listing listing = Lines(c.lines);
+    LadderView ladder;
+    ladder.SetListing(&listing);
+    RecordingCanvas first(690, 389);
+    ladder.DrawListing(first);
+    const int hit = ladder.HitTest(c.x, c.y, c.x, c.y);
+    ASSERT_GE(hit, 0);
+    RecordingCanvas canvas(690, 389);
+    ladder.DrawListing(canvas, c.scroll);
+    std::vector<std::string> marks;
+    for (const CanvasOp& op : canvas.ops()) {
+      if (op.kind == CanvasOp::Kind::kRectangle) {
+        marks.push_back(op.ToString() +
+                        (op.brush == kBlue ? " blue" : " pink"));
+      }
+    }
+    EXPECT_EQ(marks, c.marks);
+  }
+}
+
 TEST(HitTestTest, RectangleIsOrderedAndEdgesCount) {
   const Listing listing = Listing::FromBytes(kExample);
   LadderView ladder;
