@@ -2,12 +2,18 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QEvent>
+#include <QFile>
 #include <QFont>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QList>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QScrollBar>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include "app/error_box.h"
@@ -61,8 +67,12 @@ ladder::MouseButton LadderButton(Qt::MouseButton button) {
 }  // namespace
 
 TFrmMain::TFrmMain(Edition edition, QWidget* parent)
+    : TFrmMain(edition, QString::fromLatin1(kListingFile), parent) {}
+
+TFrmMain::TFrmMain(Edition edition, const QString& file, QWidget* parent)
     : QMainWindow(parent),
       edition_(edition),
+      file_(file),
       model_(this, edition == Edition::kFull) {
   CreateControls();
   FormCreate();
@@ -77,6 +87,7 @@ void TFrmMain::CreateControls() {
   setObjectName(QStringLiteral("FrmMain"));
   setWindowTitle(QString::fromLatin1(kCaption));
   setWindowIcon(ApplicationIcon());
+  setAcceptDrops(true);
   QFont font(QStringLiteral("MS Sans Serif"));
   font.setPixelSize(11);
   setFont(font);
@@ -136,14 +147,59 @@ void TFrmMain::CreateControls() {
 void TFrmMain::FormCreate() {
   // The listing exists from here on, empty when it cannot be read.
   listing_ = std::make_unique<ladder::Listing>();
+  model_.SetListing(listing_.get());
   // Creation runs before the event loop, outside any handler, so the box
   // can show at once, before the window does.
   try {
-    *listing_ = ladder::LoadListing(kListingFile);
+    Load();
   } catch (const std::exception& error) {
     ShowErrorBox(error.what());
   }
-  model_.SetListing(listing_.get());
+}
+
+void TFrmMain::Load() {
+  exports::Program program =
+      exports::LoadProgram(QFile::encodeName(file_).toStdString());
+  auto listing = std::make_unique<ladder::Listing>(
+      ladder::Listing::FromBytes(program.bytes, program.looks_utf16));
+  program.bytes = std::string();  // the listing holds the text
+  model_.SetListing(listing.get());
+  listing_ = std::move(listing);
+  program_ = std::move(program);
+}
+
+void TFrmMain::OpenFile(const QString& file) {
+  ReportingErrors([&] {
+    const QString previous = file_;
+    file_ = file;
+    try {
+      Load();
+    } catch (...) {
+      file_ = previous;
+      throw;
+    }
+    // Nothing of the new listing is selected yet.
+    setWindowTitle(QString::fromLatin1(kCaption));
+    SetPanelText(0, "");
+    // The model shows a new listing from its top already: the scroll bar
+    // follows without a redraw of its own.
+    ScrollBar1_->setValue(0);
+    Redraw();
+  });
+}
+
+void TFrmMain::dragEnterEvent(QDragEnterEvent* event) {
+  const QList<QUrl> urls = event->mimeData()->urls();
+  if (!urls.isEmpty() && urls.first().isLocalFile()) {
+    event->acceptProposedAction();
+  }
+}
+
+void TFrmMain::dropEvent(QDropEvent* event) {
+  const QList<QUrl> urls = event->mimeData()->urls();
+  if (urls.isEmpty() || !urls.first().isLocalFile()) return;
+  event->acceptProposedAction();
+  OpenFile(urls.first().toLocalFile());
 }
 
 void TFrmMain::FormClose() {
