@@ -141,30 +141,24 @@ void TFrmMain::FormCreate() {
   // The listing exists from here on, empty when it cannot be read.
   listing_ = std::make_unique<ladder::Listing>();
   ladder_.SetListing(listing_.get());
-  ReportingErrors([this] { Load(); });
+  ReportingErrors([this] { Load(file_); });
 }
 
-void TFrmMain::Load() {
+void TFrmMain::Load(const QString& file) {
   exports::Program program =
-      exports::LoadProgram(QFile::encodeName(file_).toStdString());
+      exports::LoadProgram(QFile::encodeName(file).toStdString());
   auto listing = std::make_unique<ladder::Listing>(
       ladder::Listing::FromBytes(program.bytes));
   program.bytes = std::string();  // the listing holds the text
   ladder_.SetListing(listing.get());
   listing_ = std::move(listing);
   program_ = std::move(program);
+  file_ = file;
 }
 
 void TFrmMain::OpenFile(const QString& file) {
   ReportingErrors([&] {
-    const QString previous = file_;
-    file_ = file;
-    try {
-      Load();
-    } catch (...) {
-      file_ = previous;
-      throw;
-    }
+    Load(file);
     // Nothing of the new listing is selected yet.
     setWindowTitle(QString::fromLatin1(kCaption));
     SetPanelText(0, "");

@@ -70,6 +70,7 @@ class TFrmMain : public QMainWindow, public ladder::WindowServices {
   const ladder::LadderView& ladder() const { return ladder_; }
   // Where the lines shown came from; its bytes are left to the listing.
   const exports::Program& program() const { return program_; }
+  // The file shown, or asked for at start when it could not be read.
   const QString& file() const { return file_; }
   QString PanelText(int panel) const;
 
@@ -83,8 +84,9 @@ class TFrmMain : public QMainWindow, public ladder::WindowServices {
  private:
   void CreateControls();
   void DrawAt(int position);
-  // Reads `file_` into a new listing and shows it; throws when it cannot.
-  void Load();
+  // Reads `file` into a new listing and hands it to the ladder; throws,
+  // keeping what is shown, when it cannot.
+  void Load(const QString& file);
   // Picture y to diagram y: the picture shows the diagram scrolled up.
   int DiagramY(int y) const;
 
