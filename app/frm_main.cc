@@ -13,7 +13,6 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScrollBar>
-#include <QSignalBlocker>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -162,7 +161,7 @@ void TFrmMain::Load(const QString& file) {
   exports::Program program =
       exports::LoadProgram(QFile::encodeName(file).toStdString());
   auto listing = std::make_unique<ladder::Listing>(
-      ladder::Listing::FromBytes(program.bytes));
+      ladder::Listing::FromBytes(program.bytes, program.looks_utf16));
   program.bytes = std::string();  // the listing holds the text
   model_.SetListing(listing.get());
   listing_ = std::move(listing);
@@ -177,10 +176,9 @@ void TFrmMain::OpenFile(const QString& file) {
     // top.
     setWindowTitle(QString::fromLatin1(kCaption));
     SetPanelText(0, "");
-    {
-      const QSignalBlocker blocker(ScrollBar1_);
-      ScrollBar1_->setValue(0);
-    }
+    // The model shows a new listing from its top already: the scroll bar
+    // follows without a redraw of its own.
+    ScrollBar1_->setValue(0);
     Redraw();
   });
 }
