@@ -86,6 +86,7 @@ class TFrmMain : public QMainWindow, public ladder::WindowServices {
   const ladder::LadderView& ladder() const { return model_.ladder(); }
   // Where the lines shown came from; its bytes are left to the listing.
   const exports::Program& program() const { return program_; }
+  // The file shown, or asked for at start when it could not be read.
   const QString& file() const { return file_; }
   Edition edition() const { return edition_; }
   // The uses of the selected element's tags, shown as the tool tip of the
@@ -102,8 +103,9 @@ class TFrmMain : public QMainWindow, public ladder::WindowServices {
 
  private:
   void CreateControls();
-  // Reads `file_` into a new listing and shows it; throws when it cannot.
-  void Load();
+  // Reads `file` into a new listing and hands it to the window model;
+  // throws, keeping what is shown, when it cannot.
+  void Load(const QString& file);
   bool Viewer() const { return edition_ == Edition::kFull; }
   // Scrolls to `scroll`, then selects `line` as a press on it would.
   void SelectLineAt(int line, int scroll);
