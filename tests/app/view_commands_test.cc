@@ -230,6 +230,8 @@ TEST_F(ViewCommandTest, OpenReplacesTheDiagramAndAnUnreadableFileKeepsIt) {
                       Qt::LeftButton);
     ASSERT_TRUE(answer.shown());
   }
+  // The box shows once the handler is back in the event loop.
+  EXPECT_TRUE(QTest::qWaitFor([this] { return !boxes_.empty(); }, 3000));
   ASSERT_EQ(boxes_.size(), 1u);
   EXPECT_EQ(boxes_[0].title, QStringLiteral("Rungwise V1.0"));
   EXPECT_TRUE(boxes_[0].text.contains(QStringLiteral("broken.L5X")))
