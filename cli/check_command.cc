@@ -81,8 +81,7 @@ class CheckCommand : public Command {
                                  const ladder::Diagnostic& d) {
     QJsonObject finding;
     finding["file"] = QString::fromStdString(file);
-    const std::string place = Place(file, program, d.line);
-    finding["line"] = std::stoi(place.substr(place.rfind(':') + 1));
+    finding["line"] = FileLine(program, d.line);
     finding["severity"] = SeverityName(d.severity);
     finding["message"] = QString::fromStdString(d.text);
     if (program.format != exports::Format::kListing) {

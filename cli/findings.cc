@@ -2,19 +2,18 @@
 
 namespace cli {
 
-// FILE:LINE of a listing line: for an export, the line of the export where
-// its rung (or routine) is.
+int FileLine(const exports::Program& program, int line) {
+  if (program.format == exports::Format::kListing) return line + 1;
+  const exports::RoutineOrigin* routine = program.RoutineOfLine(line);
+  const exports::RungOrigin* rung = program.RungOfLine(line);
+  return rung != nullptr      ? rung->file_line
+         : routine != nullptr ? routine->file_line
+                              : 1;
+}
+
 std::string Place(const std::string& file, const exports::Program& program,
                   int line) {
-  int file_line = line + 1;
-  if (program.format != exports::Format::kListing) {
-    const exports::RoutineOrigin* routine = program.RoutineOfLine(line);
-    const exports::RungOrigin* rung = program.RungOfLine(line);
-    file_line = rung != nullptr      ? rung->file_line
-                : routine != nullptr ? routine->file_line
-                                     : 1;
-  }
-  return file + ":" + std::to_string(file_line);
+  return file + ":" + std::to_string(FileLine(program, line));
 }
 
 // The finding's text; for an export, with the routine and rung it is in and

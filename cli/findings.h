@@ -10,8 +10,11 @@
 
 namespace cli {
 
-// FILE:LINE of a listing line: for an export, the line of the export where
-// its rung (or routine) is.
+// The line (from 1) of the named file that a listing line stands for: for
+// an export, the line where its rung (or routine) is.
+int FileLine(const exports::Program& program, int line);
+
+// FILE:LINE of a listing line, by FileLine.
 std::string Place(const std::string& file, const exports::Program& program,
                   int line);
 

@@ -93,12 +93,10 @@ class XrefCommand : public Command {
       }
       QJsonArray warnings;
       for (const ladder::Diagnostic& d : xref.warnings()) {
-        const std::string place = Place(file, *program, d.line);
-        warnings.append(
-            QJsonObject{{"file", Q(file)},
-                        {"line", std::stoi(place.substr(place.rfind(':') + 1))},
-                        {"listing_line", d.line + 1},
-                        {"message", Q(d.text)}});
+        warnings.append(QJsonObject{{"file", Q(file)},
+                                    {"line", FileLine(*program, d.line)},
+                                    {"listing_line", d.line + 1},
+                                    {"message", Q(d.text)}});
       }
       Print(stdout,
             QJsonDocument(QJsonObject{{"tags", tags}, {"warnings", warnings}})
