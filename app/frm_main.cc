@@ -9,6 +9,7 @@
 #include <QFont>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QList>
 #include <QMenuBar>
 #include <QMimeData>
@@ -165,7 +166,9 @@ void TFrmMain::OpenFile(const QString& file) {
       file_ = previous;
       throw;
     }
-    // Nothing of the new listing is selected yet.
+    // Nothing of the new listing is selected yet, nor compared.
+    comparison_.reset();
+    marks_.reset();
     setWindowTitle(QString::fromLatin1(kCaption));
     SetPanelText(0, "");
     {
@@ -173,6 +176,44 @@ void TFrmMain::OpenFile(const QString& file) {
       ScrollBar1_->setValue(0);
     }
     Redraw();
+  });
+}
+
+void TFrmMain::CompareWith(const QString& old_file) {
+  ReportingErrors([&] {
+    comparison_ =
+        compare::Comparison::Load(QFile::encodeName(old_file).toStdString(),
+                                  QFile::encodeName(file_).toStdString());
+    marks_ = std::make_unique<compare::ChangeMarks>(comparison_->diff);
+    // Find next owns F3 while comparing; the editing command that shows the
+    // same key does nothing anyway.
+    for (QAction* action : menuBar()->findChildren<QAction*>()) {
+      if (action->objectName() == QStringLiteral("N70")) {
+        action->setShortcut(QKeySequence());
+      }
+    }
+    for (QAction* action : menuBar()->findChildren<QAction*>()) {
+      if (action->objectName() == QStringLiteral("FindNext1")) {
+        action->setShortcut(QKeySequence(Qt::Key_F3));
+      }
+    }
+    Redraw();
+  });
+}
+
+void TFrmMain::FindNext1Click() {
+  ReportingErrors([this] {
+    if (!marks_) return;
+    const int line = marks_->NextStop(ladder_.selection().first);
+    if (line < 0 || line >= ladder_.count()) return;
+    const ladder::ElementBox& box = ladder_.table()[static_cast<size_t>(line)];
+    // A press in the rung's number column, just below its wire (which the
+    // rung above reaches down to), selects the rung; on a remark, the
+    // remark.
+    const int x = (box.left + box.right) / 2;
+    const int y = box.top + std::min(40, (box.bottom - box.top) / 2);
+    ScrollBar1_->setValue(std::max(0, (box.top - 40) / ladder::kScrollStep));
+    ladder_.SelectAt(ladder::MouseButton::kLeft, x, y);
   });
 }
 
@@ -246,6 +287,7 @@ void TFrmMain::Redraw() {
 void TFrmMain::DrawAt(int position) {
   Image1_->Clear();
   ladder_.DrawListing(Image1_->Canvas(), position);
+  if (marks_) marks_->Draw(Image1_->Canvas(), ladder_.table(), ladder_.count());
 }
 
 void TFrmMain::SetRange(int maximum, int minimum, int large_change) {
