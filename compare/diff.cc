@@ -133,6 +133,18 @@ std::vector<RungStep> CompareRungs(const Routine& old_routine,
                                    Interner* interner) {
   const std::vector<Rung>& a = old_routine.rungs;
   const std::vector<Rung>& b = new_routine.rungs;
+  std::vector<RungStep> steps;
+  steps.reserve(std::max(a.size(), b.size()));
+  // Most routines of two versions are alike; they need no numbering.
+  if (std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                 [](const Rung& x, const Rung& y) {
+                   return x.text == y.text && x.comment == y.comment;
+                 })) {
+    for (size_t i = 0; i < a.size(); ++i) {
+      steps.push_back({Kind::kSame, &a[i], &b[i]});
+    }
+    return steps;
+  }
   std::vector<int> a_numbers(a.size()), b_numbers(b.size());
   for (size_t i = 0; i < a.size(); ++i) {
     a_numbers[i] = interner->Number(a[i].text);
@@ -142,8 +154,6 @@ std::vector<RungStep> CompareRungs(const Routine& old_routine,
   }
   const std::vector<Match> matches =
       LongestCommonSubsequence(a_numbers, b_numbers);
-  std::vector<RungStep> steps;
-  steps.reserve(std::max(a.size(), b.size()));
   size_t i = 0, j = 0;
   for (const Match& match : matches) {
     PairGap(a, i, static_cast<size_t>(match.old_index), b, j,

@@ -10,7 +10,10 @@
 #ifndef COMPARE_VERSION_H_
 #define COMPARE_VERSION_H_
 
+#include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "exports/program.h"
@@ -24,14 +27,16 @@ struct Rung {
   int last_line = 0;  // the EOR, or the last instruction without one
   // As the export numbers it, or the number the diagram draws at its EOR.
   int number = 0;
-  std::vector<int> comment_lines;      // //LINE lines, in order
-  std::vector<int> instruction_lines;  // lines with tokens, SOR to EOR
+  // The views and spans point into their version, which keeps them where
+  // they are when it moves.
+  std::span<const int> comment_lines;      // //LINE lines, in order
+  std::span<const int> instruction_lines;  // lines with tokens, SOR to EOR
   // The instructions, one a line, each token as the listing would write it
   // (UTF-8): the text the rungs are matched by. Spacing and quoting of the
   // file do not count.
-  std::string text;
+  std::string_view text;
   // The comment's lines, one a line.
-  std::string comment;
+  std::string_view comment;
 };
 
 struct Routine {
@@ -68,6 +73,9 @@ class Version {
   exports::Program program_;  // its bytes are left to the listing
   ladder::Listing listing_;
   std::vector<Routine> routines_;
+  // What the rungs' views and spans show, on the heap so that they stay put.
+  std::unique_ptr<std::string> texts_;
+  std::unique_ptr<std::vector<int>> lines_;
 };
 
 }  // namespace compare
