@@ -18,6 +18,9 @@ struct Match {
 };
 
 // One longest common subsequence, in increasing order of both indices.
+// Past a fixed amount of work (sequences of many thousand numbers with as
+// many differences) it settles for a common subsequence found faster: the
+// numbers that occur once in each, in order, and the runs next to them.
 std::vector<Match> LongestCommonSubsequence(std::span<const int> a,
                                             std::span<const int> b);
 

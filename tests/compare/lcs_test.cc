@@ -90,5 +90,21 @@ TEST(LcsTest, LongSequencesWithFewEditsMatchAllButTheEdits) {
   EXPECT_EQ(matches.size(), a.size() - 2);
 }
 
+TEST(LcsTest, ManyDifferencesStillGiveACommonSubsequenceQuickly) {
+  // Every number once, in the opposite order, then a long run kept in
+  // order: the search gives up its budget and settles for the numbers in
+  // order, which here are a longest subsequence too.
+  std::vector<int> a, b;
+  for (int i = 0; i < 60000; ++i) a.push_back(i);
+  for (int i = 0; i < 60000; ++i) b.push_back(59999 - i);
+  for (int i = 0; i < 1000; ++i) {
+    a.push_back(100000 + i);
+    b.push_back(100000 + i);
+  }
+  const std::vector<Match> matches = LongestCommonSubsequence(a, b);
+  ExpectCommonSubsequence(a, b, matches);
+  EXPECT_EQ(matches.size(), 1001u);
+}
+
 }  // namespace
 }  // namespace compare
