@@ -1,5 +1,6 @@
 #include "cli/diff_picture.h"
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QFileInfo>
 #include <QImage>
@@ -31,43 +32,44 @@ bool SaveBytes(const QString& path, const QByteArray& bytes) {
          file.commit();
 }
 
-bool SavePng(const QString& path, const QImage& image) {
-  QSaveFile file(path);
-  return file.open(QIODevice::WriteOnly) && image.save(&file, "PNG") &&
-         file.commit();
+QByteArray PngBytes(const QImage& image) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return bytes;
 }
 
 // The sheet's pixels on pages one pixel a point at 96 dots an inch, each as
 // tall as its share of the sheet.
-bool SavePdf(const QString& path, const QImage& image) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  {
-    QPdfWriter pdf(&file);
-    pdf.setResolution(96);
-    pdf.setTitle(QStringLiteral("Changed rungs"));
-    pdf.setCreator(QStringLiteral("rungwise"));
-    const auto page_for = [&](int top) {
-      const int rows = std::min(kPdfPageRows, image.height() - top);
-      pdf.setPageLayout(QPageLayout(
-          QPageSize(QSizeF(image.width() * 0.75, rows * 0.75), QPageSize::Point,
-                    QString(), QPageSize::ExactMatch),
-          QPageLayout::Portrait, QMarginsF()));
-      return rows;
-    };
-    int rows = page_for(0);
-    QPainter painter;
-    if (!painter.begin(&pdf)) return false;
-    for (int top = 0;;) {
-      painter.drawImage(QPoint(0, 0), image.copy(0, top, image.width(), rows));
-      top += rows;
-      if (top >= image.height()) break;
-      rows = page_for(top);
-      if (!pdf.newPage()) return false;
-    }
-    painter.end();
+QByteArray PdfBytes(const QImage& image) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QPdfWriter pdf(&buffer);
+  pdf.setResolution(96);
+  pdf.setTitle(QStringLiteral("Changed rungs"));
+  pdf.setCreator(QStringLiteral("rungwise"));
+  const auto page_for = [&](int top) {
+    const int rows = std::min(kPdfPageRows, image.height() - top);
+    pdf.setPageLayout(QPageLayout(
+        QPageSize(QSizeF(image.width() * 0.75, rows * 0.75), QPageSize::Point,
+                  QString(), QPageSize::ExactMatch),
+        QPageLayout::Portrait, QMarginsF()));
+    return rows;
+  };
+  int rows = page_for(0);
+  QPainter painter;
+  if (!painter.begin(&pdf)) return QByteArray();
+  for (int top = 0;;) {
+    painter.drawImage(QPoint(0, 0), image.copy(0, top, image.width(), rows));
+    top += rows;
+    if (top >= image.height()) break;
+    rows = page_for(top);
+    pdf.newPage();
   }
-  return file.commit();
+  painter.end();
+  return bytes;
 }
 
 }  // namespace
@@ -84,20 +86,22 @@ bool WriteDiffPicture(const QString& path, const compare::Version& old_version,
   };
   ladder::RecordingCanvas recording(compare::kSheetWidth, 1);
   const compare::SheetSize size = draw(recording);
-  bool saved;
+  QByteArray bytes;
   if (path.endsWith(".svg", Qt::CaseInsensitive)) {
-    saved = SaveBytes(
-        path, QByteArray::fromStdString(WriteSvg(recording.ops(), size.width,
-                                                 size.height, LayOutText)));
+    bytes = QByteArray::fromStdString(
+        WriteSvg(recording.ops(), size.width, size.height, LayOutText));
   } else {
     raster::ImageCanvas canvas(size.width, size.height);
     draw(canvas);
-    saved = path.endsWith(".pdf", Qt::CaseInsensitive)
-                ? SavePdf(path, canvas.image())
-                : SavePng(path, canvas.image());
+    bytes = path.endsWith(".pdf", Qt::CaseInsensitive)
+                ? PdfBytes(canvas.image())
+                : PngBytes(canvas.image());
   }
-  if (!saved) Complain("Cannot write file \"" + path.toStdString() + "\"");
-  return saved;
+  if (bytes.isEmpty() || !SaveBytes(path, bytes)) {
+    Complain("Cannot write file \"" + path.toStdString() + "\"");
+    return false;
+  }
+  return true;
 }
 
 }  // namespace cli
