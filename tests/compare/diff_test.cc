@@ -11,6 +11,7 @@
 #include "compare/version.h"
 #include "exports/program.h"
 #include "ladder/listing.h"
+#include "ladder/text_codec.h"
 
 namespace compare {
 namespace {
@@ -216,6 +217,21 @@ TEST(DiffTest, ExportsAndListingsInAnyMix) {
   EXPECT_EQ(from_listing[0].new_number, 0);
   EXPECT_EQ(from_listing[0].details,
             (std::vector<std::string>{"- XIO Stop", "+ XIO Halt"}));
+}
+
+TEST(DiffTest, TheSameTextInEitherCharacterSetIsTheSame) {
+  const std::string utf8 =
+      "//COMM 泵站\n//LINE \"启动 泵\"\nSOR\nXIC 启动\nOTE Pump\nEOR\nEND\n";
+  const Version a = FromText(ladder::Utf8ToGb18030(utf8), "gb.txt");
+  ASSERT_EQ(a.listing().encoding(), ladder::Encoding::kGb18030);
+  const Version b = FromText(utf8, "utf8.txt");
+  EXPECT_TRUE(CompareVersions(a, b).same());
+  const std::vector<Change> changes = ListChanges(CompareVersions(
+      a, FromText(Replace(utf8, "XIC 启动", "XIC 停止"), "new.txt")));
+  ASSERT_EQ(changes.size(), 1u);
+  EXPECT_EQ(changes[0].routine, "泵站");
+  EXPECT_EQ(changes[0].details,
+            (std::vector<std::string>{"- XIC 启动", "+ XIC 停止"}));
 }
 
 TEST(DiffTest, JsonListsEachChange) {
