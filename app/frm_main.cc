@@ -202,6 +202,10 @@ void TFrmMain::CompareWith(const QString& old_file) {
 }
 
 void TFrmMain::FindNext1Click() {
+  if (marks_) NextChange();
+}
+
+void TFrmMain::NextChange() {
   ReportingErrors([this] {
     if (!marks_) return;
     const int line = marks_->NextStop(ladder_.selection().first);

@@ -64,9 +64,11 @@ class TFrmMain : public QMainWindow, public ladder::WindowServices {
   // in the picture and Find next steps from change to change. When
   // `old_file` cannot be read, the error box says so and nothing is marked.
   void CompareWith(const QString& old_file);
+  // Find next: while comparing, the next change.
+  void FindNext1Click();
   // Selects the next change after the selection, as a press on its rung
   // would, and scrolls it into view; does nothing when not comparing.
-  void FindNext1Click();
+  void NextChange();
 
   // Window services of the ladder. Redraw lets its failure through to the
   // caller.
