@@ -5,6 +5,7 @@
 #include <QStringView>
 #include <QXmlStreamReader>
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,10 +21,22 @@ std::string Utf8(QStringView text) { return text.toUtf8().toStdString(); }
 
 // Where a piece of a rung's text starts in the file.
 struct Segment {
-  size_t offset = 0;  // in the rung's text
-  int line = 1;       // from 1
-  int column = 0;     // from 0, in UTF-16 units as the XML reader counts
+  size_t offset = 0;   // in the rung's text
+  int line = 1;        // of the token, from 1
+  int column = 0;      // of the token, from 0, in UTF-16 units
+  bool cdata = false;  // a CDATA section, whose text follows "<![CDATA["
 };
+
+// The UTF-8 length of the text an entity reference such as "&amp;" or
+// "&#233;" stands for.
+size_t EntityLength(std::string_view reference) {
+  if (!reference.starts_with("&#")) return 1;
+  const bool hex = reference.size() > 2 && (reference[2] == 'x');
+  const std::string digits(reference.substr(hex ? 3 : 2));
+  const unsigned long code =
+      std::strtoul(digits.c_str(), nullptr, hex ? 16 : 10);
+  return code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
+}
 
 struct Rung {
   int number = 0;
@@ -36,7 +49,8 @@ struct Rung {
 class L5xReader {
  public:
   L5xReader(std::string_view bytes, const std::string& file_name)
-      : xml_(QByteArray::fromRawData(bytes.data(),
+      : bytes_(bytes),
+        xml_(QByteArray::fromRawData(bytes.data(),
                                      static_cast<qsizetype>(bytes.size()))),
         file_(file_name) {}
 
@@ -48,8 +62,13 @@ class L5xReader {
       }
     }
     if (xml_.name() != u"RSLogix5000Content") {
-      Fail("not a controller export: the document is <" + Utf8(xml_.name()) +
-           ">, not <RSLogix5000Content>");
+      // Whitespace before the root element is no token of its own.
+      size_t root = ByteOf(token_line_, token_column_);
+      while (root < bytes_.size() && bytes_[root] != '<') ++root;
+      const auto [line, column] = LineAndColumn(root);
+      ThrowReadError(file_, line, column,
+                     "not a controller export: the document is <" +
+                         Utf8(xml_.name()) + ">, not <RSLogix5000Content>");
     }
     while (!xml_.atEnd()) {
       const QXmlStreamReader::TokenType token = Next();
@@ -77,10 +96,15 @@ class L5xReader {
   }
 
  private:
-  // Reads a token, keeping where it starts: where the last one ended.
+  // Reads a token, keeping where it starts: where the last one ended, but
+  // the reader has looked one character past a text to see it end.
   QXmlStreamReader::TokenType Next() {
     token_line_ = static_cast<int>(xml_.lineNumber());
     token_column_ = static_cast<int>(xml_.columnNumber());
+    if (xml_.tokenType() == QXmlStreamReader::Characters && !xml_.isCDATA() &&
+        token_column_ > 0) {
+      --token_column_;
+    }
     return xml_.readNext();
   }
 
@@ -114,10 +138,11 @@ class L5xReader {
       Routine();
     } else if (name == u"Tags" || name == u"DataTypes" || name == u"Modules" ||
                name == u"Parameters" || name == u"LocalTags" ||
-               name == u"Description" || name == u"Tasks") {
-      // Nothing of these is drawn. Tasks may hold programs in some
-      // exports; they are read where they stand.
-      if (name != u"Tasks") xml_.skipCurrentElement();
+               name == u"Description") {
+      // Nothing of these is drawn. Everything else is read through, so
+      // programs are found wherever an exporter puts them (some put them
+      // under their task).
+      xml_.skipCurrentElement();
     }
   }
 
@@ -166,7 +191,7 @@ class L5xReader {
                Count(u"Sheet", "sheet", "sheets");
       } else if (content == u"SFCContent") {
         what = "sequential function chart routine of " +
-               Count(QStringView(), "element", "elements");
+               Count(u"Step", "step", "steps");
       } else {
         xml_.skipCurrentElement();
       }
@@ -195,12 +220,12 @@ class L5xReader {
         RoutineName(owner_, name) + " is a " + what + "; shown as a remark"));
   }
 
-  // Counts the children named `child` (any child when null) of the current
-  // element and skips it; "N lines".
+  // Counts the children named `child` of the current element and skips it;
+  // "N lines".
   std::string Count(QStringView child, const char* one, const char* many) {
     int count = 0;
     while (xml_.readNextStartElement()) {
-      if (child.isNull() || xml_.name() == child) ++count;
+      if (xml_.name() == child) ++count;
       xml_.skipCurrentElement();
     }
     if (xml_.hasError()) FailXml();
@@ -270,8 +295,8 @@ class L5xReader {
         Segment segment;
         segment.offset = rung->text.size();
         segment.line = token_line_;
-        // The text of a CDATA section starts after its "<![CDATA[".
-        segment.column = token_column_ + (xml_.isCDATA() ? 9 : 0);
+        segment.column = token_column_;
+        segment.cdata = xml_.isCDATA();
         rung->segments.push_back(segment);
         const QByteArray utf8 = xml_.text().toUtf8();
         rung->text.append(utf8.constData(), static_cast<size_t>(utf8.size()));
@@ -313,28 +338,71 @@ class L5xReader {
 
   [[noreturn]] void FailInRung(const Rung& rung, const std::string& routine,
                                size_t offset, const std::string& text) const {
-    int line = rung.line;
-    int column = 0;
-    size_t from = 0;
-    for (const Segment& segment : rung.segments) {
-      if (segment.offset > offset) break;
-      line = segment.line;
-      column = segment.column;
-      from = segment.offset;
+    const std::string message = RungPlace(owner_, routine, rung.number) + text;
+    const Segment* segment = nullptr;
+    for (const Segment& s : rung.segments) {
+      if (s.offset > offset) break;
+      segment = &s;
     }
-    for (size_t i = from; i < offset && i < rung.text.size(); ++i) {
-      const unsigned char byte = static_cast<unsigned char>(rung.text[i]);
-      if (byte == '\n') {
-        ++line;
-        column = 0;
-      } else if ((byte & 0xC0) != 0x80) {
-        column += byte >= 0xF0 ? 2 : 1;  // UTF-16 units, as the reader counts
+    if (segment == nullptr) ThrowReadError(file_, rung.line, 1, message);
+    // Walk the file's bytes from the segment's start to the fault: the
+    // reader made one line end of CR LF, and one character of an entity.
+    size_t raw = ByteOf(segment->line, segment->column);
+    if (segment->cdata) raw += std::string_view("<![CDATA[").size();
+    for (size_t i = segment->offset; i < offset && raw < bytes_.size();) {
+      const char c = bytes_[raw];
+      if (c == '\r') {
+        raw += raw + 1 < bytes_.size() && bytes_[raw + 1] == '\n' ? 2 : 1;
+        ++i;
+      } else if (c == '&' && !segment->cdata) {
+        const size_t semicolon = bytes_.find(';', raw);
+        if (semicolon == std::string_view::npos) break;
+        i += EntityLength(bytes_.substr(raw, semicolon - raw));
+        raw = semicolon + 1;
+      } else {
+        ++raw;
+        ++i;
       }
     }
-    ThrowReadError(file_, line, column + 1,
-                   RungPlace(owner_, routine, rung.number) + text);
+    const auto [line, column] = LineAndColumn(raw);
+    ThrowReadError(file_, line, column, message);
   }
 
+  // The byte of the file at a line (from 1) and column (from 0, in UTF-16
+  // units) as the XML reader counts them.
+  size_t ByteOf(int line, int column) const {
+    size_t i = bytes_.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+    for (int l = 1; l < line && i < bytes_.size(); ++i) {
+      if (bytes_[i] == '\n') ++l;
+    }
+    for (int c = 0; c < column && i < bytes_.size(); ++i) {
+      const unsigned char byte = static_cast<unsigned char>(bytes_[i]);
+      if ((byte & 0xC0) != 0x80) c += byte >= 0xF0 ? 2 : 1;
+    }
+    return i;
+  }
+
+  // Line and column (both from 1; columns in UTF-16 units, as the reader's
+  // own messages count them) of a byte of the file.
+  std::pair<int, int> LineAndColumn(size_t offset) const {
+    int line = 1;
+    size_t start = 0;
+    for (size_t i = 0; i < offset && i < bytes_.size(); ++i) {
+      if (bytes_[i] == '\n') {
+        ++line;
+        start = i + 1;
+      }
+    }
+    if (start == 0 && bytes_.starts_with("\xEF\xBB\xBF")) start = 3;
+    int column = 1;
+    for (size_t i = start; i < offset && i < bytes_.size(); ++i) {
+      const unsigned char byte = static_cast<unsigned char>(bytes_[i]);
+      if ((byte & 0xC0) != 0x80) column += byte >= 0xF0 ? 2 : 1;
+    }
+    return {line, column};
+  }
+
+  std::string_view bytes_;
   QXmlStreamReader xml_;
   std::string file_;
   std::string owner_;  // the program or add-on instruction being read
