@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the benchmarks of the ladder and of the export readers (Release, in
-# build-bench/ at the repo root) and runs them; the lines each prints last
+# Builds the benchmarks of the ladder, of the export readers and of the
+# comparison of two versions (Release, in build-bench/ at the repo root) and
+# runs them; the lines each prints last
 # give its targets' ratios, measured in its one run from the medians of
 # REPETITIONS repetitions (default 5), run in random order so that both
 # sides of a ratio meet the same load.
