@@ -1,10 +1,9 @@
 #!/usr/bin/env bash
 # Builds the benchmarks of the ladder, of the export readers and of the
 # comparison of two versions (Release, in build-bench/ at the repo root) and
-# runs them; the lines each prints last
-# give its targets' ratios, measured in its one run from the medians of
-# REPETITIONS repetitions (default 5), run in random order so that both
-# sides of a ratio meet the same load.
+# runs them; the lines each prints last give its targets' ratios, measured
+# in its one run from the medians of REPETITIONS repetitions (default 5),
+# run in random order so that both sides of a ratio meet the same load.
 # MIN_TIME sets --benchmark_min_time in seconds (default 0.5). Extra
 # arguments go to the benchmark, e.g. bench/run.sh --benchmark_filter=Redraw
 set -euo pipefail
