@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <vector>
 
 #include "ladder/error.h"
@@ -14,6 +15,9 @@ namespace compare {
 namespace {
 
 constexpr int kMargin = 10;
+// The sheet stops below this many rows (a picture of some 100 MB); the text
+// report lists every change.
+constexpr int kMostRows = 30000;
 constexpr int kLabelHeight = 18;
 constexpr int kGap = 12;
 
@@ -100,6 +104,12 @@ class SheetWriter {
     ladder::RecordingCanvas probe(kSheetWidth, 1);
     Lay(listing, rung, probe, &table);
     const Extent extent = Measure(probe.ops());
+    if (int64_t{extent.bottom} - extent.top > kMostRows) {
+      Line("(" + std::to_string(int64_t{extent.bottom} - extent.top) +
+               " rows tall, not drawn)",
+           9, kNoteGray);
+      return;
+    }
     width_ = std::max(width_, extent.right + kMargin);
     const int origin_y = extent.top - y_;
     canvas_.SetOrigin(0, origin_y);
@@ -167,9 +177,20 @@ SheetSize DrawChangeSheet(ladder::Canvas& canvas, const Version& old_version,
   if (diff.same()) {
     sheet.Line("No rung changed.", 10, kNoteGray);
   }
+  int not_drawn = 0;  // changes past the last row
   for (const RoutineDiff& routine : diff.routines) {
     const Kind kind = routine.kind();
     if (kind == Kind::kSame) continue;
+    if (sheet.y() > kMostRows) {
+      if (kind != Kind::kChanged) {
+        ++not_drawn;
+        continue;
+      }
+      not_drawn += static_cast<int>(std::count_if(
+          routine.steps.begin(), routine.steps.end(),
+          [](const RungStep& s) { return s.kind != Kind::kSame; }));
+      continue;
+    }
     const std::string name =
         routine.name.empty() ? "(before the first remark)" : routine.name;
     if (kind == Kind::kAdded || kind == Kind::kRemoved) {
@@ -200,6 +221,10 @@ SheetSize DrawChangeSheet(ladder::Canvas& canvas, const Version& old_version,
         ++unchanged;
         continue;
       }
+      if (sheet.y() > kMostRows) {
+        ++not_drawn;
+        continue;
+      }
       fold();
       if (step.kind == Kind::kChanged) {
         const RungDelta delta = DescribeChange(*step.old_rung, *step.new_rung);
@@ -215,7 +240,14 @@ SheetSize DrawChangeSheet(ladder::Canvas& canvas, const Version& old_version,
         sheet.DrawRung(new_version, *step.new_rung, {}, true);
       }
     }
-    fold();
+    if (sheet.y() <= kMostRows) fold();
+  }
+  if (not_drawn > 0) {
+    sheet.Line(std::to_string(not_drawn) +
+                   (not_drawn == 1 ? " more change" : " more changes") +
+                   " not drawn: the picture ends here; rungwise diff without "
+                   "-o lists every change.",
+               10, ladder::kBlack);
   }
   return {sheet.width(), sheet.y() + kMargin};
 }

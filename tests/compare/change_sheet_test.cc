@@ -148,5 +148,34 @@ TEST(ChangeSheetTest, NoDiagramColourIsTheMarkColour) {
   }
 }
 
+TEST(ChangeSheetTest, AVeryLongSheetEndsWithTheCountOfWhatIsLeft) {
+  std::string old_text = "//COMM Long\n", new_text = old_text;
+  for (int k = 0; k < 3000; ++k) {
+    const std::string rung =
+        "SOR\nXIC I" + std::to_string(k) + "\nOTE Q\nEOR\n";
+    old_text += rung;
+    new_text += k % 2 == 0
+                    ? "SOR\nXIC X" + std::to_string(k) + "\nXIO Y\nOTE Q\nEOR\n"
+                    : rung;
+  }
+  const Version a(exports::ReadProgram(old_text, "old.txt"));
+  const Version b(exports::ReadProgram(new_text, "new.txt"));
+  ladder::RecordingCanvas canvas(kSheetWidth, 1);
+  const SheetSize size =
+      DrawChangeSheet(canvas, a, b, CompareVersions(a, b), "old", "new");
+  EXPECT_LT(size.height, 31000);
+  int drawn = 0;
+  int left = -1;
+  for (const CanvasOp& op : canvas.ops()) {
+    if (op.kind != CanvasOp::Kind::kText) continue;
+    if (op.text.starts_with("OLD  rung ")) ++drawn;
+    if (op.text.find(" more changes not drawn") != std::string::npos) {
+      left = std::stoi(op.text);
+    }
+  }
+  EXPECT_GT(drawn, 10);
+  EXPECT_EQ(drawn + left, 1500);
+}
+
 }  // namespace
 }  // namespace compare
