@@ -11,8 +11,10 @@
 
 #include "compare/change_marks.h"
 #include "exports/program.h"
+#include "ladder/canvas.h"
 #include "ladder/ladder_view.h"
 #include "ladder/listing.h"
+#include "ladder/window_model.h"
 #include "ladder/window_services.h"
 
 class QFrame;
@@ -35,8 +37,8 @@ enum class Edition {
 // them add the trailing underscore of every member.
 class TFrmMain : public QMainWindow, public ladder::WindowServices {
  public:
-  static constexpr char kCaption[] = "PLC IDE";
-  static constexpr char kListingFile[] = "temp.txt";
+  static constexpr const char* kCaption = ladder::kCaption;
+  static constexpr const char* kListingFile = ladder::kListingFileName;
 
   // Creates every control, then runs FormCreate, which loads the listing
   // from the current directory.
@@ -54,7 +56,7 @@ class TFrmMain : public QMainWindow, public ladder::WindowServices {
   void Exit1Click();
   void Image1MouseDown(Qt::MouseButton button, QPoint at);
   void Image1MouseMove(QPoint at);
-  void Image1MouseWheel(int angle);
+  void Image1MouseWheel(int angle, QPoint at);
   void ScrollBar1Change(int position);
   // Shows `file`, a listing or an export, in place of what is shown; when it
   // cannot be opened or read, the error box says so and the window keeps
@@ -70,14 +72,17 @@ class TFrmMain : public QMainWindow, public ladder::WindowServices {
   // would, and scrolls it into view; does nothing when not comparing.
   void NextChange();
 
-  // Window services of the ladder. Redraw lets its failure through to the
-  // caller.
-  void Redraw() override;
+  // Empties the picture and draws the listing at the scroll bar's position,
+  // once. Lets its failure through to the caller.
+  void Redraw() { model_.Redraw(); }
+
+  // Window services of the window model.
+  ladder::Canvas& NewPicture() override;
   void SetRange(int maximum, int minimum, int large_change) override;
   void SetCaption(std::string_view utf8) override;
   void SetPanelText(int panel, std::string_view utf8) override;
 
-  const ladder::LadderView& ladder() const { return ladder_; }
+  const ladder::LadderView& ladder() const { return model_.ladder(); }
   // Where the lines shown came from; its bytes are left to the listing.
   const exports::Program& program() const { return program_; }
   const QString& file() const { return file_; }
@@ -94,17 +99,14 @@ class TFrmMain : public QMainWindow, public ladder::WindowServices {
 
  private:
   void CreateControls();
-  void DrawAt(int position);
   // Reads `file_` into a new listing and shows it; throws when it cannot.
   void Load();
-  // Picture y to diagram y: the picture shows the diagram scrolled up.
-  int DiagramY(int y) const;
 
   Edition edition_;
   QString file_;
   exports::Program program_;
   std::unique_ptr<ladder::Listing> listing_;
-  ladder::LadderView ladder_;
+  ladder::WindowModel model_;
   int wheel_angle_ = 0;  // turned but not yet a whole notch
   std::unique_ptr<compare::Comparison> comparison_;
   std::unique_ptr<compare::ChangeMarks> marks_;

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "app/display_guard.h"
 #include "app/flat_style.h"
 #include "app/frm_main.h"
 #include "raster/font_map.h"
@@ -24,7 +25,9 @@ constexpr rungwise::Edition kEdition =
 // temp.txt in the current folder; with --compare, NEW is shown with the rungs
 // that differ from FILE marked. ladderview-basic [FILE] takes no options.
 int main(int argc, char* argv[]) {
+  rungwise::GuardStartUp(argc > 0 ? argv[0] : nullptr);
   QApplication application(argc, argv);
+  rungwise::EndStartUp();
   raster::InstallFontSubstitutions();
   rungwise::InstallFlatLook();
   // Qt has taken its own options out of the arguments.

@@ -42,6 +42,9 @@ struct Program {
   std::string bytes;
   std::vector<RoutineOrigin> routines;  // empty for a plain listing
   std::vector<std::string> warnings;    // "FILE:LINE: warning: ..." lines
+  // The file looked like UTF-16 text around its first NUL, where its bytes
+  // were cut (LoadProgram only).
+  bool looks_utf16 = false;
   // The routine a listing line lies in (after its remark, before the next
   // routine's), or null (always null for a plain listing).
   const RoutineOrigin* RoutineOfLine(int line) const;

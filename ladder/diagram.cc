@@ -1,52 +1,10 @@
 #include "ladder/diagram.h"
 
 #include <algorithm>
-#include <climits>
+
+#include "ladder/extent_canvas.h"
 
 namespace ladder {
-namespace {
-
-// Records how far up and down the drawing of a stretch reaches, and the
-// diagram's bottom, without drawing anything.
-class ExtentCanvas : public Canvas {
- public:
-  ExtentCanvas() : Canvas(0, 0) {}
-
-  void BeginStretch() {
-    top_ = INT_MAX;
-    bottom_ = INT_MIN;
-  }
-  int top() const { return top_; }
-  int bottom() const { return bottom_; }
-  int diagram_bottom() const { return diagram_bottom_; }
-
- protected:
-  void DoLine(int, int y1, int, int y2) override {
-    diagram_bottom_ = std::max({diagram_bottom_, y1, y2});
-    Reach(std::min(y1, y2) - 2, std::max(y1, y2) + 2);
-  }
-  void DoText(int, int y, std::string_view) override {
-    diagram_bottom_ = std::max(diagram_bottom_, y + 15);
-    Reach(y - kTextReach, y + kTextReach);
-  }
-  void DoEllipse(int, int y1, int, int y2) override {
-    diagram_bottom_ = std::max(diagram_bottom_, y2);
-    Reach(y1 - 2, y2 + 2);
-  }
-  void DoRectangle(int, int y1, int, int y2) override { Reach(y1, y2); }
-
- private:
-  void Reach(int top, int bottom) {
-    top_ = std::min(top_, top);
-    bottom_ = std::max(bottom_, bottom);
-  }
-
-  int top_ = INT_MAX;
-  int bottom_ = INT_MIN;
-  int diagram_bottom_ = 0;
-};
-
-}  // namespace
 
 Diagram::Diagram(const Listing& listing, std::vector<ElementBox>* table)
     : listing_(listing) {
@@ -58,7 +16,18 @@ Diagram::Diagram(const Listing& listing, std::vector<ElementBox>* table)
   for (size_t begin = 0; begin < lines; begin += kStretchLines) {
     Checkpoint& checkpoint = checkpoints_.emplace_back();
     checkpoint.begin = begin;
-    checkpoint.start = pass.state();
+    LayoutState& state = pass.state();
+    checkpoint.rows = rows_.Save(state.rows, pass.unchanged_rows());
+    checkpoint.groups = groups_.Save(state.groups, pass.unchanged_groups());
+    pass.MarkUnchanged();
+    // The rest of the state, without copying the rows and groups.
+    std::vector<LayoutState::Row> rows;
+    std::vector<LayoutState::Group> groups;
+    rows.swap(state.rows);
+    groups.swap(state.groups);
+    checkpoint.start = state;
+    rows.swap(state.rows);
+    groups.swap(state.groups);
     extents.BeginStretch();
     try {
       pass.Run(extents, begin, std::min(lines, begin + kStretchLines));
@@ -70,6 +39,8 @@ Diagram::Diagram(const Listing& listing, std::vector<ElementBox>* table)
     if (error_) break;
   }
   checkpoints_.shrink_to_fit();
+  rows_.ShrinkToFit();
+  groups_.ShrinkToFit();
   count_ = pass.state().count;
   last_entry_ = pass.state().last_entry;
   bottom_ = extents.diagram_bottom();
@@ -81,7 +52,10 @@ void Diagram::Draw(Canvas& canvas, std::vector<ElementBox>* table, int top,
   const size_t lines = listing_.size();
   for (const Checkpoint& checkpoint : checkpoints_) {
     if (checkpoint.bottom < top || checkpoint.top > bottom) continue;
-    pass.state() = checkpoint.start;
+    LayoutState& state = pass.state();
+    state = checkpoint.start;
+    rows_.Restore(checkpoint.rows, &state.rows);
+    groups_.Restore(checkpoint.groups, &state.groups);
     try {
       pass.Run(canvas, checkpoint.begin,
                std::min(lines, checkpoint.begin + kStretchLines));
@@ -92,12 +66,8 @@ void Diagram::Draw(Canvas& canvas, std::vector<ElementBox>* table, int top,
 }
 
 size_t Diagram::MemoryUsed() const {
-  size_t bytes = checkpoints_.capacity() * sizeof(Checkpoint);
-  for (const Checkpoint& checkpoint : checkpoints_) {
-    bytes += checkpoint.start.rows.capacity() * sizeof(LayoutState::Row) +
-             checkpoint.start.groups.capacity() * sizeof(LayoutState::Group);
-  }
-  return bytes;
+  return checkpoints_.capacity() * sizeof(Checkpoint) + rows_.MemoryUsed() +
+         groups_.MemoryUsed();
 }
 
 }  // namespace ladder

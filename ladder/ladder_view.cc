@@ -1,9 +1,11 @@
 #include "ladder/ladder_view.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "ladder/diagram.h"
 #include "ladder/error.h"
+#include "ladder/extent_canvas.h"
 #include "ladder/glyphs.h"
 #include "ladder/hit_index.h"
 #include "ladder/tokenizer.h"
@@ -26,12 +28,20 @@ int CeilDiv(int64_t a, int64_t b) {
   return ClampCoordinate(q);
 }
 
+// Scrolled to the maximum, the picture shows the diagram's bottom with a
+// step to spare below it.
+ScrollRange RangeOfDiagram(int bottom, int height) {
+  ScrollRange range;
+  range.maximum =
+      std::max(0, CeilDiv(int64_t{bottom} + kScrollStep - height, kScrollStep));
+  range.minimum = 0;
+  range.large_change = std::max(1, height / kScrollStep);
+  return range;
+}
+
 }  // namespace
 
-LadderView::LadderView(WindowServices* services, bool caption_follows_selection)
-    : services_(services),
-      caption_follows_selection_(caption_follows_selection),
-      table_(kMinimumEntries) {}
+LadderView::LadderView() : table_(kMinimumEntries) {}
 
 LadderView::~LadderView() = default;
 
@@ -55,13 +65,37 @@ const Diagram& LadderView::EnsureDiagram() {
 }
 
 void LadderView::DrawListing(Canvas& canvas, int scroll) {
-  const Diagram& diagram = EnsureDiagram();
   const Listing& listing = listing_ ? *listing_ : EmptyListing();
   const int shift = ClampCoordinate(int64_t{scroll} * kScrollStep);
   canvas.SetOrigin(0, shift);
 
+  // What the drawing needs before it starts: from the laid-out diagram, or,
+  // for the whole pass, from a pass of its own over a canvas that only
+  // measures. Nothing of the diagram serves the whole pass, so the two can
+  // be checked against each other.
+  int bottom = 0;
+  int count = 0;
+  std::optional<LayoutError> error;
+  if (cached_) {
+    const Diagram& diagram = EnsureDiagram();
+    bottom = diagram.bottom();
+    count = diagram.count();
+    error = diagram.error();
+  } else {
+    LayoutPass pass(listing, &table_);
+    ExtentCanvas extents;
+    LayoutPass::PrepareCanvas(extents);
+    try {
+      pass.Run(extents, 0, listing.size());
+    } catch (const LayoutError& stopped) {
+      error = stopped;
+    }
+    bottom = extents.diagram_bottom();
+    count = pass.state().count;
+  }
+
   // Rails, long enough to reach the bottom of any diagram.
-  const int rail_end = std::max(kRailLength, diagram.bottom() + kScrollStep);
+  const int rail_end = std::max(kRailLength, bottom + kScrollStep);
   canvas.SetPenWidth(2);
   canvas.SetPenColor(kRed);
   DrawLine(canvas, kLeftRail, 0, kLeftRail, rail_end);
@@ -70,27 +104,25 @@ void LadderView::DrawListing(Canvas& canvas, int scroll) {
   count_ = 0;
 
   if (cached_) {
-    diagram.Draw(canvas, &table_, shift, shift + canvas.height());
+    diagram_->Draw(canvas, &table_, shift, shift + canvas.height());
   } else {
-    LayoutPass pass(listing, &table_);
+    LayoutPass pass(listing, &table_, /*write_table=*/false);
     try {
       pass.Run(canvas, 0, listing.size());
     } catch (const LayoutError&) {
     }
   }
-  count_ = diagram.count();
-  if (diagram.error()) throw *diagram.error();
+  count_ = count;
+  if (error) throw *error;
 
-  const int h = canvas.height();
-  last_range_.maximum = std::max(
-      0, CeilDiv(int64_t{diagram.bottom()} + kScrollStep - h, kScrollStep));
-  last_range_.minimum = 0;
-  last_range_.large_change = std::max(1, h / kScrollStep);
-  if (services_) {
-    services_->SetRange(last_range_.maximum, last_range_.minimum,
-                        last_range_.large_change);
-  }
+  last_range_ = RangeOfDiagram(bottom, canvas.height());
   if (selection_.first >= 0) DrawSelectionMark(canvas);
+}
+
+std::optional<ScrollRange> LadderView::RangeFor(int height) {
+  const Diagram& diagram = EnsureDiagram();
+  if (diagram.error()) return std::nullopt;
+  return RangeOfDiagram(diagram.bottom(), height);
 }
 
 int LadderView::RungOf(int entry) {
@@ -99,7 +131,7 @@ int LadderView::RungOf(int entry) {
   rung_ = -1;
   Tokens tokens;
   for (int j = entry; j >= 0; --j) {
-    Tokenize(listing_->line(j), &tokens);
+    Tokenize(listing_->line(j), &tokens, listing_->encoding());
     if (!tokens.empty() && tokens[0] == "SOR") return rung_ = j;
   }
   return -1;
@@ -110,8 +142,11 @@ void LadderView::DrawSelectionMark(Canvas& canvas) {
       static_cast<size_t>(selection_.last) >= listing_->size()) {
     return;
   }
-  int ul = 10000, ur = 0, ut = 10000, ub = 0;
-  for (int e = selection_.first; e <= selection_.last; ++e) {
+  // The union starts from the first entry's own box, so that entries far
+  // down or across the diagram are marked where they are.
+  const ElementBox& first = table_[selection_.first];
+  int ul = first.left, ur = first.right, ut = first.top, ub = first.bottom;
+  for (int e = selection_.first + 1; e <= selection_.last; ++e) {
     const ElementBox& box = table_[e];
     ul = std::min(ul, box.left);
     ur = std::max(ur, box.right);
@@ -126,7 +161,7 @@ void LadderView::DrawSelectionMark(Canvas& canvas) {
     canvas.Rectangle(x1, y1, x2, y2);
   };
   Tokens tokens;
-  Tokenize(listing_->line(selection_.first), &tokens);
+  Tokenize(listing_->line(selection_.first), &tokens, listing_->encoding());
   const std::string_view mnemonic = tokens.mnemonic();
   if (mnemonic == "SOR") {
     mark(kPink, ul, ut - 28, ur - 1, ub - 20);
@@ -148,9 +183,8 @@ int LadderView::HitTest(int x1, int y1, int x2, int y2) {
   int last = -1;
   if (cached_ && diagram_ && count_ == diagram_->count()) {
     if (!hit_index_) hit_index_ = std::make_unique<HitIndex>(table_, count_);
-    const HitRange hit = hit_index_->Find(table_, x1, y1, x2, y2);
-    selection_ = {hit.first, hit.last};
-    return hit.first;
+    selection_ = hit_index_->Find(table_, x1, y1, x2, y2);
+    return selection_.first;
   }
   for (int e = 0; e < count_; ++e) {
     const ElementBox& box = table_[e];
@@ -165,19 +199,16 @@ int LadderView::HitTest(int x1, int y1, int x2, int y2) {
   return first;
 }
 
-void LadderView::SelectAt(MouseButton button, int x, int y) {
-  if (button != MouseButton::kLeft) return;
+PressResult LadderView::SelectAt(MouseButton button, int x, int y) {
+  PressResult result;
+  if (button != MouseButton::kLeft) return result;
   const int first = HitTest(x, y, x, y);
-  if (first < 0) return;
-  if (services_) services_->Redraw();
-  if (services_ && caption_follows_selection_ && listing_) {
-    services_->SetCaption(listing_->ToUtf8(listing_->line(first)));
-  }
-  if (services_) services_->SetPanelText(0, BoxText(table_[first]));
-}
-
-void LadderView::ShowPointerAt(int x, int y) {
-  if (services_) services_->SetPanelText(1, PointerText(x, y));
+  result.selection = selection_;
+  if (first < 0) return result;
+  result.hit = true;
+  if (listing_) result.line = listing_->ToUtf8(listing_->line(first));
+  result.box = BoxText(table_[first]);
+  return result;
 }
 
 size_t LadderView::MemoryUsed() const {

@@ -2,6 +2,7 @@
 // (F3) stepping from change to change, in the real event loop.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QScrollBar>
 #include <QTest>
@@ -53,6 +54,7 @@ TEST_F(CompareWindowTest, MarksTheChangesAndF3StepsThroughThem) {
   Write("old.txt", Rungs(60));
   EXPECT_EQ(MarkPixels(picture(), picture().rect()), 0);
   window.CompareWith("old.txt");
+  QCoreApplication::processEvents();
   ASSERT_TRUE(boxes_.empty()) << boxes_.front().text.toStdString();
   ASSERT_NE(window.change_marks(), nullptr);
   // The stops: the SOR lines of rung 1 and of the inserted rung.
@@ -95,6 +97,8 @@ TEST_F(CompareWindowTest, WithoutAComparisonF3ChangesNothing) {
 TEST_F(CompareWindowTest, AnUnreadableOldVersionIsToldAndNothingIsMarked) {
   TFrmMain& window = Open(Rungs(3));
   window.CompareWith("missing.txt");
+  // The box shows once control is back in the event loop.
+  QCoreApplication::processEvents();
   ASSERT_EQ(boxes_.size(), 1u);
   EXPECT_TRUE(boxes_[0].text.contains("missing.txt"));
   EXPECT_EQ(window.change_marks(), nullptr);

@@ -44,7 +44,7 @@ TEST(ChangeMarksTest, EachKindOfChangeIsMarkedWhereItIs) {
   EXPECT_EQ(marks.NextStop(6), 9);
   EXPECT_EQ(marks.NextStop(13), 1);  // round again
 
-  ladder::LadderView view(nullptr);
+  ladder::LadderView view;
   view.SetListing(&b.listing());
   ladder::RecordingCanvas canvas(800, 2000);
   view.DrawListing(canvas);
@@ -112,7 +112,7 @@ TEST(ChangeMarksTest, MarksOnlyWhatThePictureShows) {
   const Version a(exports::ReadProgram(many, "old.txt"));
   const Version b(exports::ReadProgram(changed, "new.txt"));
   const ChangeMarks marks(CompareVersions(a, b));
-  ladder::LadderView view(nullptr);
+  ladder::LadderView view;
   view.SetListing(&b.listing());
   ladder::RecordingCanvas canvas(800, 400);
   view.DrawListing(canvas);  // the top of the diagram only
