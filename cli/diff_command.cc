@@ -8,6 +8,7 @@
 
 #include "cli/command.h"
 #include "cli/diff_picture.h"
+#include "cli/output_file.h"
 #include "compare/diff.h"
 #include "compare/report.h"
 #include "compare/version.h"
@@ -66,9 +67,14 @@ class DiffCommand : public Command {
         return kExitUnusable;
       }
     } else {
-      Print(stdout, format == "json" ? compare::JsonReport(changes)
-                                     : compare::TextReport(changes));
-      if (std::fflush(stdout) != 0) return kExitUnusable;
+      const std::string report = format == "json"
+                                     ? compare::JsonReport(changes)
+                                     : compare::TextReport(changes);
+      if (const std::optional<std::string> failure =
+              WriteOutputFile(kStandardOutput, report)) {
+        Complain(CannotWrite(kStandardOutput, *failure));
+        return kExitUnusable;
+      }
     }
     return diff.same() ? kExitOk : kExitFailed;
   }
@@ -79,7 +85,7 @@ class DiffCommand : public Command {
   QCommandLineOption output_{
       {"o", "output"},
       "Draw the changed rungs, OLD above NEW, to OUT: PNG, SVG or PDF by its "
-      "ending.",
+      "ending; - writes PNG to standard output.",
       "OUT"};
 };
 

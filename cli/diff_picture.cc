@@ -2,17 +2,20 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <algorithm>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "cli/command.h"
+#include "cli/output_file.h"
 #include "cli/svg_writer.h"
 #include "cli/text_metrics.h"
 #include "compare/change_sheet.h"
@@ -25,12 +28,6 @@ namespace {
 // PDF readers refuse pages taller than 200 inches; a longer sheet goes on
 // more pages.
 constexpr int kPdfPageRows = 14000;
-
-bool SaveBytes(const QString& path, const QByteArray& bytes) {
-  QSaveFile file(path);
-  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() &&
-         file.commit();
-}
 
 QByteArray PngBytes(const QImage& image) {
   QByteArray bytes;
@@ -97,8 +94,16 @@ bool WriteDiffPicture(const QString& path, const compare::Version& old_version,
                 ? PdfBytes(canvas.image())
                 : PngBytes(canvas.image());
   }
-  if (bytes.isEmpty() || !SaveBytes(path, bytes)) {
-    Complain("Cannot write file \"" + path.toStdString() + "\"");
+  std::optional<std::string> failure;
+  if (bytes.isEmpty()) {
+    failure = "The picture could not be encoded";
+  } else {
+    failure = WriteOutputFile(
+        QFile::encodeName(path).toStdString(),
+        std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+  }
+  if (failure) {
+    Complain(CannotWrite(path.toStdString(), *failure));
     return false;
   }
   return true;

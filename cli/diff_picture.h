@@ -8,8 +8,9 @@
 
 namespace cli {
 
-// The kind follows the name's ending (.svg, .pdf, else PNG). On failure
-// says so on standard error and returns false.
+// The kind follows the name's ending (.svg, .pdf, else PNG; "-" is PNG on
+// standard output), written as every output of the tool is. On failure says
+// so on standard error and returns false.
 bool WriteDiffPicture(const QString& path, const compare::Version& old_version,
                       const compare::Version& new_version,
                       const compare::ProgramDiff& diff, const QString& old_name,
