@@ -100,15 +100,20 @@ marked() {
 wait_for marked || fail "no orange mark in the window"
 echo "ok: the changed rung is marked"
 
-xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
+# Keys go to the window that has the focus, as a person's would.
+active() {
+  xdotool windowactivate "$wid" 2>/dev/null
+  [[ "$(xdotool getactivewindow 2>/dev/null)" == "$wid" ]]
+}
+wait_for active || fail "the window does not get the focus"
 caption_is() { [[ "$(xdotool getwindowname "$wid")" == "$1" ]]; }
-xdotool key --window "$wid" F3
+xdotool key F3
 wait_for caption_is "SOR" || fail "caption is '$(xdotool getwindowname "$wid")' after F3"
 echo "ok: F3 selected the first change"
 first="$out/first-change.png"
 import -window root "$first"
 
-xdotool key --window "$wid" F3
+xdotool key F3
 second="$out/second-change.png"
 scrolled() {
   import -window root "$second"
