@@ -14,7 +14,6 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScrollBar>
-#include <QSignalBlocker>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -153,47 +152,41 @@ void TFrmMain::FormCreate() {
   // Creation runs before the event loop, outside any handler, so the box
   // can show at once, before the window does.
   try {
-    Load();
+    Load(file_);
   } catch (const std::exception& error) {
     ShowErrorBox(error.what());
   }
   // What is drawn over every pass: the changes, while comparing.
-  model_.set_overlay([this](ladder::Canvas& canvas,
-                            const ladder::LadderView& ladder) {
-    if (marks_) marks_->Draw(canvas, ladder.table(), ladder.count());
-  });
+  model_.set_overlay(
+      [this](ladder::Canvas& canvas, const ladder::LadderView& ladder) {
+        if (marks_) marks_->Draw(canvas, ladder.table(), ladder.count());
+      });
 }
 
-void TFrmMain::Load() {
+void TFrmMain::Load(const QString& file) {
   exports::Program program =
-      exports::LoadProgram(QFile::encodeName(file_).toStdString());
+      exports::LoadProgram(QFile::encodeName(file).toStdString());
   auto listing = std::make_unique<ladder::Listing>(
-      ladder::Listing::FromBytes(program.bytes));
+      ladder::Listing::FromBytes(program.bytes, program.looks_utf16));
   program.bytes = std::string();  // the listing holds the text
   model_.SetListing(listing.get());
   listing_ = std::move(listing);
   program_ = std::move(program);
+  file_ = file;
 }
 
 void TFrmMain::OpenFile(const QString& file) {
   ReportingErrors([&] {
-    const QString previous = file_;
-    file_ = file;
-    try {
-      Load();
-    } catch (...) {
-      file_ = previous;
-      throw;
-    }
-    // Nothing of the new listing is selected yet, nor compared.
+    Load(file);
+    // Nothing of the new listing is selected or compared yet, and it shows
+    // from its top.
     comparison_.reset();
     marks_.reset();
     setWindowTitle(QString::fromLatin1(kCaption));
     SetPanelText(0, "");
-    {
-      const QSignalBlocker blocker(ScrollBar1_);
-      ScrollBar1_->setValue(0);
-    }
+    // The model shows a new listing from its top already: the scroll bar
+    // follows without a redraw of its own.
+    ScrollBar1_->setValue(0);
     Redraw();
   });
 }

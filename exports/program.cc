@@ -74,24 +74,8 @@ const RungOrigin* Program::RungOfLine(int line) const {
 
 Format DetectFormat(std::string_view bytes) {
   if (bytes.starts_with(kUtf8Bom)) bytes.remove_prefix(kUtf8Bom.size());
-  // XML in UTF-16 starts with its byte-order mark, then (spaces aside) the
-  // '<' of its declaration or root; other text in UTF-16 is a listing, which
-  // the check says looks like UTF-16.
-  const bool little = bytes.starts_with("\xFF\xFE");
-  if (little || bytes.starts_with("\xFE\xFF")) {
-    for (size_t i = 2; i < bytes.size(); i += 2) {
-      // Bytes read from a file end at the first NUL, which may be the high
-      // byte of the first character.
-      const char next = i + 1 < bytes.size() ? bytes[i + 1] : '\0';
-      const char high = little ? next : bytes[i];
-      const char low = little ? bytes[i] : next;
-      if (high != 0) break;
-      if (IsSpace(low)) continue;
-      if (low == '<') return Format::kL5x;
-      break;
-    }
-    return Format::kListing;
-  }
+  // No UTF-16 export reaches here whole: the file's text ends at its first
+  // NUL. Such a file is a listing, which the check says looks like UTF-16.
   const std::string_view text = SkipSpace(bytes);
   if (text.starts_with("<?xml") || text.starts_with("<RSLogix5000Content")) {
     return Format::kL5x;
@@ -118,8 +102,8 @@ Program ReadProgram(std::string_view bytes, const std::string& file_name) {
 
 Program LoadProgram(const std::string& path) {
   bool looks_utf16 = false;
-  Program program =
-      ReadProgram(ladder::ReadListingFile(path, &looks_utf16), path);
+  const std::string bytes = ladder::ReadListingFile(path, &looks_utf16);
+  Program program = ReadProgram(bytes, path);
   program.looks_utf16 = looks_utf16;
   return program;
 }

@@ -99,20 +99,34 @@ TEST(L5xReaderTest, ExportOfOneAddOnInstructionWithItsScanModeRoutines) {
 TEST(L5xReaderTest, ExportOfOneProgramTellsWhatItLeavesOut) {
   const std::string file = Data("one_program.L5X");
   const Program program = LoadProgram(file);
-  EXPECT_EQ(
-      program.bytes,
-      Lines({"//COMM Conveyor/Main", "SOR", "JSR Jam 0", "JSR Sort 0", "EOR",
-             "//COMM Conveyor/Jam", "SOR", "XIC Eye_1", "XIC Eye_2",
-             "TON Jam_Timer 2000 0", "XIC Jam_Timer.DN", "OTL Jam", "EOR",
-             "//COMM \"Conveyor/Sort: function block diagram routine of "
-             "2 sheets, not shown\"",
-             "//COMM \"Conveyor/Steps: sequential function chart routine "
-             "of 2 steps, not shown\"",
-             "END"}));
+  EXPECT_EQ(program.bytes,
+            Lines({"//COMM Conveyor/Main",
+                   "SOR",
+                   "JSR Jam 0",
+                   "JSR Sort 0",
+                   "EOR",
+                   "//COMM Conveyor/Jam",
+                   "SOR",
+                   "XIC Eye_1",
+                   "XIC Eye_2",
+                   "TON Jam_Timer 2000 0",
+                   "XIC Jam_Timer.DN",
+                   "OTL Jam",
+                   "EOR",
+                   "//LINE \"pending edit, rung type I\"",
+                   "SOR",
+                   "XIC Reset",
+                   "OTU Jam",
+                   "EOR",
+                   "//COMM \"Conveyor/Sort: function block diagram routine of "
+                   "2 sheets, not shown\"",
+                   "//COMM \"Conveyor/Steps: sequential function chart routine "
+                   "of 2 steps, not shown\"",
+                   "END"}));
   EXPECT_EQ(program.warnings,
             (std::vector<std::string>{
-                file + ":16: warning: Conveyor/Jam holds 1 rungs of pending "
-                       "edits; only its rungs of type N are drawn",
+                file + ":16: warning: Conveyor/Jam holds 1 rung of pending "
+                       "edits; each is drawn with its rung type above it",
                 file + ":30: warning: Conveyor/Sort is a function block "
                        "diagram routine of 2 sheets; shown as a remark",
                 file + ":36: warning: Conveyor/Steps is a sequential function "
