@@ -62,7 +62,7 @@ Extent Measure(const std::vector<ladder::CanvasOp>& ops) {
 
 class SheetWriter {
  public:
-  SheetWriter(ladder::Canvas& canvas) : canvas_(canvas) {}
+  explicit SheetWriter(ladder::Canvas& canvas) : canvas_(canvas) {}
 
   int y() const { return y_; }
   int width() const { return width_; }
@@ -120,10 +120,11 @@ class SheetWriter {
                      extent.bottom);
     ladder::DrawLine(canvas_, ladder::kRightRail, extent.top,
                      ladder::kRightRail, extent.bottom);
-    Lay(listing, rung, canvas_, &table);
+    const int laid_out = Lay(listing, rung, canvas_, &table);
     for (const int line : marked) {
+      // Lines past one the pass stopped at have no box.
       const int i = line - rung.first_line;
-      if (i < 0 || static_cast<size_t>(i) >= listing.size()) continue;
+      if (i < 0 || i >= laid_out) continue;
       const ladder::ElementBox& box = table[static_cast<size_t>(i)];
       Frame(box.left - 2, box.top - 2, box.right + 2, box.bottom + 2);
     }
@@ -135,8 +136,10 @@ class SheetWriter {
   }
 
  private:
-  void Lay(const ladder::Listing& listing, const Rung& rung,
-           ladder::Canvas& canvas, std::vector<ladder::ElementBox>* table) {
+  // Lays the rung out, numbered as in its version; returns the lines laid
+  // out.
+  int Lay(const ladder::Listing& listing, const Rung& rung,
+          ladder::Canvas& canvas, std::vector<ladder::ElementBox>* table) {
     ladder::LayoutPass pass(listing, table);
     pass.state().rung_number = rung.number;
     ladder::LayoutPass::PrepareCanvas(canvas);
@@ -145,6 +148,7 @@ class SheetWriter {
     } catch (const ladder::LayoutError&) {
       // The rung draws as far as it can, as in the window.
     }
+    return pass.state().count;
   }
 
   ladder::Canvas& canvas_;

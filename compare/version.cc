@@ -63,14 +63,6 @@ Version::Version(exports::Program program)
   Split();
 }
 
-std::string Version::InstructionText(int line) const {
-  ladder::Tokens tokens;
-  ladder::Tokenize(listing_.line(static_cast<size_t>(line)), &tokens);
-  std::string text;
-  AppendTokens(listing_, tokens, 0, &text);
-  return text;
-}
-
 void Version::Split() {
   const std::vector<exports::RoutineOrigin>& origins = program_.routines;
   size_t next_origin = 0;  // the next routine of the export

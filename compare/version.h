@@ -63,10 +63,6 @@ class Version {
   const exports::Program& program() const { return program_; }
   const std::vector<Routine>& routines() const { return routines_; }
 
-  // The tokens of `line` as UTF-8, joined by spaces and quoted where the
-  // tokeniser needs it.
-  std::string InstructionText(int line) const;
-
  private:
   void Split();
 
