@@ -9,6 +9,7 @@
 #include <memory>
 #include <string_view>
 
+#include "compare/change_marks.h"
 #include "exports/program.h"
 #include "ladder/canvas.h"
 #include "ladder/ladder_view.h"
@@ -65,13 +66,20 @@ class TFrmMain : public QMainWindow, public ladder::WindowServices {
   void OpenFile(const QString& file);
   // The viewing commands of ladderview; in ladderview-basic they do
   // nothing. Open asks for a file, Find for a text (Find next looks for it
-  // again after the selection), Go to for a rung; Print prints the whole
-  // diagram.
+  // again after the selection; while comparing, in either program, it steps
+  // to the next change), Go to for a rung; Print prints the whole diagram.
   void Open1Click();
   void Find1Click();
   void FindNext1Click();
   void Goto1Click();
   void Print1Click();
+  // Compares what is shown with `old_file`: the rungs that differ are marked
+  // in the picture and Find next steps from change to change. When
+  // `old_file` cannot be read, the error box says so and nothing is marked.
+  void CompareWith(const QString& old_file);
+  // Selects the next change after the selection, as a press on its rung
+  // would, and scrolls it into view; does nothing when not comparing.
+  void NextChange();
 
   // Empties the picture and draws the listing at the scroll bar's position,
   // once. Lets its failure through to the caller.
@@ -92,6 +100,8 @@ class TFrmMain : public QMainWindow, public ladder::WindowServices {
   // The uses of the selected element's tags, shown as the tool tip of the
   // selected element; empty without a selection.
   QString SelectedUses();
+  // The comparison shown, or null.
+  const compare::ChangeMarks* change_marks() const { return marks_.get(); }
   QString PanelText(int panel) const;
 
  protected:
@@ -127,6 +137,8 @@ class TFrmMain : public QMainWindow, public ladder::WindowServices {
   // The cross-reference of `xref_listing_`, made when first asked for.
   std::unique_ptr<ladder::CrossReference> xref_;
   const ladder::Listing* xref_listing_ = nullptr;
+  std::unique_ptr<compare::Comparison> comparison_;
+  std::unique_ptr<compare::ChangeMarks> marks_;
 
   ToolBar* tlb1_ = nullptr;
   QFrame* ScrollBox1_ = nullptr;

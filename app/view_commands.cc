@@ -81,6 +81,11 @@ void TFrmMain::Find1Click() {
 }
 
 void TFrmMain::FindNext1Click() {
+  // While comparing, Find next steps from change to change.
+  if (change_marks() != nullptr) {
+    NextChange();
+    return;
+  }
   if (!Viewer()) return;
   // Nothing to look for yet: ask, as Find does.
   if (find_text_.isEmpty()) {
