@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
@@ -13,6 +14,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QPrintDialog>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
@@ -48,7 +50,11 @@ class DialogAnswer {
     QObject::connect(&timer_, &QTimer::timeout, [this] {
       QWidget* dialog = QApplication::activeModalWidget();
       if (dialog == nullptr || dialog->objectName() != name_) {
-        if (clock_.elapsed() > 5000) timer_.stop();
+        if (clock_.elapsed() > 5000) {
+          // Another dialog would block the test for good: it fails instead.
+          if (auto* other = qobject_cast<QDialog*>(dialog)) other->reject();
+          timer_.stop();
+        }
         return;
       }
       timer_.stop();
@@ -76,6 +82,21 @@ std::function<void(QWidget*)> Type(const QString& text) {
     edit->selectAll();
     QTest::keyClicks(edit, text);
     QTest::keyClick(edit, Qt::Key_Return);
+  };
+}
+
+// Types a file's path into the file dialog and chooses its Open button: a
+// Return could go to the completer's list of names instead.
+std::function<void(QWidget*)> ChooseFile(const QString& path) {
+  return [path](QWidget* dialog) {
+    auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(edit, nullptr);
+    QTest::keyClicks(edit, path);
+    auto* buttons = dialog->findChild<QDialogButtonBox*>();
+    ASSERT_NE(buttons, nullptr);
+    QPushButton* open = buttons->button(QDialogButtonBox::Open);
+    ASSERT_NE(open, nullptr);
+    QTest::mouseClick(open, Qt::LeftButton);
   };
 }
 
@@ -206,7 +227,7 @@ TEST_F(ViewCommandTest, OpenReplacesTheDiagramAndAnUnreadableFileKeepsIt) {
     file.write("SOR\nXIC Pump_On\nOTE Pump\nEOR\nEND\n");
   }
   {
-    DialogAnswer answer(QStringLiteral("OpenDialog"), Type(other));
+    DialogAnswer answer(QStringLiteral("OpenDialog"), ChooseFile(other));
     Key("Ctrl+O");
     ASSERT_TRUE(answer.shown());
   }
@@ -225,7 +246,7 @@ TEST_F(ViewCommandTest, OpenReplacesTheDiagramAndAnUnreadableFileKeepsIt) {
   }
   {
     // The tool button for Open asks as well.
-    DialogAnswer answer(QStringLiteral("OpenDialog"), Type(broken));
+    DialogAnswer answer(QStringLiteral("OpenDialog"), ChooseFile(broken));
     QTest::mouseClick(window().findChild<QToolButton*>(QStringLiteral("btn3")),
                       Qt::LeftButton);
     ASSERT_TRUE(answer.shown());
