@@ -6,16 +6,17 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHelpEvent>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QMetaObject>
 #include <QPrintDialog>
-#include <QPushButton>
 #include <QScrollBar>
+#include <QSettings>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -41,24 +42,28 @@ std::string LongListing() {
 }
 
 // Answers the modal dialog named `name` once it shows: `answer` gets it.
-// Returns whether it showed within five seconds.
+// shown() tells whether it showed.
 class DialogAnswer {
  public:
   DialogAnswer(const QString& name, std::function<void(QWidget*)> answer)
       : name_(name), answer_(std::move(answer)) {
     timer_.setInterval(10);
     QObject::connect(&timer_, &QTimer::timeout, [this] {
+      // It waits as long as the dialog takes to show on a loaded machine;
+      // the test goes on without it when none shows.
       QWidget* dialog = QApplication::activeModalWidget();
       if (dialog == nullptr || dialog->objectName() != name_) {
-        if (clock_.elapsed() > 5000) {
-          // Another dialog would block the test for good: it fails instead.
+        // Another dialog would block the test for good: it fails instead.
+        if (dialog != nullptr && clock_.elapsed() > 20000) {
           if (auto* other = qobject_cast<QDialog*>(dialog)) other->reject();
-          timer_.stop();
         }
         return;
       }
-      timer_.stop();
+      // Answered, and still open a second later (a busy dialog may let an
+      // answer pass): answered again.
+      if (shown_ && answered_.elapsed() < 1000) return;
       shown_ = true;
+      answered_.start();
       answer_(dialog);
     });
     clock_.start();
@@ -71,6 +76,7 @@ class DialogAnswer {
   std::function<void(QWidget*)> answer_;
   QTimer timer_;
   QElapsedTimer clock_;
+  QElapsedTimer answered_;
   bool shown_ = false;
 };
 
@@ -85,23 +91,34 @@ std::function<void(QWidget*)> Type(const QString& text) {
   };
 }
 
-// Types a file's path into the file dialog and chooses its Open button: a
-// Return could go to the completer's list of names instead.
+// Goes to the file's folder in the file dialog, types its name and accepts
+// the dialog as its Open button does. (Typed whole, a path is taken apart
+// by the dialog while it is still reading folders on a busy machine, and a
+// click or a Return could go to the list of names it offers.)
 std::function<void(QWidget*)> ChooseFile(const QString& path) {
   return [path](QWidget* dialog) {
+    auto* files = static_cast<QFileDialog*>(dialog);
     auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     ASSERT_NE(edit, nullptr);
-    QTest::keyClicks(edit, path);
-    auto* buttons = dialog->findChild<QDialogButtonBox*>();
-    ASSERT_NE(buttons, nullptr);
-    QPushButton* open = buttons->button(QDialogButtonBox::Open);
-    ASSERT_NE(open, nullptr);
-    QTest::mouseClick(open, Qt::LeftButton);
+    files->setDirectory(QFileInfo(path).absolutePath());
+    edit->clear();
+    QTest::keyClicks(edit, QFileInfo(path).fileName());
+    QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
   };
 }
 
 class ViewCommandTest : public WindowTest {
  protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    // Qt's file dialog keeps its history in the user's settings: each test
+    // keeps its own, in its folder, rather than sharing (and locking) one.
+    for (const QSettings::Format format :
+         {QSettings::NativeFormat, QSettings::IniFormat}) {
+      QSettings::setPath(format, QSettings::UserScope,
+                         QDir::current().filePath(QStringLiteral("settings")));
+    }
+  }
   void Key(const char* key) {
     // A closed dialog hands activation back to the window in its own time.
     window().activateWindow();

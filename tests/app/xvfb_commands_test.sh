@@ -158,14 +158,15 @@ rung_marked() {
 wait_for rung_marked || fail "rung 7 is not marked at the picture's top"
 echo "ok: rung 7 marked at the top"
 
-# Open another listing through the file dialog.
-answer ctrl+o "打开" "$work/other.txt"
+# Open another listing through the file dialog, which opens in the shown
+# file's folder.
+answer ctrl+o "打开" "other.txt"
 expect_caption "PLC IDE" "Open"
 answer ctrl+f "查找" "pump"
 expect_caption "XIC Pump_On" "the opened listing is shown"
 
 # An export that cannot be read: the error box, and the diagram stays.
-answer ctrl+o "打开" "$work/broken.L5X"
+answer ctrl+o "打开" "broken.L5X"
 wait_for dialog_shows "Rungwise V1.0" || fail "no error box for broken.L5X"
 echo "ok: error box for a file that cannot be read"
 xdotool key Return
