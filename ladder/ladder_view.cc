@@ -69,33 +69,10 @@ void LadderView::DrawListing(Canvas& canvas, int scroll) {
   const int shift = ClampCoordinate(int64_t{scroll} * kScrollStep);
   canvas.SetOrigin(0, shift);
 
-  // What the drawing needs before it starts: from the laid-out diagram, or,
-  // for the whole pass, from a pass of its own over a canvas that only
-  // measures. Nothing of the diagram serves the whole pass, so the two can
-  // be checked against each other.
-  int bottom = 0;
-  int count = 0;
-  std::optional<LayoutError> error;
-  if (cached_) {
-    const Diagram& diagram = EnsureDiagram();
-    bottom = diagram.bottom();
-    count = diagram.count();
-    error = diagram.error();
-  } else {
-    LayoutPass pass(listing, &table_);
-    ExtentCanvas extents;
-    LayoutPass::PrepareCanvas(extents);
-    try {
-      pass.Run(extents, 0, listing.size());
-    } catch (const LayoutError& stopped) {
-      error = stopped;
-    }
-    bottom = extents.diagram_bottom();
-    count = pass.state().count;
-  }
+  const Extent extent = Measure();
 
   // Rails, long enough to reach the bottom of any diagram.
-  const int rail_end = std::max(kRailLength, bottom + kScrollStep);
+  const int rail_end = std::max(kRailLength, extent.bottom + kScrollStep);
   canvas.SetPenWidth(2);
   canvas.SetPenColor(kRed);
   DrawLine(canvas, kLeftRail, 0, kLeftRail, rail_end);
@@ -112,17 +89,40 @@ void LadderView::DrawListing(Canvas& canvas, int scroll) {
     } catch (const LayoutError&) {
     }
   }
-  count_ = count;
-  if (error) throw *error;
+  count_ = extent.count;
+  if (extent.error) throw *extent.error;
 
-  last_range_ = RangeOfDiagram(bottom, canvas.height());
+  last_range_ = RangeOfDiagram(extent.bottom, canvas.height());
   if (selection_.first >= 0) DrawSelectionMark(canvas);
 }
 
 std::optional<ScrollRange> LadderView::RangeFor(int height) {
-  const Diagram& diagram = EnsureDiagram();
-  if (diagram.error()) return std::nullopt;
-  return RangeOfDiagram(diagram.bottom(), height);
+  const Extent extent = Measure();
+  if (extent.error) return std::nullopt;
+  return RangeOfDiagram(extent.bottom, height);
+}
+
+LadderView::Extent LadderView::Measure() {
+  Extent extent;
+  if (cached_) {
+    const Diagram& diagram = EnsureDiagram();
+    extent.bottom = diagram.bottom();
+    extent.count = diagram.count();
+    extent.error = diagram.error();
+    return extent;
+  }
+  const Listing& listing = listing_ ? *listing_ : EmptyListing();
+  LayoutPass pass(listing, &table_);
+  ExtentCanvas extents;
+  LayoutPass::PrepareCanvas(extents);
+  try {
+    pass.Run(extents, 0, listing.size());
+  } catch (const LayoutError& stopped) {
+    extent.error = stopped;
+  }
+  extent.bottom = extents.diagram_bottom();
+  extent.count = pass.state().count;
+  return extent;
 }
 
 int LadderView::RungOf(int entry) {
