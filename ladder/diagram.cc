@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
+
+#include "ladder/glyphs.h"
 
 namespace ladder {
 namespace {
 
 // Records how far up and down the drawing of a stretch reaches, and the
-// diagram's bottom, without drawing anything.
+// diagram's bottom, without drawing anything; on request it also checks the
+// picture's fit and how far right the drawing reaches.
 class ExtentCanvas : public Canvas {
  public:
   ExtentCanvas() : Canvas(0, 0) {}
@@ -20,18 +24,31 @@ class ExtentCanvas : public Canvas {
   int bottom() const { return bottom_; }
   int diagram_bottom() const { return diagram_bottom_; }
 
+  void set_fit(FitCheck* fit) { fit_ = fit; }
+  void set_measure_right(bool on) { measure_right_ = on; }
+  int line_right() const { return line_right_; }
+  int text_right() const { return text_right_; }
+
  protected:
-  void DoLine(int, int y1, int, int y2) override {
+  void DoLine(int x1, int y1, int x2, int y2) override {
     diagram_bottom_ = std::max({diagram_bottom_, y1, y2});
     Reach(std::min(y1, y2) - 2, std::max(y1, y2) + 2);
+    if (fit_) fit_->Line(x1, y1, x2, y2, pen());
+    if (measure_right_) line_right_ = std::max({line_right_, x1, x2});
   }
-  void DoText(int, int y, std::string_view) override {
+  void DoText(int x, int y, std::string_view text) override {
     diagram_bottom_ = std::max(diagram_bottom_, y + 15);
     Reach(y - kTextReach, y + kTextReach);
+    if (fit_) fit_->Text(x, y, text, font());
+    if (measure_right_ && !FitCheck::Blank(text)) {
+      text_right_ = std::max(
+          text_right_, ClampCoordinate(int64_t{x} + MeasureText(text).width));
+    }
   }
-  void DoEllipse(int, int y1, int, int y2) override {
+  void DoEllipse(int x1, int y1, int x2, int y2) override {
     diagram_bottom_ = std::max(diagram_bottom_, y2);
     Reach(y1 - 2, y2 + 2);
+    if (measure_right_) line_right_ = std::max({line_right_, x1, x2});
   }
   void DoRectangle(int, int y1, int, int y2) override { Reach(y1, y2); }
 
@@ -44,21 +61,59 @@ class ExtentCanvas : public Canvas {
   int top_ = INT_MAX;
   int bottom_ = INT_MIN;
   int diagram_bottom_ = 0;
+  FitCheck* fit_ = nullptr;
+  bool measure_right_ = false;
+  int line_right_ = 0;
+  int text_right_ = 0;
 };
 
 }  // namespace
 
 Diagram::Diagram(const Listing& listing, std::vector<ElementBox>* table)
     : listing_(listing) {
-  LayoutPass pass(listing, table);
+  FitCheck fit;
+  Build(table, &fit);
+  if (fit.fits()) return;
+  // Make room: the coils stand in the column the widest row asks for, and
+  // the right rail right of everything the lines then draw.
+  room_.widen = true;
+  room_.right_rail = kLeftRail;  // the rung ends' wires reach no further
+  room_.coil_column = Measure(table).coil_column;
+  const Reach reach = Measure(table);
+  room_.right_rail = std::max(
+      {kRightRail, room_.coil_column + (kRightRail - kCoilColumn),
+       ClampCoordinate(int64_t{reach.line_right} + 50),
+       ClampCoordinate(int64_t{reach.text_right} + 10)});
+  Build(table, nullptr);
+}
+
+Diagram::Reach Diagram::Measure(std::vector<ElementBox>* table) const {
+  LayoutPass pass(listing_, table, /*write_table=*/true, room_);
   ExtentCanvas extents;
+  extents.set_measure_right(true);
   LayoutPass::PrepareCanvas(extents);
-  const size_t lines = listing.size();
+  try {
+    pass.Run(extents, 0, listing_.size());
+  } catch (const LayoutError&) {
+  }
+  return {pass.coil_need(), extents.line_right(), extents.text_right()};
+}
+
+void Diagram::Build(std::vector<ElementBox>* table, FitCheck* fit) {
+  checkpoints_.clear();
+  error_.reset();
+  LayoutPass pass(listing_, table, /*write_table=*/true, room_);
+  ExtentCanvas extents;
+  extents.set_fit(fit);
+  LayoutPass::PrepareCanvas(extents);
+  const size_t lines = listing_.size();
   checkpoints_.reserve(lines / kStretchLines + 1);
   for (size_t begin = 0; begin < lines; begin += kStretchLines) {
     Checkpoint& checkpoint = checkpoints_.emplace_back();
     checkpoint.begin = begin;
     checkpoint.start = pass.state();
+    // Later lines draw nowhere above the rung's own row.
+    if (fit) fit->Forget(pass.state().rows.front().y - 64);
     extents.BeginStretch();
     try {
       pass.Run(extents, begin, std::min(lines, begin + kStretchLines));
@@ -77,7 +132,7 @@ Diagram::Diagram(const Listing& listing, std::vector<ElementBox>* table)
 
 void Diagram::Draw(Canvas& canvas, std::vector<ElementBox>* table, int top,
                    int bottom) const {
-  LayoutPass pass(listing_, table, /*write_table=*/false);
+  LayoutPass pass(listing_, table, /*write_table=*/false, room_);
   const size_t lines = listing_.size();
   for (const Checkpoint& checkpoint : checkpoints_) {
     if (checkpoint.bottom < top || checkpoint.top > bottom) continue;

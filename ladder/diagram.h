@@ -13,6 +13,7 @@
 
 #include "ladder/canvas.h"
 #include "ladder/error.h"
+#include "ladder/fit.h"
 #include "ladder/layout.h"
 #include "ladder/listing.h"
 
@@ -20,7 +21,9 @@ namespace ladder {
 
 class Diagram {
  public:
-  // Lays the whole listing out without drawing, writing `table`.
+  // Lays the whole listing out without drawing, writing `table`. The fixed
+  // layout stands when its picture shows every text whole (see FitCheck);
+  // otherwise the listing is laid out again making room (see Room).
   Diagram(const Listing& listing, std::vector<ElementBox>* table);
 
   // Draws every stretch whose drawing meets diagram rows [top, bottom] on
@@ -36,6 +39,13 @@ class Diagram {
   const std::optional<LayoutError>& error() const { return error_; }
   size_t MemoryUsed() const;
 
+  // Whether the fixed layout showed every text whole.
+  bool fits() const { return !room_.widen; }
+  // How the lines are laid out: the fixed layout when it fits.
+  const Room& room() const { return room_; }
+  // The drawing's width: up to and including the right rail.
+  int width() const { return room_.right_rail + 2; }
+
   static constexpr size_t kStretchLines = 128;
 
  private:
@@ -48,7 +58,20 @@ class Diagram {
     int bottom = 0;
   };
 
+  // One pass over the whole listing with `room`; with `fit`, checks the
+  // picture against it as the pass goes.
+  void Build(std::vector<ElementBox>* table, FitCheck* fit);
+  // Where a pass with room_ reaches right: the coils' column, and the
+  // rightmost line and text end.
+  struct Reach {
+    int coil_column = kCoilColumn;
+    int line_right = 0;
+    int text_right = 0;
+  };
+  Reach Measure(std::vector<ElementBox>* table) const;
+
   const Listing& listing_;
+  Room room_;
   std::vector<Checkpoint> checkpoints_;
   int count_ = 0;
   int last_entry_ = 0;

@@ -52,25 +52,26 @@ const Diagram& LadderView::EnsureDiagram() {
   return *diagram_;
 }
 
-void LadderView::DrawListing(Canvas& canvas, int scroll) {
+void LadderView::DrawListing(Canvas& canvas, int scroll, int across) {
   const Diagram& diagram = EnsureDiagram();
   const Listing& listing = listing_ ? *listing_ : EmptyListing();
   const int shift = ClampCoordinate(int64_t{scroll} * kScrollStep);
-  canvas.SetOrigin(0, shift);
+  canvas.SetOrigin(ClampCoordinate(int64_t{across} * kScrollStep), shift);
+  const int right_rail = diagram.room().right_rail;
 
   // Rails, long enough to reach the bottom of any diagram.
   const int rail_end = std::max(kRailLength, diagram.bottom() + kScrollStep);
   canvas.SetPenWidth(2);
   canvas.SetPenColor(kRed);
   DrawLine(canvas, kLeftRail, 0, kLeftRail, rail_end);
-  DrawLine(canvas, kRightRail, 0, kRightRail, rail_end);
+  DrawLine(canvas, right_rail, 0, right_rail, rail_end);
   LayoutPass::PrepareCanvas(canvas);
   count_ = 0;
 
   if (cached_) {
     diagram.Draw(canvas, &table_, shift, shift + canvas.height());
   } else {
-    LayoutPass pass(listing, &table_);
+    LayoutPass pass(listing, &table_, /*write_table=*/true, diagram.room());
     try {
       pass.Run(canvas, 0, listing.size());
     } catch (const LayoutError&) {
@@ -90,6 +91,24 @@ void LadderView::DrawListing(Canvas& canvas, int scroll) {
   }
   if (selection_.first >= 0) DrawSelectionMark(canvas);
 }
+
+ScrollRange LadderView::HorizontalRange(int picture_width) {
+  const Diagram& diagram = EnsureDiagram();
+  // A listing that fits keeps the fixed picture, which never scrolls across.
+  if (diagram.fits()) return {0, 0, 1};
+  ScrollRange range;
+  range.maximum = std::max(
+      0, CeilDiv(int64_t{diagram.width()} - picture_width, kScrollStep));
+  range.large_change = std::max(1, picture_width / kScrollStep);
+  return range;
+}
+
+DiagramSize LadderView::Size() {
+  const Diagram& diagram = EnsureDiagram();
+  return {diagram.width(), std::max(diagram.bottom(), 0) + 1};
+}
+
+bool LadderView::fits() { return EnsureDiagram().fits(); }
 
 int LadderView::RungOf(int entry) {
   if (entry == rung_of_entry_) return rung_;

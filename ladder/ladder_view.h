@@ -32,8 +32,21 @@ struct ScrollRange {
   friend bool operator==(const ScrollRange&, const ScrollRange&) = default;
 };
 
-// One scroll step moves the picture by this many pixels.
+// One scroll step moves the picture by this many pixels, down or across.
 inline constexpr int kScrollStep = 20;
+
+// A picture coordinate as a diagram coordinate, the picture scrolled by
+// `steps` along that axis.
+inline int DiagramCoordinate(int picture, int steps) {
+  return ClampCoordinate(int64_t{picture} + int64_t{steps} * kScrollStep);
+}
+
+// The whole drawing: both rails and every rung.
+struct DiagramSize {
+  int width = 0;
+  int height = 0;
+  friend bool operator==(const DiagramSize&, const DiagramSize&) = default;
+};
 
 class Diagram;
 class HitIndex;
@@ -56,7 +69,16 @@ class LadderView {
   // Draws the whole diagram on a fresh canvas, scrolled up by `scroll`
   // steps: rails, every line, then the selection mark. Throws LayoutError
   // at a line it cannot draw, keeping what was drawn.
-  void DrawListing(Canvas& canvas, int scroll = 0);
+  // `across` scrolls it left by that many steps.
+  void DrawListing(Canvas& canvas, int scroll = 0, int across = 0);
+  // The range of the horizontal scroll bar for a picture `picture_width`
+  // wide: to the right rail of a diagram that made room; a diagram that
+  // fits the fixed layout never scrolls across.
+  ScrollRange HorizontalRange(int picture_width);
+  // The size of the whole drawing, from the origin.
+  DiagramSize Size();
+  // Whether the fixed layout shows every text whole.
+  bool fits();
   void DrawSelectionMark(Canvas& canvas);
 
   // Selects every entry that meets the rectangle; returns first or -1.

@@ -27,6 +27,17 @@ inline constexpr int kLeftRail = 50;
 inline constexpr int kRightRail = 750;
 inline constexpr int kCoilColumn = 660;
 
+// How a pass makes room for what does not fit the fixed layout. The default
+// is the fixed layout itself; with `widen`, cells grow to their texts,
+// blocks to their operands, text blocks push what follows down, and coils
+// and the right rail stand in the given columns.
+struct Room {
+  bool widen = false;
+  int coil_column = kCoilColumn;
+  int right_rail = kRightRail;
+  friend bool operator==(const Room&, const Room&) = default;
+};
+
 // State of one pass, copyable so a pass can be resumed at any line.
 //
 // Rows: rows[0] is the rung's own row; every open branch group adds its
@@ -39,6 +50,8 @@ struct LayoutState {
     int h = 50;   // height, raised by the elements on the row
     int gap = 0;  // room left above the row for groups nested in the row
                   // before it
+    int text_right = 0;  // where the texts above the row's wire end (room
+                         // made only)
   };
   struct Group {
     int branch_x = 0;  // where the rows split off
@@ -72,7 +85,10 @@ class LayoutPass {
   // alone (`write_table` false): lines it skips would not finish the boxes
   // that its lines begin.
   LayoutPass(const Listing& listing, std::vector<ElementBox>* table,
-             bool write_table = true);
+             bool write_table = true, Room room = {});
+
+  // With room made: the column the coils laid out so far asked for.
+  int coil_need() const { return coil_need_; }
 
   LayoutState& state() { return state_; }
   const LayoutState& state() const { return state_; }
@@ -100,6 +116,8 @@ class LayoutPass {
   void ProgramEnd(Canvas& canvas);
   void FunctionBlock(Canvas& canvas, int i);
 
+  // Where the tag drawn at x0 - 5 ends; raises the row's text_right.
+  int TagRight(LayoutState::Row& r, int x0, std::string_view tag);
   std::string_view Operand(size_t index);  // throws the list error
   std::string_view ToUtf8(std::string_view bytes);
   LayoutState::Row& row() { return state_.rows[state_.current_row()]; }
@@ -115,6 +133,8 @@ class LayoutPass {
   Tokens tokens_;
   std::vector<OperandPair> pairs_;
   std::string scratch_;
+  Room room_;
+  int coil_need_ = kCoilColumn;
 };
 
 // Pixel bounds the layout keeps coordinates inside, so that no listing can
