@@ -14,6 +14,7 @@
 #include "cli/svg_writer.h"
 #include "cli/text_metrics.h"
 #include "ladder/error.h"
+#include "ladder/ladder_view.h"
 #include "ladder/recording_canvas.h"
 #include "raster/image_canvas.h"
 
@@ -32,6 +33,9 @@ bool SavePng(const QString& path, const QImage& image) {
          file.commit();
 }
 
+// The largest side of a picture the raster canvas draws and PNG holds here.
+constexpr int kMaxPngSide = 32767;
+
 class RenderCommand : public Command {
  public:
   void Declare(QCommandLineParser& parser) override {
@@ -43,6 +47,7 @@ class RenderCommand : public Command {
     parser.addPositionalArgument(
         "listing", "The ladder listing (default temp.txt).", "[listing]");
     parser.addOption(output_);
+    parser.addOption(whole_);
     picture_.AddTo(parser);
   }
 
@@ -58,9 +63,30 @@ class RenderCommand : public Command {
         LoadOrComplain(operands.value(0, kDefaultListing));
     if (!listing) return kExitUnusable;
 
+    int width = settings.width;
+    int height = settings.height;
+    int scroll = settings.scroll;
+    if (parser.isSet(whole_)) {
+      // The picture is the whole drawing, unscrolled.
+      ladder::LadderView measured(nullptr);
+      measured.SetListing(&*listing);
+      const ladder::DiagramSize size = measured.Size();
+      width = size.width;
+      height = size.height;
+      scroll = 0;
+      if (!svg && (width > kMaxPngSide || height > kMaxPngSide)) {
+        Complain("The whole picture is " + std::to_string(width) + " x " +
+                 std::to_string(height) +
+                 " pixels, more than one PNG image can hold (" +
+                 std::to_string(kMaxPngSide) +
+                 " a side); write it as SVG, which has no limit: -o "
+                 "OUT.svg");
+        return kExitUnusable;
+      }
+    }
+
     HeadlessWindow window(
-        &*listing, settings.width, settings.height, settings.scroll,
-        settings.basic,
+        &*listing, width, height, scroll, settings.basic,
         [svg](int width, int height) -> std::unique_ptr<ladder::Canvas> {
           if (svg) {
             return std::make_unique<ladder::RecordingCanvas>(width, height);
@@ -87,7 +113,7 @@ class RenderCommand : public Command {
       const auto& canvas =
           static_cast<const ladder::RecordingCanvas&>(*window.picture());
       const std::string text =
-          WriteSvg(canvas.ops(), settings.width, settings.height, LayOutText);
+          WriteSvg(canvas.ops(), width, height, LayOutText);
       saved = Save(output, QByteArray::fromStdString(text));
     } else {
       saved = SavePng(
@@ -107,6 +133,10 @@ class RenderCommand : public Command {
                              "The picture to write (default ladder.png).",
                              "OUT",
                              "ladder.png"};
+  QCommandLineOption whole_{
+      "whole",
+      "Draw the whole diagram, both rails and every rung, in one picture as "
+      "large as the drawing; --size and --scroll are then not used."};
   PictureOptions picture_;
 };
 

@@ -80,10 +80,10 @@ Diagram::Diagram(const Listing& listing, std::vector<ElementBox>* table)
   room_.right_rail = kLeftRail;  // the rung ends' wires reach no further
   room_.coil_column = Measure(table).coil_column;
   const Reach reach = Measure(table);
-  room_.right_rail = std::max(
-      {kRightRail, room_.coil_column + (kRightRail - kCoilColumn),
-       ClampCoordinate(int64_t{reach.line_right} + 50),
-       ClampCoordinate(int64_t{reach.text_right} + 10)});
+  room_.right_rail =
+      std::max({kRightRail, room_.coil_column + (kRightRail - kCoilColumn),
+                ClampCoordinate(int64_t{reach.line_right} + 50),
+                ClampCoordinate(int64_t{reach.text_right} + 10)});
   Build(table, nullptr);
 }
 

@@ -96,8 +96,7 @@ void DrawRoomyBlock(Canvas& canvas, int& cursor, int y, std::string_view name,
   const int right = ClampCoordinate(
       std::max(x0 + std::max<int64_t>(73, w) + 30, value_x + widest + 2));
   const int top = y - 20;
-  const int bottom =
-      n <= 4 ? y + 30 : ClampCoordinate(int64_t{y} + 12 * n - 7);
+  const int bottom = n <= 4 ? y + 30 : ClampCoordinate(int64_t{y} + 12 * n - 7);
   const int left = static_cast<int>(x0);
   DrawLine(canvas, left, top, right, top);
   DrawLine(canvas, right, top, right, bottom);
@@ -111,8 +110,8 @@ void DrawRoomyBlock(Canvas& canvas, int& cursor, int y, std::string_view name,
     DrawLabel(canvas, ClampCoordinate(value_x), row_y, pair.value);
   }
   cursor = right;
-  row_height = ClampCoordinate(std::max<int64_t>(
-      {row_height, 115, int64_t{bottom} - y + 85}));
+  row_height = ClampCoordinate(
+      std::max<int64_t>({row_height, 115, int64_t{bottom} - y + 85}));
 }
 
 }  // namespace ladder

@@ -123,8 +123,8 @@ void LayoutPass::Contact(Canvas& canvas, int i, ElementKind kind,
   const int y = r.y;
   if (room_.widen) {
     // The contact stands clear of the texts before it on the row.
-    const int x0 = ClampCoordinate(
-        std::max(int64_t{x} + 50, int64_t{r.text_right} + 5));
+    const int x0 =
+        ClampCoordinate(std::max(int64_t{x} + 50, int64_t{r.text_right} + 5));
     DrawLine(canvas, x, y, x0, y);
     r.x = x0;
     const std::string_view tag = ToUtf8(Operand(1));
@@ -132,8 +132,7 @@ void LayoutPass::Contact(Canvas& canvas, int i, ElementKind kind,
     int height = r.h;
     DrawElement(canvas, r.x, y, kind, tag, height);
     SetHeight(r, height);
-    SetEntry(i, x0 - 20, std::max(x0 + 40, tag_right), y - top_offset,
-             y + 30);
+    SetEntry(i, x0 - 20, std::max(x0 + 40, tag_right), y - top_offset, y + 30);
     return;
   }
   DrawLine(canvas, x, y, x + 50, y);
@@ -158,11 +157,16 @@ void LayoutPass::Coil(Canvas& canvas, int i, ElementKind kind) {
   const int x = r.x;
   const int y = r.y;
   if (room_.widen) {
-    // The coil column, unless the row or its texts already reach past it.
-    const int x0 = ClampCoordinate(std::max({int64_t{room_.coil_column},
-                                             int64_t{x} + 10,
-                                             int64_t{r.text_right} + 5}));
-    coil_need_ = std::max(coil_need_, x0);
+    // The row's first coil stands in the coil column, unless the row or its
+    // texts already reach past it; a coil after it follows like a contact.
+    const int x0 = r.past_coil
+                       ? ClampCoordinate(std::max(int64_t{x} + 50,
+                                                  int64_t{r.text_right} + 5))
+                       : ClampCoordinate(std::max({int64_t{room_.coil_column},
+                                                   int64_t{x} + 50,
+                                                   int64_t{r.text_right} + 5}));
+    if (!r.past_coil) coil_need_ = std::max(coil_need_, x0);
+    r.past_coil = true;
     DrawLine(canvas, x, y, x0, y);
     r.x = x0;
     const std::string_view tag = ToUtf8(Operand(1));
@@ -313,6 +317,7 @@ void LayoutPass::RungEnd(Canvas& canvas, int i) {
   SetEntry(i, x + 40, x + 60, y - 15, y + 25);
   r.x = kLeftRail;
   r.text_right = 0;
+  r.past_coil = false;
   r.y = ClampCoordinate(int64_t{y} + state_.rung_height);
   r.y0 = r.y;
   SetHeight(r, 50);
@@ -337,13 +342,14 @@ void LayoutPass::FunctionBlock(Canvas& canvas, int i) {
   const int y = r.y;
   // With room made, the box starts clear of the texts before it.
   const int x0 =
-      room_.widen ? ClampCoordinate(std::max(int64_t{x} + 40,
-                                             int64_t{r.text_right}))
-                  : ClampCoordinate(int64_t{x} + 40);
+      room_.widen
+          ? ClampCoordinate(std::max(int64_t{x} + 40, int64_t{r.text_right}))
+          : ClampCoordinate(int64_t{x} + 40);
   DrawLine(canvas, x, y, x0, y);
   r.x = x0;
   Entry(i).left = room_.widen ? x0 - 10 : x + 30;
-  Entry(i).top = y - 20;
+  // With room made, the box holds the name straddling the box's top edge.
+  Entry(i).top = room_.widen ? y - 27 : y - 20;
   const size_t n = tokens_.size() - 1;
   pairs_.resize(n);
   for (size_t j = 1; j <= n; ++j) {

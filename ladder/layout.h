@@ -50,8 +50,9 @@ struct LayoutState {
     int h = 50;   // height, raised by the elements on the row
     int gap = 0;  // room left above the row for groups nested in the row
                   // before it
-    int text_right = 0;  // where the texts above the row's wire end (room
-                         // made only)
+    int text_right = 0;      // where the texts above the row's wire end (room
+                             // made only)
+    bool past_coil = false;  // a coil stands on the row (room made only)
   };
   struct Group {
     int branch_x = 0;  // where the rows split off
