@@ -107,7 +107,20 @@ void TFrmMain::CreateControls() {
   ScrollBar1_->setRange(0, 100);
   ScrollBar1_->setSingleStep(1);
   ScrollBar1_->setPageStep(1);
-  row->addWidget(ScrollBox1_, 1);
+  // Below the picture, the horizontal scroll bar, shown only when the
+  // diagram made room beyond the picture's width.
+  auto* picture_column = new QVBoxLayout;
+  picture_column->setContentsMargins(0, 0, 0, 0);
+  picture_column->setSpacing(0);
+  picture_column->addWidget(ScrollBox1_, 1);
+  ScrollBar2_ = new QScrollBar(Qt::Horizontal, client);
+  ScrollBar2_->setObjectName(QStringLiteral("ScrollBar2"));
+  ScrollBar2_->setFixedHeight(kScrollBarWidth);
+  ScrollBar2_->setRange(0, 0);
+  ScrollBar2_->setSingleStep(1);
+  ScrollBar2_->hide();
+  picture_column->addWidget(ScrollBar2_);
+  row->addLayout(picture_column, 1);
   row->addWidget(ScrollBar1_);
   setCentralWidget(client);
 
@@ -119,6 +132,10 @@ void TFrmMain::CreateControls() {
   connect(Image1_, &ImageControl::Moved, this, &TFrmMain::Image1MouseMove);
   connect(Image1_, &ImageControl::WheelTurned, this,
           &TFrmMain::Image1MouseWheel);
+  connect(Image1_, &ImageControl::WheelTurnedAcross, this,
+          &TFrmMain::Image1MouseWheelAcross);
+  connect(ScrollBar2_, &QScrollBar::valueChanged, this,
+          &TFrmMain::ScrollBar2Change);
   connect(ScrollBar1_, &QScrollBar::valueChanged, this,
           &TFrmMain::ScrollBar1Change);
 
@@ -152,12 +169,13 @@ void TFrmMain::Exit1Click() {
 
 void TFrmMain::Image1MouseDown(Qt::MouseButton button, QPoint at) {
   ReportingErrors([&] {
-    ladder_.SelectAt(LadderButton(button), at.x(), DiagramY(at.y()));
+    ladder_.SelectAt(LadderButton(button), DiagramX(at.x()), DiagramY(at.y()));
   });
 }
 
 void TFrmMain::Image1MouseMove(QPoint at) {
-  ReportingErrors([&] { ladder_.ShowPointerAt(at.x(), DiagramY(at.y())); });
+  ReportingErrors(
+      [&] { ladder_.ShowPointerAt(DiagramX(at.x()), DiagramY(at.y())); });
 }
 
 void TFrmMain::Image1MouseWheel(int angle) {
@@ -174,7 +192,25 @@ void TFrmMain::Image1MouseWheel(int angle) {
   });
 }
 
+void TFrmMain::Image1MouseWheelAcross(int angle) {
+  ReportingErrors([&] {
+    wheel_angle_across_ += angle;
+    const int notches = wheel_angle_across_ / kNotch;
+    wheel_angle_across_ -= notches * kNotch;
+    // Turning away from the user shows what lies to the left.
+    if (notches != 0) {
+      ScrollBar2_->setValue(ScrollBar2_->value() -
+                            notches * kStepsPerNotch *
+                                ScrollBar2_->singleStep());
+    }
+  });
+}
+
 void TFrmMain::ScrollBar1Change(int /*position*/) {
+  ReportingErrors([this] { Redraw(); });
+}
+
+void TFrmMain::ScrollBar2Change(int /*position*/) {
   ReportingErrors([this] { Redraw(); });
 }
 
@@ -187,8 +223,19 @@ void TFrmMain::Redraw() {
 }
 
 void TFrmMain::DrawAt(int position) {
+  // The horizontal range depends on the picture's width alone; set before
+  // drawing, it clamps the position the pass draws at.
+  const ladder::ScrollRange across =
+      ladder_.HorizontalRange(Image1_->DevicePixelSize().width());
+  {
+    const QSignalBlocker blocker(ScrollBar2_);
+    ScrollBar2_->setMaximum(across.maximum);
+    ScrollBar2_->setPageStep(across.large_change);
+  }
+  // Showing or hiding the bar resizes the picture, which redraws it.
+  ScrollBar2_->setVisible(across.maximum > 0);
   Image1_->Clear();
-  ladder_.DrawListing(Image1_->Canvas(), position);
+  ladder_.DrawListing(Image1_->Canvas(), position, ScrollBar2_->value());
 }
 
 void TFrmMain::SetRange(int maximum, int minimum, int large_change) {
@@ -215,8 +262,12 @@ QString TFrmMain::PanelText(int panel) const {
   return StatusBar1_->PanelText(panel);
 }
 
+int TFrmMain::DiagramX(int x) const {
+  return ladder::DiagramCoordinate(x, ScrollBar2_->value());
+}
+
 int TFrmMain::DiagramY(int y) const {
-  return y + ladder::kScrollStep * ScrollBar1_->value();
+  return ladder::DiagramCoordinate(y, ScrollBar1_->value());
 }
 
 void TFrmMain::closeEvent(QCloseEvent* event) {

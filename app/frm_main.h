@@ -50,7 +50,10 @@ class TFrmMain : public QMainWindow, public ladder::WindowServices {
   void Image1MouseDown(Qt::MouseButton button, QPoint at);
   void Image1MouseMove(QPoint at);
   void Image1MouseWheel(int angle);
+  // Shift+wheel, or a wheel that turns sideways.
+  void Image1MouseWheelAcross(int angle);
   void ScrollBar1Change(int position);
+  void ScrollBar2Change(int position);
 
   // Window services of the ladder. Redraw lets its failure through to the
   // caller.
@@ -69,18 +72,22 @@ class TFrmMain : public QMainWindow, public ladder::WindowServices {
  private:
   void CreateControls();
   void DrawAt(int position);
-  // Picture y to diagram y: the picture shows the diagram scrolled up.
+  // Picture point to diagram point: the picture shows the diagram scrolled
+  // up and left.
+  int DiagramX(int x) const;
   int DiagramY(int y) const;
 
   Edition edition_;
   std::unique_ptr<ladder::Listing> listing_;
   ladder::LadderView ladder_;
   int wheel_angle_ = 0;  // turned but not yet a whole notch
+  int wheel_angle_across_ = 0;
 
   ToolBar* tlb1_ = nullptr;
   QFrame* ScrollBox1_ = nullptr;
   ImageControl* Image1_ = nullptr;
   QScrollBar* ScrollBar1_ = nullptr;
+  QScrollBar* ScrollBar2_ = nullptr;  // across, shown when needed
   PanelStatusBar* StatusBar1_ = nullptr;
 };
 

@@ -112,7 +112,15 @@ void ImageControl::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void ImageControl::wheelEvent(QWheelEvent* event) {
-  emit WheelTurned(event->angleDelta().y());
+  const QPoint delta = event->angleDelta();
+  if (event->modifiers() & Qt::ShiftModifier) {
+    // Some platforms turn a shifted wheel's motion sideways themselves.
+    emit WheelTurnedAcross(delta.y() != 0 ? delta.y() : delta.x());
+  } else if (delta.x() != 0 && delta.y() == 0) {
+    emit WheelTurnedAcross(delta.x());
+  } else {
+    emit WheelTurned(delta.y());
+  }
   event->accept();
 }
 

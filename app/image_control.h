@@ -51,6 +51,9 @@ class ImageControl : public QWidget {
   void Moved(QPoint at);
   // The wheel's turn in eighths of a degree, positive away from the user.
   void WheelTurned(int angle);
+  // The same with Shift held, or a wheel turned sideways: positive shows
+  // what lies to the left.
+  void WheelTurnedAcross(int angle);
 
  protected:
   void paintEvent(QPaintEvent* event) override;

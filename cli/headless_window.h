@@ -41,7 +41,6 @@ class HeadlessWindow : public ladder::WindowServices {
   void Press(int x, int y);
 
   const ladder::LadderView& ladder() const { return ladder_; }
-  ladder::LadderView& ladder() { return ladder_; }
   // The picture of the last redraw; null before the first.
   ladder::Canvas* picture() const { return picture_.get(); }
   const std::string& caption() const { return caption_; }

@@ -44,7 +44,7 @@ void LadderView::SetListing(const Listing* listing) {
   if (table_.size() < lines) table_.resize(lines);
 }
 
-const Diagram& LadderView::EnsureDiagram() {
+const Diagram& LadderView::EnsureDiagram() const {
   if (!diagram_) {
     diagram_ = std::make_unique<Diagram>(listing_ ? *listing_ : EmptyListing(),
                                          &table_);
@@ -92,7 +92,7 @@ void LadderView::DrawListing(Canvas& canvas, int scroll, int across) {
   if (selection_.first >= 0) DrawSelectionMark(canvas);
 }
 
-ScrollRange LadderView::HorizontalRange(int picture_width) {
+ScrollRange LadderView::HorizontalRange(int picture_width) const {
   const Diagram& diagram = EnsureDiagram();
   // A listing that fits keeps the fixed picture, which never scrolls across.
   if (diagram.fits()) return {0, 0, 1};
@@ -103,12 +103,12 @@ ScrollRange LadderView::HorizontalRange(int picture_width) {
   return range;
 }
 
-DiagramSize LadderView::Size() {
+DiagramSize LadderView::Size() const {
   const Diagram& diagram = EnsureDiagram();
   return {diagram.width(), std::max(diagram.bottom(), 0) + 1};
 }
 
-bool LadderView::fits() { return EnsureDiagram().fits(); }
+bool LadderView::fits() const { return EnsureDiagram().fits(); }
 
 int LadderView::RungOf(int entry) {
   if (entry == rung_of_entry_) return rung_;

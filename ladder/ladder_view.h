@@ -74,11 +74,11 @@ class LadderView {
   // The range of the horizontal scroll bar for a picture `picture_width`
   // wide: to the right rail of a diagram that made room; a diagram that
   // fits the fixed layout never scrolls across.
-  ScrollRange HorizontalRange(int picture_width);
+  ScrollRange HorizontalRange(int picture_width) const;
   // The size of the whole drawing, from the origin.
-  DiagramSize Size();
+  DiagramSize Size() const;
   // Whether the fixed layout shows every text whole.
-  bool fits();
+  bool fits() const;
   void DrawSelectionMark(Canvas& canvas);
 
   // Selects every entry that meets the rectangle; returns first or -1.
@@ -105,19 +105,20 @@ class LadderView {
   static std::string PointerText(int x, int y);
 
  private:
-  const Diagram& EnsureDiagram();
+  // Laid out on first use; the table is the layout's.
+  const Diagram& EnsureDiagram() const;
   int RungOf(int entry);
 
   WindowServices* services_;
   bool caption_follows_selection_;
   bool cached_ = true;
   const Listing* listing_ = nullptr;
-  std::unique_ptr<Diagram> diagram_;
+  mutable std::unique_ptr<Diagram> diagram_;
   std::unique_ptr<HitIndex> hit_index_;  // over the table of diagram_
   // The rung of the last element marked, so a redraw does not search again.
   int rung_of_entry_ = -1;
   int rung_ = -1;
-  std::vector<ElementBox> table_;
+  mutable std::vector<ElementBox> table_;
   int count_ = 0;
   Selection selection_;
   ScrollRange last_range_;
