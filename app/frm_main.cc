@@ -2,13 +2,19 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QEvent>
+#include <QFile>
 #include <QFont>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QList>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include "app/error_box.h"
@@ -55,8 +61,12 @@ ladder::MouseButton LadderButton(Qt::MouseButton button) {
 }  // namespace
 
 TFrmMain::TFrmMain(Edition edition, QWidget* parent)
+    : TFrmMain(edition, QString::fromLatin1(kListingFile), parent) {}
+
+TFrmMain::TFrmMain(Edition edition, const QString& file, QWidget* parent)
     : QMainWindow(parent),
       edition_(edition),
+      file_(file),
       ladder_(this, edition == Edition::kFull) {
   CreateControls();
   FormCreate();
@@ -71,6 +81,7 @@ void TFrmMain::CreateControls() {
   setObjectName(QStringLiteral("FrmMain"));
   setWindowTitle(QString::fromLatin1(kCaption));
   setWindowIcon(ApplicationIcon());
+  setAcceptDrops(true);
   QFont font(QStringLiteral("MS Sans Serif"));
   font.setPixelSize(11);
   setFont(font);
@@ -146,8 +157,58 @@ void TFrmMain::CreateControls() {
 void TFrmMain::FormCreate() {
   // The listing exists from here on, empty when it cannot be read.
   listing_ = std::make_unique<ladder::Listing>();
-  ReportingErrors([this] { *listing_ = ladder::LoadListing(kListingFile); });
   ladder_.SetListing(listing_.get());
+  ReportingErrors([this] { Load(); });
+}
+
+void TFrmMain::Load() {
+  exports::Program program =
+      exports::LoadProgram(QFile::encodeName(file_).toStdString());
+  auto listing = std::make_unique<ladder::Listing>(
+      ladder::Listing::FromBytes(program.bytes));
+  program.bytes = std::string();  // the listing holds the text
+  ladder_.SetListing(listing.get());
+  listing_ = std::move(listing);
+  program_ = std::move(program);
+}
+
+void TFrmMain::OpenFile(const QString& file) {
+  ReportingErrors([&] {
+    const QString previous = file_;
+    file_ = file;
+    try {
+      Load();
+    } catch (...) {
+      file_ = previous;
+      throw;
+    }
+    // Nothing of the new listing is selected yet.
+    setWindowTitle(QString::fromLatin1(kCaption));
+    SetPanelText(0, "");
+    {
+      const QSignalBlocker blocker(ScrollBar1_);
+      ScrollBar1_->setValue(0);
+    }
+    {
+      const QSignalBlocker blocker(ScrollBar2_);
+      ScrollBar2_->setValue(0);
+    }
+    Redraw();
+  });
+}
+
+void TFrmMain::dragEnterEvent(QDragEnterEvent* event) {
+  const QList<QUrl> urls = event->mimeData()->urls();
+  if (!urls.isEmpty() && urls.first().isLocalFile()) {
+    event->acceptProposedAction();
+  }
+}
+
+void TFrmMain::dropEvent(QDropEvent* event) {
+  const QList<QUrl> urls = event->mimeData()->urls();
+  if (urls.isEmpty() || !urls.first().isLocalFile()) return;
+  event->acceptProposedAction();
+  OpenFile(urls.first().toLocalFile());
 }
 
 void TFrmMain::FormClose() {

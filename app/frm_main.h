@@ -9,6 +9,7 @@
 #include <memory>
 #include <string_view>
 
+#include "exports/program.h"
 #include "ladder/ladder_view.h"
 #include "ladder/listing.h"
 #include "ladder/window_services.h"
@@ -39,6 +40,9 @@ class TFrmMain : public QMainWindow, public ladder::WindowServices {
   // Creates every control, then runs FormCreate, which loads the listing
   // from the current directory.
   explicit TFrmMain(Edition edition, QWidget* parent = nullptr);
+  // The same with `file` (a listing or an export, by its name as given) in
+  // place of temp.txt.
+  TFrmMain(Edition edition, const QString& file, QWidget* parent = nullptr);
   ~TFrmMain() override;
 
   // Handlers. Each reports its own failures in the error box.
@@ -54,6 +58,10 @@ class TFrmMain : public QMainWindow, public ladder::WindowServices {
   void Image1MouseWheelAcross(int angle);
   void ScrollBar1Change(int position);
   void ScrollBar2Change(int position);
+  // Shows `file`, a listing or an export, in place of what is shown; when it
+  // cannot be opened or read, the error box says so and the window keeps
+  // what it shows.
+  void OpenFile(const QString& file);
 
   // Window services of the ladder. Redraw lets its failure through to the
   // caller.
@@ -63,21 +71,31 @@ class TFrmMain : public QMainWindow, public ladder::WindowServices {
   void SetPanelText(int panel, std::string_view utf8) override;
 
   const ladder::LadderView& ladder() const { return ladder_; }
+  // Where the lines shown came from; its bytes are left to the listing.
+  const exports::Program& program() const { return program_; }
+  const QString& file() const { return file_; }
   QString PanelText(int panel) const;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // A file dropped on the window opens in it.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void CreateControls();
   void DrawAt(int position);
+  // Reads `file_` into a new listing and shows it; throws when it cannot.
+  void Load();
   // Picture point to diagram point: the picture shows the diagram scrolled
   // up and left.
   int DiagramX(int x) const;
   int DiagramY(int y) const;
 
   Edition edition_;
+  QString file_;
+  exports::Program program_;
   std::unique_ptr<ladder::Listing> listing_;
   ladder::LadderView ladder_;
   int wheel_angle_ = 0;  // turned but not yet a whole notch

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds the ladder benchmarks (Release, in build-bench/ at the repo root)
-# and runs them; the lines printed last give each target's ratio, measured
-# in this one run from the medians of REPETITIONS repetitions (default 5),
-# run in random order so that both sides of a ratio meet the same load.
+# Builds the benchmarks of the ladder and of the export readers (Release, in
+# build-bench/ at the repo root) and runs them; the lines each prints last
+# give its targets' ratios, measured in its one run from the medians of
+# REPETITIONS repetitions (default 5), run in random order so that both
+# sides of a ratio meet the same load.
 # MIN_TIME sets --benchmark_min_time in seconds (default 0.5). Extra
 # arguments go to the benchmark, e.g. bench/run.sh --benchmark_filter=Redraw
 set -euo pipefail
@@ -15,11 +16,13 @@ if [[ ! -f "${build}/build.ninja" ]] ||
   cmake -S "${root}" -B "${build}" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DRUNGWISE_BENCH=ON
 fi
-ninja -C "${build}" ladder_bench
+ninja -C "${build}" ladder_bench exports_bench
 
-exec "${build}/bench/ladder_bench" \
-  --benchmark_min_time="${MIN_TIME:-0.5}" \
-  --benchmark_repetitions="${REPETITIONS:-5}" \
-  --benchmark_enable_random_interleaving=true \
-  --benchmark_report_aggregates_only=true \
-  "$@"
+for bench in ladder_bench exports_bench; do
+  "${build}/bench/${bench}" \
+    --benchmark_min_time="${MIN_TIME:-0.5}" \
+    --benchmark_repetitions="${REPETITIONS:-5}" \
+    --benchmark_enable_random_interleaving=true \
+    --benchmark_report_aggregates_only=true \
+    "$@"
+done
