@@ -75,36 +75,42 @@ Diagram::Diagram(const Listing& listing, std::vector<ElementBox>* table)
   Build(table, &fit);
   if (fit.fits()) return;
   // Make room: the coils stand in the column the widest row asks for, and
-  // the right rail right of everything the lines then draw.
+  // the right rail right of everything the lines then draw. The rail's
+  // column decides only where the rung ends' wires stop and how far the
+  // remarks' boxes reach, so the last pass measures what it lays out and
+  // sets those boxes once it knows.
   room_.widen = true;
   room_.right_rail = kLeftRail;  // the rung ends' wires reach no further
-  room_.coil_column = Measure(table).coil_column;
-  const Reach reach = Measure(table);
+  room_.coil_column = Measure(table);
+  std::vector<int> rail_entries;
+  const Reach reach = Build(table, nullptr, &rail_entries);
   room_.right_rail =
       std::max({kRightRail, room_.coil_column + (kRightRail - kCoilColumn),
                 ClampCoordinate(int64_t{reach.line_right} + 50),
                 ClampCoordinate(int64_t{reach.text_right} + 10)});
-  Build(table, nullptr);
+  for (const int entry : rail_entries) (*table)[entry].right = room_.right_rail;
 }
 
-Diagram::Reach Diagram::Measure(std::vector<ElementBox>* table) const {
+int Diagram::Measure(std::vector<ElementBox>* table) const {
   LayoutPass pass(listing_, table, /*write_table=*/true, room_);
   ExtentCanvas extents;
-  extents.set_measure_right(true);
   LayoutPass::PrepareCanvas(extents);
   try {
     pass.Run(extents, 0, listing_.size());
   } catch (const LayoutError&) {
   }
-  return {pass.coil_need(), extents.line_right(), extents.text_right()};
+  return pass.coil_need();
 }
 
-void Diagram::Build(std::vector<ElementBox>* table, FitCheck* fit) {
+Diagram::Reach Diagram::Build(std::vector<ElementBox>* table, FitCheck* fit,
+                              std::vector<int>* rail_entries) {
   checkpoints_.clear();
   error_.reset();
   LayoutPass pass(listing_, table, /*write_table=*/true, room_);
+  pass.set_rail_entries(rail_entries);
   ExtentCanvas extents;
   extents.set_fit(fit);
+  extents.set_measure_right(rail_entries != nullptr);
   LayoutPass::PrepareCanvas(extents);
   const size_t lines = listing_.size();
   checkpoints_.reserve(lines / kStretchLines + 1);
@@ -123,11 +129,14 @@ void Diagram::Build(std::vector<ElementBox>* table, FitCheck* fit) {
     checkpoint.top = extents.top();
     checkpoint.bottom = extents.bottom();
     if (error_) break;
+    // A picture that does not fit is laid out again: the rest can wait.
+    if (fit && !fit->fits()) break;
   }
   checkpoints_.shrink_to_fit();
   count_ = pass.state().count;
   last_entry_ = pass.state().last_entry;
   bottom_ = extents.diagram_bottom();
+  return {extents.line_right(), extents.text_right()};
 }
 
 void Diagram::Draw(Canvas& canvas, std::vector<ElementBox>* table, int top,

@@ -58,17 +58,19 @@ class Diagram {
     int bottom = 0;
   };
 
-  // One pass over the whole listing with `room`; with `fit`, checks the
-  // picture against it as the pass goes.
-  void Build(std::vector<ElementBox>* table, FitCheck* fit);
-  // Where a pass with room_ reaches right: the coils' column, and the
-  // rightmost line and text end.
+  // How far right a pass's lines and texts reach.
   struct Reach {
-    int coil_column = kCoilColumn;
     int line_right = 0;
     int text_right = 0;
   };
-  Reach Measure(std::vector<ElementBox>* table) const;
+  // One pass over the listing with room_, keeping its checkpoints. With
+  // `fit`, checks the picture as it goes and stops where it does not fit;
+  // with `rail_entries`, measures how far right it reaches and collects the
+  // entries that reach to the right rail.
+  Reach Build(std::vector<ElementBox>* table, FitCheck* fit,
+              std::vector<int>* rail_entries = nullptr);
+  // The coil column that a pass with room_ asks for.
+  int Measure(std::vector<ElementBox>* table) const;
 
   const Listing& listing_;
   Room room_;

@@ -90,6 +90,9 @@ class LayoutPass {
 
   // With room made: the column the coils laid out so far asked for.
   int coil_need() const { return coil_need_; }
+  // Collects the entries that reach to the right rail (remarks, text
+  // blocks), for a caller that sets the rail's column after the pass.
+  void set_rail_entries(std::vector<int>* entries) { rail_entries_ = entries; }
 
   LayoutState& state() { return state_; }
   const LayoutState& state() const { return state_; }
@@ -136,6 +139,7 @@ class LayoutPass {
   std::string scratch_;
   Room room_;
   int coil_need_ = kCoilColumn;
+  std::vector<int>* rail_entries_ = nullptr;
 };
 
 // Pixel bounds the layout keeps coordinates inside, so that no listing can
