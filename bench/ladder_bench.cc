@@ -40,6 +40,24 @@ constexpr int kHeight = 1080;
 constexpr size_t kShortLines = 2001;
 constexpr size_t kLongLines = 500000;
 constexpr size_t kSmallLines = 100;
+// Two listings of about the same length for the cost of making room: one
+// that fits the fixed layout (the example's rung over and over, short tags)
+// and one of real-length tags and blocks of many operands.
+constexpr size_t kFittingLines = 200000;
+constexpr size_t kRealLines = 200001;
+
+// The example's rung, `lines` lines of it, with the tags varied.
+std::string FittingListing(size_t lines) {
+  std::string text;
+  size_t made = 0;
+  for (int rung = 0; made < lines; ++rung, made += 9) {
+    const std::string a =
+        std::to_string(rung % 64) + "." + std::to_string(rung % 8);
+    text += "SOR\nBST\nXIC I" + a + "\nNXB\nXIC Q" + a + "\nBND\nXIO M" + a +
+            "\nOTE Q" + a + "\nEOR\n";
+  }
+  return text + "END\n";
+}
 
 // A generated listing written to a file.
 struct ListingFile {
@@ -66,11 +84,20 @@ void WriteListingFiles() {
   const struct {
     size_t lines;
     uint64_t key;
-  } kListings[] = {
-      {kShortLines, 2001}, {kLongLines, 500000}, {kSmallLines, 100}};
-  for (const auto& [lines, key] : kListings) {
-    const std::string text = rungwise::testing::RandomListing(
-        key, {.lines = lines, .well_formed = true, .end_mark = true});
+    bool real_length;
+  } kListings[] = {{kShortLines, 2001, false},
+                   {kLongLines, 500000, false},
+                   {kSmallLines, 100, false},
+                   {kFittingLines, 0, false},
+                   {kRealLines, 200001, true}};
+  for (const auto& [lines, key, real_length] : kListings) {
+    const std::string text = lines == kFittingLines
+                                 ? FittingListing(lines)
+                                 : rungwise::testing::RandomListing(
+                                       key, {.lines = lines,
+                                             .well_formed = true,
+                                             .end_mark = true,
+                                             .real_length = real_length});
     ListingFile file;
     file.path =
         (FileDirectory() / ("listing-" + std::to_string(lines) + ".txt"))
@@ -103,15 +130,16 @@ void WarmUpText() {
 // at the window's scroll; the texts are kept as a window would.
 class RedrawingServices : public ladder::WindowServices {
  public:
-  void Attach(ladder::LadderView* ladder, int scroll) {
+  void Attach(ladder::LadderView* ladder, int scroll, int across) {
     ladder_ = ladder;
     scroll_ = scroll;
+    across_ = across;
   }
   int redraws() const { return redraws_; }
 
   void Redraw() override {
     raster::ImageCanvas canvas(kWidth, kHeight);
-    ladder_->DrawListing(canvas, scroll_);
+    ladder_->DrawListing(canvas, scroll_, across_);
     benchmark::DoNotOptimize(canvas.image().constBits());
     ++redraws_;
   }
@@ -128,6 +156,7 @@ class RedrawingServices : public ladder::WindowServices {
  private:
   ladder::LadderView* ladder_ = nullptr;
   int scroll_ = 0;
+  int across_ = 0;
   int redraws_ = 0;
   int maximum_ = 0;
   int minimum_ = 0;
@@ -139,8 +168,10 @@ class RedrawingServices : public ladder::WindowServices {
 // The middle of the box of the contact nearest the middle of the picture at
 // `scroll`, wholly inside the picture. False when there is none.
 bool FindContact(const ladder::LadderView& shown,
-                 const ladder::Listing& listing, int scroll, int* x, int* y) {
+                 const ladder::Listing& listing, int scroll, int* x, int* y,
+                 int across = 0) {
   const int top = scroll * ladder::kScrollStep;
+  const int left = across * ladder::kScrollStep;
   const int middle = top + kHeight / 2;
   int best = -1;
   int best_distance = 0;
@@ -149,8 +180,8 @@ bool FindContact(const ladder::LadderView& shown,
     const std::string_view line = listing.line(e);
     if (!line.starts_with("XIC ") && !line.starts_with("XIO ")) continue;
     const ladder::ElementBox& box = shown.table()[e];
-    if (box.top < top || box.bottom >= top + kHeight || box.left < 0 ||
-        box.right >= kWidth || box.left > box.right) {
+    if (box.top < top || box.bottom >= top + kHeight || box.left < left ||
+        box.right >= left + kWidth || box.left > box.right) {
       continue;
     }
     const int distance = std::abs((box.top + box.bottom) / 2 - middle);
@@ -166,7 +197,8 @@ bool FindContact(const ladder::LadderView& shown,
   return true;
 }
 
-enum class Where { kTop, kMiddle };
+// kMiddleBoth: the middle down and across.
+enum class Where { kTop, kMiddle, kMiddleBoth };
 
 // A listing shown in a LadderView after its first pass at the picture, scrolled
 // to `where`, with the point of a press on a contact in the picture.
@@ -175,6 +207,7 @@ struct Shown {
   std::unique_ptr<RedrawingServices> services;  // null: no window
   std::unique_ptr<ladder::LadderView> ladder;
   int scroll = 0;
+  int across = 0;
   int press_x = 0;
   int press_y = 0;
 };
@@ -200,16 +233,19 @@ Shown* GetShown(const std::string& key, size_t lines, Where where,
     raster::ImageCanvas canvas(kWidth, kHeight);
     shown->ladder->DrawListing(canvas, 0);
   }
-  if (where == Where::kMiddle) {
+  if (where != Where::kTop) {
     shown->scroll = shown->ladder->last_range().maximum / 2;
+    if (where == Where::kMiddleBoth) {
+      shown->across = shown->ladder->HorizontalRange(kWidth).maximum / 2;
+    }
     raster::ImageCanvas canvas(kWidth, kHeight);
-    shown->ladder->DrawListing(canvas, shown->scroll);
+    shown->ladder->DrawListing(canvas, shown->scroll, shown->across);
   }
   if (shown->services) {
-    shown->services->Attach(shown->ladder.get(), shown->scroll);
+    shown->services->Attach(shown->ladder.get(), shown->scroll, shown->across);
   }
   if (!FindContact(*shown->ladder, shown->listing, shown->scroll,
-                   &shown->press_x, &shown->press_y)) {
+                   &shown->press_x, &shown->press_y, shown->across)) {
     *error = "no contact in the picture of " + key;
     ShownCache().erase(key);
     return nullptr;
@@ -221,7 +257,7 @@ Shown* GetShown(const std::string& key, size_t lines, Where where,
 void DrawLoop(benchmark::State& state, Shown& shown) {
   for (auto _ : state) {
     raster::ImageCanvas canvas(kWidth, kHeight);
-    shown.ladder->DrawListing(canvas, shown.scroll);
+    shown.ladder->DrawListing(canvas, shown.scroll, shown.across);
     benchmark::DoNotOptimize(canvas.image().constBits());
     benchmark::ClobberMemory();
   }
@@ -320,6 +356,43 @@ void BM_Press100(benchmark::State& state) {
   PressLoop(state, *shown);
 }
 
+// Scrolling and pressing on a program of real-length tags, whose diagram
+// made room, against the same on one that fits the fixed layout.
+void BM_RedrawFittingMiddle(benchmark::State& state) {
+  std::string error;
+  Shown* shown = GetShown("fitting middle", kFittingLines, Where::kMiddle,
+                          /*with_window=*/false, &error);
+  if (!shown) return state.SkipWithError(error.c_str());
+  DrawLoop(state, *shown);
+}
+
+void BM_RedrawRealMiddle(benchmark::State& state) {
+  std::string error;
+  Shown* shown = GetShown("real middle", kRealLines, Where::kMiddleBoth,
+                          /*with_window=*/false, &error);
+  if (!shown) return state.SkipWithError(error.c_str());
+  if (shown->ladder->fits()) return state.SkipWithError("it fits");
+  state.counters["across"] = shown->across;
+  DrawLoop(state, *shown);
+}
+
+void BM_PressFittingMiddle(benchmark::State& state) {
+  std::string error;
+  Shown* shown = GetShown("fitting middle, window", kFittingLines,
+                          Where::kMiddle, /*with_window=*/true, &error);
+  if (!shown) return state.SkipWithError(error.c_str());
+  if (!shown->ladder->fits()) return state.SkipWithError("it does not fit");
+  PressLoop(state, *shown);
+}
+
+void BM_PressRealMiddle(benchmark::State& state) {
+  std::string error;
+  Shown* shown = GetShown("real middle, window", kRealLines, Where::kMiddleBoth,
+                          /*with_window=*/true, &error);
+  if (!shown) return state.SkipWithError(error.c_str());
+  PressLoop(state, *shown);
+}
+
 // Loading the file and the first pass of a fresh LadderView on a new picture.
 void BM_LoadFirstPass500000(benchmark::State& state) {
   const std::string& path = File(kLongLines).path;
@@ -408,6 +481,10 @@ BENCHMARK(BM_Redraw100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Redraw500000Middle)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Press100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Press500000Middle)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RedrawFittingMiddle)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RedrawRealMiddle)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PressFittingMiddle)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PressRealMiddle)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadLines500000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadFirstPass500000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Memory500000)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -540,6 +617,15 @@ void PrintSummary(const ResultsReporter& results) {
                   "P4 load + first pass 500000 lines / ifstream + getline",
                   "BM_LoadFirstPass500000", "BM_ReadLines500000", 4);
   PrintMemoryTarget(results, 4);
+  PrintTimeTarget(
+      results,
+      "R1 press, real-length 200000 lines / fitting 200000 lines, middle",
+      "BM_PressRealMiddle", "BM_PressFittingMiddle", 2);
+  PrintTimeTarget(
+      results,
+      "R2 redraw (scroll), real-length 200000 lines / fitting 200000 lines, "
+      "middle",
+      "BM_RedrawRealMiddle", "BM_RedrawFittingMiddle", 2);
 }
 
 }  // namespace
