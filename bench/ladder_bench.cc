@@ -23,10 +23,13 @@
 #include "bench/process_memory.h"
 #include "bench/results_reporter.h"
 #include "ladder/ladder_view.h"
+#include "ladder/layout.h"
 #include "ladder/listing.h"
+#include "ladder/recording_canvas.h"
 #include "ladder/window_services.h"
 #include "raster/font_map.h"
 #include "raster/image_canvas.h"
+#include "tests/support/overlap_check.h"
 #include "tests/support/random_listing.h"
 
 namespace {
@@ -45,6 +48,8 @@ constexpr size_t kSmallLines = 100;
 // and one of real-length tags and blocks of many operands.
 constexpr size_t kFittingLines = 200000;
 constexpr size_t kRealLines = 200001;
+// For P4 on a listing that fits.
+constexpr size_t kFittingLongLines = 500001;
 
 // The example's rung, `lines` lines of it, with the tags varied.
 std::string FittingListing(size_t lines) {
@@ -85,19 +90,18 @@ void WriteListingFiles() {
     size_t lines;
     uint64_t key;
     bool real_length;
-  } kListings[] = {{kShortLines, 2001, false},
-                   {kLongLines, 500000, false},
-                   {kSmallLines, 100, false},
-                   {kFittingLines, 0, false},
-                   {kRealLines, 200001, true}};
+  } kListings[] = {{kShortLines, 2001, false}, {kLongLines, 500000, false},
+                   {kSmallLines, 100, false},  {kFittingLines, 0, false},
+                   {kRealLines, 200001, true}, {kFittingLongLines, 0, false}};
   for (const auto& [lines, key, real_length] : kListings) {
-    const std::string text = lines == kFittingLines
-                                 ? FittingListing(lines)
-                                 : rungwise::testing::RandomListing(
-                                       key, {.lines = lines,
-                                             .well_formed = true,
-                                             .end_mark = true,
-                                             .real_length = real_length});
+    const std::string text =
+        lines == kFittingLines || lines == kFittingLongLines
+            ? FittingListing(lines)
+            : rungwise::testing::RandomListing(key,
+                                               {.lines = lines,
+                                                .well_formed = true,
+                                                .end_mark = true,
+                                                .real_length = real_length});
     ListingFile file;
     file.path =
         (FileDirectory() / ("listing-" + std::to_string(lines) + ".txt"))
@@ -407,9 +411,24 @@ void BM_LoadFirstPass500000(benchmark::State& state) {
   }
 }
 
-// Reading the same file into lines with the standard library alone.
-void BM_ReadLines500000(benchmark::State& state) {
-  const std::string& path = File(kLongLines).path;
+// The same for a listing that fits the fixed layout.
+void BM_LoadFirstPassFitting500000(benchmark::State& state) {
+  const std::string& path = File(kFittingLongLines).path;
+  bool fits = true;
+  for (auto _ : state) {
+    const ladder::Listing listing = ladder::LoadListing(path);
+    ladder::LadderView shown(nullptr);
+    shown.SetListing(&listing);
+    raster::ImageCanvas canvas(kWidth, kHeight);
+    shown.DrawListing(canvas, 0);
+    fits = fits && shown.fits();
+    benchmark::DoNotOptimize(canvas.image().constBits());
+    benchmark::ClobberMemory();
+  }
+  if (!fits) state.SkipWithError("it does not fit");
+}
+
+void ReadLines(benchmark::State& state, const std::string& path) {
   size_t lines_read = 0;
   for (auto _ : state) {
     std::ifstream in(path, std::ios::binary);
@@ -421,6 +440,15 @@ void BM_ReadLines500000(benchmark::State& state) {
     lines_read = lines.size();
   }
   state.counters["lines"] = static_cast<double>(lines_read);
+}
+
+// Reading the same file into lines with the standard library alone.
+void BM_ReadLines500000(benchmark::State& state) {
+  ReadLines(state, File(kLongLines).path);
+}
+
+void BM_ReadLinesFitting500000(benchmark::State& state) {
+  ReadLines(state, File(kFittingLongLines).path);
 }
 
 // The memory held for the long listing after its first pass, and, as
@@ -487,6 +515,8 @@ BENCHMARK(BM_PressFittingMiddle)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PressRealMiddle)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadLines500000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadFirstPass500000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadLinesFitting500000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadFirstPassFitting500000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Memory500000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 std::string Milliseconds(double ns) {
@@ -595,6 +625,39 @@ void PrintDiagnostics(const ResultsReporter& results) {
       Milliseconds(one->real_ns).c_str());
 }
 
+// Not timed: how many texts of a generated program are covered, crossed or
+// past the rail in the fixed picture and once room is made, by the tests'
+// overlap check of the recorded operations.
+void PrintOverlapShare(const char* label, const ladder::Listing& listing) {
+  std::vector<ladder::ElementBox> table(listing.size());
+  ladder::RecordingCanvas fixed(ladder::kRightRail + 2, kHeight);
+  fixed.SetPenWidth(2);
+  fixed.SetPenColor(ladder::kRed);
+  for (const int x : {ladder::kLeftRail, ladder::kRightRail}) {
+    fixed.MoveTo(x, 0);
+    fixed.LineTo(x, kHeight);
+  }
+  ladder::LayoutPass::PrepareCanvas(fixed);
+  ladder::LayoutPass pass(listing, &table);
+  pass.Run(fixed, 0, listing.size());
+  const auto before = rungwise::testing::FindOverlaps(fixed.ops());
+
+  ladder::LadderView shown(nullptr);
+  shown.SetListing(&listing);
+  const ladder::DiagramSize size = shown.Size();
+  ladder::RecordingCanvas whole(size.width, size.height);
+  shown.DrawListing(whole);
+  const auto after = rungwise::testing::FindOverlaps(whole.ops());
+  const auto share = [](const rungwise::testing::Overlaps& o) {
+    return 100.0 * o.covered / std::max(1, o.texts);
+  };
+  std::printf(
+      "\nNot a target: texts covered in %s (%zu lines, %d texts): fixed "
+      "layout %d (%.1f%%), room made %d (%.1f%%); the whole diagram %d x %d",
+      label, listing.size(), after.texts, before.covered, share(before),
+      after.covered, share(after), size.width, size.height);
+}
+
 void PrintSummary(const ResultsReporter& results) {
   std::printf("\nListings:");
   for (const auto& [lines, file] : Files()) {
@@ -603,6 +666,12 @@ void PrintSummary(const ResultsReporter& results) {
   }
   PrintMemoryParts(results);
   PrintDiagnostics(results);
+  PrintOverlapShare("a real-length program",
+                    ladder::Listing::FromBytes(rungwise::testing::RandomListing(
+                        7, {.lines = 20000, .real_length = true})));
+  PrintOverlapShare("the short-tag program of P4",
+                    ladder::Listing::FromBytes(
+                        rungwise::testing::RandomListing(7, {.lines = 20000})));
   std::printf("\nRatios of real time per iteration, picture %dx%d:\n", kWidth,
               kHeight);
   PrintTimeTarget(results, "P1 redraw 2001 lines, selected / white bitmap",
@@ -616,6 +685,11 @@ void PrintSummary(const ResultsReporter& results) {
   PrintTimeTarget(results,
                   "P4 load + first pass 500000 lines / ifstream + getline",
                   "BM_LoadFirstPass500000", "BM_ReadLines500000", 4);
+  PrintTimeTarget(results,
+                  "P4f load + first pass of 500000 lines that fit / ifstream + "
+                  "getline",
+                  "BM_LoadFirstPassFitting500000", "BM_ReadLinesFitting500000",
+                  4);
   PrintMemoryTarget(results, 4);
   PrintTimeTarget(
       results,

@@ -67,6 +67,18 @@ class ExtentCanvas : public Canvas {
   int text_right_ = 0;
 };
 
+// Draws nothing: for a pass that only lays out.
+class NullCanvas : public Canvas {
+ public:
+  NullCanvas() : Canvas(0, 0) {}
+
+ protected:
+  void DoLine(int, int, int, int) override {}
+  void DoText(int, int, std::string_view) override {}
+  void DoEllipse(int, int, int, int) override {}
+  void DoRectangle(int, int, int, int) override {}
+};
+
 }  // namespace
 
 Diagram::Diagram(const Listing& listing, std::vector<ElementBox>* table)
@@ -93,10 +105,10 @@ Diagram::Diagram(const Listing& listing, std::vector<ElementBox>* table)
 
 int Diagram::Measure(std::vector<ElementBox>* table) const {
   LayoutPass pass(listing_, table, /*write_table=*/true, room_);
-  ExtentCanvas extents;
-  LayoutPass::PrepareCanvas(extents);
+  NullCanvas nothing;
+  LayoutPass::PrepareCanvas(nothing);
   try {
-    pass.Run(extents, 0, listing_.size());
+    pass.Run(nothing, 0, listing_.size());
   } catch (const LayoutError&) {
   }
   return pass.coil_need();

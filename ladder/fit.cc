@@ -1,6 +1,7 @@
 #include "ladder/fit.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "ladder/glyphs.h"
 
@@ -39,22 +40,47 @@ FitCheck::Cell FitCheck::TextCell(int x, int y, std::string_view utf8,
 
 void FitCheck::Misfit() {
   fits_ = false;
-  bands_.clear();
+  ring_.assign(1, {});
+  first_band_ = end_band_ = 0;
+}
+
+bool FitCheck::MeetsText(const Cell& box) const {
+  const int first = std::max(box.top >> kBandShift, first_band_);
+  const int last = std::min((box.bottom - 1) >> kBandShift, end_band_ - 1);
+  for (int band = first; band <= last; ++band) {
+    for (const Cell& other : Band(band)) {
+      if (Meets(box, other)) return true;
+    }
+  }
+  return false;
+}
+
+void FitCheck::Cover(int first, int last) {
+  if (first_band_ == end_band_) first_band_ = end_band_ = first;
+  const int64_t from = std::min(first, first_band_);
+  const int64_t to = std::max(last + 1, end_band_);
+  if (static_cast<size_t>(to - from) > ring_.size()) {
+    size_t size = ring_.size();
+    while (size < static_cast<size_t>(to - from)) size *= 2;
+    std::vector<std::vector<Cell>> ring(size);
+    for (int band = first_band_; band < end_band_; ++band)
+      ring[static_cast<size_t>(band) & (size - 1)] = std::move(Band(band));
+    ring_ = std::move(ring);
+  }
+  for (int band = first; band < first_band_; ++band) Band(band).clear();
+  for (int band = end_band_; band <= last; ++band) Band(band).clear();
+  first_band_ = static_cast<int>(from);
+  end_band_ = static_cast<int>(to);
 }
 
 void FitCheck::Text(int x, int y, std::string_view utf8, const Font& font) {
   if (!fits_ || Blank(utf8)) return;
   const Cell cell = TextCell(x, y, utf8, font);
-  if (cell.right - 1 > kRightLimit) return Misfit();
+  if (cell.right - 1 > kRightLimit || MeetsText(cell)) return Misfit();
   const int first = cell.top >> kBandShift;
   const int last = (cell.bottom - 1) >> kBandShift;
-  for (auto band = bands_.lower_bound(first);
-       band != bands_.end() && band->first <= last; ++band) {
-    for (const Cell& other : band->second) {
-      if (Meets(cell, other)) return Misfit();
-    }
-  }
-  for (int band = first; band <= last; ++band) bands_[band].push_back(cell);
+  Cover(first, last);
+  for (int band = first; band <= last; ++band) Band(band).push_back(cell);
 }
 
 void FitCheck::Line(int x1, int y1, int x2, int y2, const Pen& pen) {
@@ -69,20 +95,12 @@ void FitCheck::Line(int x1, int y1, int x2, int y2, const Pen& pen) {
   } else if (x1 == x2) {
     (y2 > y1 ? box.bottom : box.top) = y2 > y1 ? y2 : y2 + 1;
   }
-  if (box.right - 1 > kRightLimit) return Misfit();
-  const int first = box.top >> kBandShift;
-  const int last = (box.bottom - 1) >> kBandShift;
-  for (auto band = bands_.lower_bound(first);
-       band != bands_.end() && band->first <= last; ++band) {
-    for (const Cell& text : band->second) {
-      if (Meets(box, text)) return Misfit();
-    }
-  }
+  if (box.right - 1 > kRightLimit || MeetsText(box)) Misfit();
 }
 
 void FitCheck::Forget(int y) {
-  const int band = (y >> kBandShift) - 1;
-  bands_.erase(bands_.begin(), bands_.lower_bound(band));
+  const int keep = std::min((y >> kBandShift) - 1, end_band_);
+  for (; first_band_ < keep; ++first_band_) Band(first_band_).clear();
 }
 
 }  // namespace ladder

@@ -7,7 +7,6 @@
 #ifndef LADDER_FIT_H_
 #define LADDER_FIT_H_
 
-#include <map>
 #include <string_view>
 #include <vector>
 
@@ -42,9 +41,24 @@ class FitCheck {
  private:
   static constexpr int kBandShift = 4;  // bands 16 pixels high
   void Misfit();
+  // Whether `box` meets a text cell kept so far.
+  bool MeetsText(const Cell& box) const;
 
   bool fits_ = true;
-  std::map<int, std::vector<Cell>> bands_;
+  // The text cells of bands [first_band_, end_band_), a cell kept in every
+  // band it spans. The drawing moves down the diagram, so few bands are
+  // live: they are kept in a ring whose slots keep their memory.
+  std::vector<Cell>& Band(int band) {
+    return ring_[static_cast<size_t>(band) & (ring_.size() - 1)];
+  }
+  const std::vector<Cell>& Band(int band) const {
+    return ring_[static_cast<size_t>(band) & (ring_.size() - 1)];
+  }
+  // Makes bands [first, last] live.
+  void Cover(int first, int last);
+  std::vector<std::vector<Cell>> ring_ = std::vector<std::vector<Cell>>(64);
+  int first_band_ = 0;
+  int end_band_ = 0;
 };
 
 }  // namespace ladder
