@@ -96,7 +96,7 @@ void DrawRoomyBlock(Canvas& canvas, int& cursor, int y, std::string_view name,
   const int right = ClampCoordinate(
       std::max(x0 + std::max<int64_t>(73, w) + 30, value_x + widest + 2));
   const int top = y - 20;
-  const int bottom = n <= 4 ? y + 30 : ClampCoordinate(int64_t{y} + 12 * n - 7);
+  const int bottom = n < 4 ? y + 30 : ClampCoordinate(int64_t{y} + 12 * n - 7);
   const int left = static_cast<int>(x0);
   DrawLine(canvas, left, top, right, top);
   DrawLine(canvas, right, top, right, bottom);

@@ -52,8 +52,8 @@ void DrawBlock(Canvas& canvas, int& cursor, int y, std::string_view name, int n,
 
 // A function-block box sized to what it holds, for listings the fixed box
 // cannot show: the values start after the widest label and the box reaches
-// past the longest value; past four rows it grows down to hold them all.
-// With short texts and at most four rows it is DrawBlock's box.
+// past the longest value; from four rows on it grows down to hold them all.
+// With short texts and fewer than four rows it is DrawBlock's box.
 void DrawRoomyBlock(Canvas& canvas, int& cursor, int y, std::string_view name,
                     const std::vector<OperandPair>& pairs, int& row_height);
 

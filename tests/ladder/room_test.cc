@@ -4,6 +4,7 @@
 // selects its line. The checks read the recorded canvas operations.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,10 @@ const std::vector<Misfit>& Misfits() {
        {"//COMM \"This routine runs the packaging line infeed: conveyors 1 to "
         "4, the case erector and the photoeyes at every transfer.\"",
         "SOR", "XIC I0.0", "OTE Q0.0", "EOR", "END"}},
+      {"four operands and a long tag",
+       {"SOR", "XIC Conveyor_1_Infeed_Photoeye_Blocked", "XIC Line_Auto",
+        "OTE Q0.0", "EOR", "SOR", "XIC I0.1", "MSG Msg Control Path Status",
+        "EOR", "END"}},
       {"long coil tag",
        {"SOR", "XIC I0.0", "OTE Packaging_Line_2_Case_Sealer_Fault", "EOR",
         "END"}},
@@ -123,6 +128,22 @@ TEST(RoomTest, EachMisfitIsShownWhole) {
       }
     }
     EXPECT_TRUE(rail_at_edge) << size.width;
+    // Every operand row lies inside its block: the box's left edge, 15
+    // pixels left of the row's label, runs past the row's cell both ways.
+    for (const CanvasOp& op : ops) {
+      if (op.kind != CanvasOp::Kind::kText || op.text.size() < 3 ||
+          op.text[0] != 'S' || op.text.back() != '=') {
+        continue;
+      }
+      bool inside = false;
+      for (const CanvasOp& edge : ops) {
+        inside = inside ||
+                 (edge.kind == CanvasOp::Kind::kLine && edge.x1 == op.x1 - 15 &&
+                  edge.x2 == edge.x1 && std::min(edge.y1, edge.y2) < op.y1 &&
+                  std::max(edge.y1, edge.y2) > op.y1 + 12);
+      }
+      EXPECT_TRUE(inside) << op.ToString();
+    }
   }
 }
 
