@@ -130,8 +130,15 @@ Diagram::Reach Diagram::Build(std::vector<ElementBox>* table, FitCheck* fit,
     Checkpoint& checkpoint = checkpoints_.emplace_back();
     checkpoint.begin = begin;
     checkpoint.start = pass.state();
-    // Later lines draw nowhere above the rung's own row.
-    if (fit) fit->Forget(pass.state().rows.front().y - 64);
+    // Later lines draw nowhere above the rung's own row and the outermost
+    // open group's branch point.
+    if (fit) {
+      const LayoutState& state = pass.state();
+      int top = state.rows.front().y;
+      if (!state.groups.empty())
+        top = std::min(top, state.groups.front().branch_y);
+      fit->Forget(top - 64);
+    }
     extents.BeginStretch();
     try {
       pass.Run(extents, begin, std::min(lines, begin + kStretchLines));
