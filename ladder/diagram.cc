@@ -11,7 +11,7 @@ namespace {
 
 // Records how far up and down the drawing of a stretch reaches, and the
 // diagram's bottom, without drawing anything; on request it also checks the
-// picture's fit and how far right the drawing reaches.
+// picture's fit and how far right the lines reach.
 class ExtentCanvas : public Canvas {
  public:
   ExtentCanvas() : Canvas(0, 0) {}
@@ -27,7 +27,6 @@ class ExtentCanvas : public Canvas {
   void set_fit(FitCheck* fit) { fit_ = fit; }
   void set_measure_right(bool on) { measure_right_ = on; }
   int line_right() const { return line_right_; }
-  int text_right() const { return text_right_; }
 
  protected:
   void DoLine(int x1, int y1, int x2, int y2) override {
@@ -40,10 +39,6 @@ class ExtentCanvas : public Canvas {
     diagram_bottom_ = std::max(diagram_bottom_, y + 15);
     Reach(y - kTextReach, y + kTextReach);
     if (fit_) fit_->Text(x, y, text, font());
-    if (measure_right_ && !FitCheck::Blank(text)) {
-      text_right_ = std::max(
-          text_right_, ClampCoordinate(int64_t{x} + MeasureText(text).width));
-    }
   }
   void DoEllipse(int x1, int y1, int x2, int y2) override {
     diagram_bottom_ = std::max(diagram_bottom_, y2);
@@ -64,7 +59,6 @@ class ExtentCanvas : public Canvas {
   FitCheck* fit_ = nullptr;
   bool measure_right_ = false;
   int line_right_ = 0;
-  int text_right_ = 0;
 };
 
 // Draws nothing: for a pass that only lays out.
@@ -155,7 +149,7 @@ Diagram::Reach Diagram::Build(std::vector<ElementBox>* table, FitCheck* fit,
   count_ = pass.state().count;
   last_entry_ = pass.state().last_entry;
   bottom_ = extents.diagram_bottom();
-  return {extents.line_right(), extents.text_right()};
+  return {extents.line_right(), pass.text_reach()};
 }
 
 void Diagram::Draw(Canvas& canvas, std::vector<ElementBox>* table, int top,

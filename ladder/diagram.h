@@ -58,7 +58,8 @@ class Diagram {
     int bottom = 0;
   };
 
-  // How far right a pass's lines and texts reach.
+  // How far right a pass's lines and texts reach (texts as the pass
+  // measures them).
   struct Reach {
     int line_right = 0;
     int text_right = 0;

@@ -149,7 +149,14 @@ int LayoutPass::TagRight(LayoutState::Row& r, int x0, std::string_view tag) {
   const int right =
       ClampCoordinate(int64_t{x0} - 5 + int64_t{MeasureText(tag).width});
   r.text_right = std::max(r.text_right, right);
+  text_reach_ = std::max(text_reach_, right);
   return right;
+}
+
+void LayoutPass::Reach(int x, std::string_view utf8) {
+  if (!room_.widen) return;
+  text_reach_ = std::max(text_reach_,
+                         ClampCoordinate(int64_t{x} + MeasureText(utf8).width));
 }
 
 void LayoutPass::Coil(Canvas& canvas, int i, ElementKind kind) {
@@ -282,7 +289,9 @@ void LayoutPass::Remark(Canvas& canvas, int i) {
   SetEntry(i, 52, room_.right_rail, y - 15, y + 5);
   if (rail_entries_ && write_table_) rail_entries_->push_back(i);
   UseRemarkFont(canvas, kGreen);
-  DrawLabel(canvas, 57, y - 15, ToUtf8(Operand(1)));
+  const std::string_view remark = ToUtf8(Operand(1));
+  Reach(57, remark);
+  DrawLabel(canvas, 57, y - 15, remark);
   PrepareCanvas(canvas);
   r.y = ClampCoordinate(int64_t{y} + 40);
 }
@@ -301,7 +310,9 @@ void LayoutPass::TextBlock(Canvas& canvas, int i) {
   UseRemarkFont(canvas, kRed);
   for (size_t j = 1; j < tokens_.size(); ++j) {
     const int64_t label_y = int64_t{y} - 20 + 13 * static_cast<int64_t>(j - 1);
-    DrawLabel(canvas, 57, ClampCoordinate(label_y), ToUtf8(tokens_[j]));
+    const std::string_view text = ToUtf8(tokens_[j]);
+    Reach(57, text);
+    DrawLabel(canvas, 57, ClampCoordinate(label_y), text);
   }
   PrepareCanvas(canvas);
   int64_t step = state_.rung_height;
@@ -367,6 +378,7 @@ void LayoutPass::FunctionBlock(Canvas& canvas, int i) {
     r.text_right = std::max(
         r.text_right,
         ClampCoordinate(int64_t{x0} + 15 + int64_t{MeasureText(name).width}));
+    text_reach_ = std::max(text_reach_, r.text_right);
   } else {
     DrawBlock(canvas, r.x, y, name, static_cast<int>(n), pairs_, height);
   }

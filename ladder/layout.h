@@ -88,8 +88,10 @@ class LayoutPass {
   LayoutPass(const Listing& listing, std::vector<ElementBox>* table,
              bool write_table = true, Room room = {});
 
-  // With room made: the column the coils laid out so far asked for.
+  // With room made: the column the coils laid out so far asked for, and
+  // the rightmost end of the texts drawn so far.
   int coil_need() const { return coil_need_; }
+  int text_reach() const { return text_reach_; }
   // Collects the entries that reach to the right rail (remarks, text
   // blocks), for a caller that sets the rail's column after the pass.
   void set_rail_entries(std::vector<int>* entries) { rail_entries_ = entries; }
@@ -139,6 +141,9 @@ class LayoutPass {
   std::string scratch_;
   Room room_;
   int coil_need_ = kCoilColumn;
+  int text_reach_ = 0;
+  // With room made, raises text_reach_ to the end of `utf8` drawn at x.
+  void Reach(int x, std::string_view utf8);
   std::vector<int>* rail_entries_ = nullptr;
 };
 
