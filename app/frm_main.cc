@@ -29,11 +29,18 @@ namespace {
 
 // Sizes on a 96 dots-per-inch screen; Qt scales them for others.
 constexpr QPoint kPosition(192, 107);
-constexpr int kClientWidth = 710;
-constexpr int kClientHeight = 441;  // below the menu bar
 constexpr int kStatusBarHeight = 19;
 constexpr int kScrollBarWidth = 16;
 constexpr int kPanelWidth = 250;
+constexpr int kScrollBoxBorder = 2;  // a side
+// The window opens with the picture at its design size, the size the
+// command-line tool draws by default: below the menu bar lie the tool bar,
+// the picture in its scroll box and the status bar, and beside the scroll
+// box the scroll bar.
+constexpr int kClientWidth =
+    2 * kScrollBoxBorder + ladder::kPictureWidth + kScrollBarWidth;
+constexpr int kClientHeight = ToolBar::kHeight + 2 * kScrollBoxBorder +
+                              ladder::kPictureHeight + kStatusBarHeight;
 
 // A wheel notch moves the scroll bar by three steps.
 constexpr int kNotch = 120;
@@ -67,14 +74,14 @@ TFrmMain::TFrmMain(Edition edition, const QString& file, QWidget* parent)
     : QMainWindow(parent),
       edition_(edition),
       file_(file),
-      ladder_(this, edition == Edition::kFull) {
+      model_(this, edition == Edition::kFull) {
   CreateControls();
   FormCreate();
 }
 
 TFrmMain::~TFrmMain() {
   // The ladder must not outlive the listing it points to.
-  ladder_.SetListing(nullptr);
+  model_.SetListing(nullptr);
 }
 
 void TFrmMain::CreateControls() {
@@ -92,7 +99,6 @@ void TFrmMain::CreateControls() {
   StatusBar1_->setFont(OwnFont("QStatusBar"));
   setStatusBar(StatusBar1_);
 
-  // Below the menu bar: the tool bar, then the picture beside the scroll bar.
   auto* client = new QWidget(this);
   auto* column = new QVBoxLayout(client);
   column->setContentsMargins(0, 0, 0, 0);
@@ -107,7 +113,7 @@ void TFrmMain::CreateControls() {
   column->addLayout(row, 1);
   ScrollBox1_ = new QFrame(client);
   ScrollBox1_->setObjectName(QStringLiteral("ScrollBox1"));
-  // A sunken border two pixels a side.
+  // A sunken border, kScrollBoxBorder pixels a side.
   ScrollBox1_->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
   ScrollBox1_->installEventFilter(this);
   Image1_ = new ImageControl(edition_ == Edition::kFull, ScrollBox1_);
@@ -115,9 +121,9 @@ void TFrmMain::CreateControls() {
   ScrollBar1_ = new QScrollBar(Qt::Vertical, client);
   ScrollBar1_->setObjectName(QStringLiteral("ScrollBar1"));
   ScrollBar1_->setFixedWidth(kScrollBarWidth);
-  ScrollBar1_->setRange(0, 100);
+  ScrollBar1_->setRange(model_.range().minimum, model_.range().maximum);
   ScrollBar1_->setSingleStep(1);
-  ScrollBar1_->setPageStep(1);
+  ScrollBar1_->setPageStep(model_.range().large_change);
   // Below the picture, the horizontal scroll bar, shown only when the
   // diagram made room beyond the picture's width.
   auto* picture_column = new QVBoxLayout;
@@ -143,22 +149,30 @@ void TFrmMain::CreateControls() {
   connect(Image1_, &ImageControl::Moved, this, &TFrmMain::Image1MouseMove);
   connect(Image1_, &ImageControl::WheelTurned, this,
           &TFrmMain::Image1MouseWheel);
+  connect(ScrollBar1_, &QScrollBar::valueChanged, this,
+          &TFrmMain::ScrollBar1Change);
   connect(Image1_, &ImageControl::WheelTurnedAcross, this,
           &TFrmMain::Image1MouseWheelAcross);
   connect(ScrollBar2_, &QScrollBar::valueChanged, this,
           &TFrmMain::ScrollBar2Change);
-  connect(ScrollBar1_, &QScrollBar::valueChanged, this,
-          &TFrmMain::ScrollBar1Change);
 
   move(kPosition);
+  // A QMainWindow's size includes its menu bar, so the window is the menu
+  // bar's height taller than the client area.
   resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
 }
 
 void TFrmMain::FormCreate() {
   // The listing exists from here on, empty when it cannot be read.
   listing_ = std::make_unique<ladder::Listing>();
-  ladder_.SetListing(listing_.get());
-  ReportingErrors([this] { Load(); });
+  // Creation runs before the event loop, outside any handler, so the box
+  // can show at once, before the window does.
+  model_.SetListing(listing_.get());
+  try {
+    Load();
+  } catch (const std::exception& error) {
+    ShowErrorBox(error.what());
+  }
 }
 
 void TFrmMain::Load() {
@@ -167,7 +181,7 @@ void TFrmMain::Load() {
   auto listing = std::make_unique<ladder::Listing>(
       ladder::Listing::FromBytes(program.bytes));
   program.bytes = std::string();  // the listing holds the text
-  ladder_.SetListing(listing.get());
+  model_.SetListing(listing.get());
   listing_ = std::move(listing);
   program_ = std::move(program);
 }
@@ -182,7 +196,7 @@ void TFrmMain::OpenFile(const QString& file) {
       file_ = previous;
       throw;
     }
-    // Nothing of the new listing is selected yet.
+    // Nothing of the new listing is selected yet; it shows from its top.
     setWindowTitle(QString::fromLatin1(kCaption));
     SetPanelText(0, "");
     {
@@ -212,7 +226,7 @@ void TFrmMain::dropEvent(QDropEvent* event) {
 }
 
 void TFrmMain::FormClose() {
-  ladder_.SetListing(nullptr);
+  model_.SetListing(nullptr);
   listing_.reset();
 }
 
@@ -229,17 +243,15 @@ void TFrmMain::Exit1Click() {
 }
 
 void TFrmMain::Image1MouseDown(Qt::MouseButton button, QPoint at) {
-  ReportingErrors([&] {
-    ladder_.SelectAt(LadderButton(button), DiagramX(at.x()), DiagramY(at.y()));
-  });
+  ReportingErrors(
+      [&] { model_.SelectAt(LadderButton(button), at.x(), at.y()); });
 }
 
 void TFrmMain::Image1MouseMove(QPoint at) {
-  ReportingErrors(
-      [&] { ladder_.ShowPointerAt(DiagramX(at.x()), DiagramY(at.y())); });
+  ReportingErrors([&] { model_.ShowPointerAt(at.x(), at.y()); });
 }
 
-void TFrmMain::Image1MouseWheel(int angle) {
+void TFrmMain::Image1MouseWheel(int angle, QPoint at) {
   ReportingErrors([&] {
     wheel_angle_ += angle;
     const int notches = wheel_angle_ / kNotch;
@@ -249,11 +261,14 @@ void TFrmMain::Image1MouseWheel(int angle) {
       ScrollBar1_->setValue(ScrollBar1_->value() -
                             notches * kStepsPerNotch *
                                 ScrollBar1_->singleStep());
+      // The pointer stayed where it was, but the diagram moved under it:
+      // the panel shows what a move to the same point would.
+      model_.ShowPointerAt(at.x(), at.y());
     }
   });
 }
 
-void TFrmMain::Image1MouseWheelAcross(int angle) {
+void TFrmMain::Image1MouseWheelAcross(int angle, QPoint at) {
   ReportingErrors([&] {
     wheel_angle_across_ += angle;
     const int notches = wheel_angle_across_ / kNotch;
@@ -263,49 +278,39 @@ void TFrmMain::Image1MouseWheelAcross(int angle) {
       ScrollBar2_->setValue(ScrollBar2_->value() -
                             notches * kStepsPerNotch *
                                 ScrollBar2_->singleStep());
+      model_.ShowPointerAt(at.x(), at.y());
     }
   });
 }
 
-void TFrmMain::ScrollBar1Change(int /*position*/) {
-  ReportingErrors([this] { Redraw(); });
+void TFrmMain::ScrollBar1Change(int position) {
+  ReportingErrors([&] { model_.ScrollTo(position); });
 }
 
-void TFrmMain::ScrollBar2Change(int /*position*/) {
-  ReportingErrors([this] { Redraw(); });
+void TFrmMain::ScrollBar2Change(int position) {
+  ReportingErrors([&] { model_.ScrollAcrossTo(position); });
 }
 
-void TFrmMain::Redraw() {
-  const int position = ScrollBar1_->value();
-  DrawAt(position);
-  // A shorter diagram may have lowered the maximum below the position. The
-  // range does not depend on the position, so one more pass settles it.
-  if (ScrollBar1_->value() != position) DrawAt(ScrollBar1_->value());
-}
-
-void TFrmMain::DrawAt(int position) {
-  // The horizontal range depends on the picture's width alone; set before
-  // drawing, it clamps the position the pass draws at.
-  const ladder::ScrollRange across =
-      ladder_.HorizontalRange(Image1_->DevicePixelSize().width());
-  {
-    const QSignalBlocker blocker(ScrollBar2_);
-    ScrollBar2_->setMaximum(across.maximum);
-    ScrollBar2_->setPageStep(across.large_change);
-  }
-  // Showing or hiding the bar resizes the picture, which redraws it.
-  ScrollBar2_->setVisible(across.maximum > 0);
+ladder::Canvas& TFrmMain::NewPicture() {
   Image1_->Clear();
-  ladder_.DrawListing(Image1_->Canvas(), position, ScrollBar2_->value());
+  return Image1_->Canvas();
 }
 
 void TFrmMain::SetRange(int maximum, int minimum, int large_change) {
-  // Called from inside a pass: a position clamped here must not start a
-  // second pass within it. Redraw draws again at the clamped position.
-  const QSignalBlocker blocker(ScrollBar1_);
+  // A position the new range clamps comes back through ScrollBar1Change,
+  // where the model finds the picture already drawn there.
   ScrollBar1_->setMaximum(maximum);
   ScrollBar1_->setMinimum(minimum);
   ScrollBar1_->setPageStep(large_change);
+}
+
+void TFrmMain::SetAcrossRange(int maximum, int large_change) {
+  // Set before the picture is drawn: a position the range clamps is the
+  // model's already, so the change it sends back finds it drawn there.
+  ScrollBar2_->setMaximum(maximum);
+  ScrollBar2_->setPageStep(large_change);
+  // Showing or hiding the bar resizes the picture, which redraws it.
+  ScrollBar2_->setVisible(maximum > 0);
 }
 
 void TFrmMain::SetCaption(std::string_view utf8) {
@@ -321,14 +326,6 @@ void TFrmMain::SetPanelText(int panel, std::string_view utf8) {
 
 QString TFrmMain::PanelText(int panel) const {
   return StatusBar1_->PanelText(panel);
-}
-
-int TFrmMain::DiagramX(int x) const {
-  return ladder::DiagramCoordinate(x, ScrollBar2_->value());
-}
-
-int TFrmMain::DiagramY(int y) const {
-  return ladder::DiagramCoordinate(y, ScrollBar1_->value());
 }
 
 void TFrmMain::closeEvent(QCloseEvent* event) {

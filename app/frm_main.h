@@ -10,8 +10,10 @@
 #include <string_view>
 
 #include "exports/program.h"
+#include "ladder/canvas.h"
 #include "ladder/ladder_view.h"
 #include "ladder/listing.h"
+#include "ladder/window_model.h"
 #include "ladder/window_services.h"
 
 class QFrame;
@@ -34,8 +36,8 @@ enum class Edition {
 // them add the trailing underscore of every member.
 class TFrmMain : public QMainWindow, public ladder::WindowServices {
  public:
-  static constexpr char kCaption[] = "PLC IDE";
-  static constexpr char kListingFile[] = "temp.txt";
+  static constexpr const char* kCaption = ladder::kCaption;
+  static constexpr const char* kListingFile = ladder::kListingFileName;
 
   // Creates every control, then runs FormCreate, which loads the listing
   // from the current directory.
@@ -53,9 +55,9 @@ class TFrmMain : public QMainWindow, public ladder::WindowServices {
   void Exit1Click();
   void Image1MouseDown(Qt::MouseButton button, QPoint at);
   void Image1MouseMove(QPoint at);
-  void Image1MouseWheel(int angle);
+  void Image1MouseWheel(int angle, QPoint at);
   // Shift+wheel, or a wheel that turns sideways.
-  void Image1MouseWheelAcross(int angle);
+  void Image1MouseWheelAcross(int angle, QPoint at);
   void ScrollBar1Change(int position);
   void ScrollBar2Change(int position);
   // Shows `file`, a listing or an export, in place of what is shown; when it
@@ -63,14 +65,19 @@ class TFrmMain : public QMainWindow, public ladder::WindowServices {
   // what it shows.
   void OpenFile(const QString& file);
 
-  // Window services of the ladder. Redraw lets its failure through to the
-  // caller.
-  void Redraw() override;
+  // Empties the picture and draws the listing at the scroll bar's position,
+  // once. Lets its failure through to the caller.
+  void Redraw() { model_.Redraw(); }
+
+  // Window services of the window model.
+  ladder::Canvas& NewPicture() override;
   void SetRange(int maximum, int minimum, int large_change) override;
+  void SetAcrossRange(int maximum, int large_change) override;
   void SetCaption(std::string_view utf8) override;
   void SetPanelText(int panel, std::string_view utf8) override;
 
-  const ladder::LadderView& ladder() const { return ladder_; }
+  const ladder::LadderView& ladder() const { return model_.ladder(); }
+  const ladder::WindowModel& model() const { return model_; }
   // Where the lines shown came from; its bytes are left to the listing.
   const exports::Program& program() const { return program_; }
   const QString& file() const { return file_; }
@@ -85,19 +92,14 @@ class TFrmMain : public QMainWindow, public ladder::WindowServices {
 
  private:
   void CreateControls();
-  void DrawAt(int position);
   // Reads `file_` into a new listing and shows it; throws when it cannot.
   void Load();
-  // Picture point to diagram point: the picture shows the diagram scrolled
-  // up and left.
-  int DiagramX(int x) const;
-  int DiagramY(int y) const;
 
   Edition edition_;
   QString file_;
   exports::Program program_;
   std::unique_ptr<ladder::Listing> listing_;
-  ladder::LadderView ladder_;
+  ladder::WindowModel model_;
   int wheel_angle_ = 0;  // turned but not yet a whole notch
   int wheel_angle_across_ = 0;
 

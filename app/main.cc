@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "app/display_guard.h"
 #include "app/flat_style.h"
 #include "app/frm_main.h"
 #include "raster/font_map.h"
@@ -21,7 +22,9 @@ constexpr rungwise::Edition kEdition =
 // ladderview [FILE]: FILE, a listing or an export, or else temp.txt in the
 // current folder.
 int main(int argc, char* argv[]) {
+  rungwise::GuardStartUp(argc > 0 ? argv[0] : nullptr);
   QApplication application(argc, argv);
+  rungwise::EndStartUp();
   raster::InstallFontSubstitutions();
   rungwise::InstallFlatLook();
   // Qt has taken its own options out of the arguments.

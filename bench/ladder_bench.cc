@@ -1,7 +1,7 @@
 // Benchmarks of the ladder at a 1920 x 1080 picture: redraws, presses, the
-// load and first pass of a long listing, and the memory it holds. Every
-// target compares two benchmarks of the same run; the summary printed last
-// gives one line per target with its ratio.
+// load and first pass of a long listing, and the memory held for it and for
+// deeply nested listings. Every target compares two benchmarks of the same
+// run; the summary printed last gives one line per target with its ratio.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -26,6 +26,7 @@
 #include "ladder/layout.h"
 #include "ladder/listing.h"
 #include "ladder/recording_canvas.h"
+#include "ladder/window_model.h"
 #include "ladder/window_services.h"
 #include "raster/font_map.h"
 #include "raster/image_canvas.h"
@@ -113,6 +114,31 @@ void WriteListingFiles() {
   }
 }
 
+// Branch groups nested in the lower rows of one rung, `depth` deep.
+constexpr int kNestedDepths[] = {50000, 100000};
+
+std::map<int, ListingFile>& NestedFiles() {
+  static auto* const files = new std::map<int, ListingFile>();
+  return *files;
+}
+
+void WriteNestedListingFiles() {
+  for (const int depth : kNestedDepths) {
+    std::string text = "SOR\n";
+    for (int i = 0; i < depth; ++i) text += "BST\nXIC A\nNXB\n";
+    text += "XIC B\n";
+    for (int i = 0; i < depth; ++i) text += "BND\n";
+    text += "OTE Q\nEOR\nEND\n";
+    ListingFile file;
+    file.path = (FileDirectory() / ("nested-" + std::to_string(depth) + ".txt"))
+                    .string();
+    std::ofstream(file.path, std::ios::binary) << text;
+    file.bytes = text.size();
+    file.lines = ladder::Listing::FromBytes(text).size();
+    NestedFiles()[depth] = file;
+  }
+}
+
 void RemoveListingFiles() {
   std::error_code ignored;
   std::filesystem::remove_all(FileDirectory(), ignored);
@@ -124,28 +150,23 @@ const ListingFile& File(size_t lines) { return Files().at(lines); }
 // database and glyph caches are set up and no benchmark counts them.
 void WarmUpText() {
   const ladder::Listing listing = ladder::LoadListing(File(kSmallLines).path);
-  ladder::LadderView shown(nullptr);
+  ladder::LadderView shown;
   shown.SetListing(&listing);
   raster::ImageCanvas canvas(kWidth, kHeight);
   shown.DrawListing(canvas, 0);
 }
 
-// The window of a press: its redraw draws the ladder again on a new canvas
-// at the window's scroll; the texts are kept as a window would.
+// The window of a press: each redraw draws on a new canvas; the texts are
+// kept as a window would.
 class RedrawingServices : public ladder::WindowServices {
  public:
-  void Attach(ladder::LadderView* ladder, int scroll, int across) {
-    ladder_ = ladder;
-    scroll_ = scroll;
-    across_ = across;
-  }
   int redraws() const { return redraws_; }
 
-  void Redraw() override {
-    raster::ImageCanvas canvas(kWidth, kHeight);
-    ladder_->DrawListing(canvas, scroll_, across_);
-    benchmark::DoNotOptimize(canvas.image().constBits());
+  ladder::Canvas& NewPicture() override {
+    if (canvas_) benchmark::DoNotOptimize(canvas_->image().constBits());
+    canvas_ = std::make_unique<raster::ImageCanvas>(kWidth, kHeight);
     ++redraws_;
+    return *canvas_;
   }
   void SetRange(int maximum, int minimum, int large_change) override {
     maximum_ = maximum;
@@ -158,9 +179,7 @@ class RedrawingServices : public ladder::WindowServices {
   }
 
  private:
-  ladder::LadderView* ladder_ = nullptr;
-  int scroll_ = 0;
-  int across_ = 0;
+  std::unique_ptr<raster::ImageCanvas> canvas_;
   int redraws_ = 0;
   int maximum_ = 0;
   int minimum_ = 0;
@@ -204,12 +223,13 @@ bool FindContact(const ladder::LadderView& shown,
 // kMiddleBoth: the middle down and across.
 enum class Where { kTop, kMiddle, kMiddleBoth };
 
-// A listing shown in a LadderView after its first pass at the picture, scrolled
-// to `where`, with the point of a press on a contact in the picture.
+// A listing shown in a window after its first pass at the picture, scrolled
+// to `where`, with the diagram point of a press on a contact in the picture.
 struct Shown {
   ladder::Listing listing;
-  std::unique_ptr<RedrawingServices> services;  // null: no window
-  std::unique_ptr<ladder::LadderView> ladder;
+  std::unique_ptr<RedrawingServices> services;
+  std::unique_ptr<ladder::WindowModel> model;
+  ladder::LadderView* ladder = nullptr;  // the model's
   int scroll = 0;
   int across = 0;
   int press_x = 0;
@@ -225,29 +245,25 @@ std::map<std::string, std::unique_ptr<Shown>>& ShownCache() {
 // only the first call pays for loading and laying out. Null, with
 // `*error` set, when the listing has no contact to press in the picture.
 Shown* GetShown(const std::string& key, size_t lines, Where where,
-                bool with_window, std::string* error) {
+                std::string* error) {
   std::unique_ptr<Shown>& cached = ShownCache()[key];
   if (cached) return cached.get();
   auto shown = std::make_unique<Shown>();
   shown->listing = ladder::LoadListing(File(lines).path);
-  if (with_window) shown->services = std::make_unique<RedrawingServices>();
-  shown->ladder = std::make_unique<ladder::LadderView>(shown->services.get());
-  shown->ladder->SetListing(&shown->listing);
-  {
-    raster::ImageCanvas canvas(kWidth, kHeight);
-    shown->ladder->DrawListing(canvas, 0);
-  }
+  shown->services = std::make_unique<RedrawingServices>();
+  shown->model = std::make_unique<ladder::WindowModel>(
+      shown->services.get(), /*caption_follows_selection=*/true);
+  shown->ladder = &shown->model->ladder();
+  shown->model->SetListing(&shown->listing);
+  shown->model->Redraw();
   if (where != Where::kTop) {
-    shown->scroll = shown->ladder->last_range().maximum / 2;
-    if (where == Where::kMiddleBoth) {
-      shown->across = shown->ladder->HorizontalRange(kWidth).maximum / 2;
-    }
-    raster::ImageCanvas canvas(kWidth, kHeight);
-    shown->ladder->DrawListing(canvas, shown->scroll, shown->across);
+    shown->model->ScrollTo(shown->model->range().maximum / 2);
   }
-  if (shown->services) {
-    shown->services->Attach(shown->ladder.get(), shown->scroll, shown->across);
+  if (where == Where::kMiddleBoth) {
+    shown->model->ScrollAcrossTo(shown->model->across_range().maximum / 2);
   }
+  shown->scroll = shown->model->position();
+  shown->across = shown->model->across();
   if (!FindContact(*shown->ladder, shown->listing, shown->scroll,
                    &shown->press_x, &shown->press_y, shown->across)) {
     *error = "no contact in the picture of " + key;
@@ -270,8 +286,9 @@ void DrawLoop(benchmark::State& state, Shown& shown) {
 void PressLoop(benchmark::State& state, Shown& shown) {
   const int redraws = shown.services->redraws();
   for (auto _ : state) {
-    shown.ladder->SelectAt(ladder::MouseButton::kLeft, shown.press_x,
-                           shown.press_y);
+    shown.model->SelectAt(ladder::MouseButton::kLeft,
+                          shown.press_x - shown.across * ladder::kScrollStep,
+                          shown.press_y - shown.scroll * ladder::kScrollStep);
     benchmark::ClobberMemory();
   }
   if (shown.services->redraws() == redraws) {
@@ -296,8 +313,7 @@ void BM_WhiteBitmap(benchmark::State& state) {
 // A redraw at scroll 0 with an element selected, so the marks are drawn.
 void BM_Redraw2001Selected(benchmark::State& state) {
   std::string error;
-  Shown* shown = GetShown("2001 selected", kShortLines, Where::kTop,
-                          /*with_window=*/false, &error);
+  Shown* shown = GetShown("2001 selected", kShortLines, Where::kTop, &error);
   if (!shown) return state.SkipWithError(error.c_str());
   if (shown->ladder->HitTest(shown->press_x, shown->press_y, shown->press_x,
                              shown->press_y) < 0) {
@@ -311,8 +327,7 @@ void BM_Redraw2001Selected(benchmark::State& state) {
 // creation and text shaping cost in the redraw above.
 void BM_Redraw2001SelectedOneCanvas(benchmark::State& state) {
   std::string error;
-  Shown* shown = GetShown("2001 selected", kShortLines, Where::kTop,
-                          /*with_window=*/false, &error);
+  Shown* shown = GetShown("2001 selected", kShortLines, Where::kTop, &error);
   if (!shown) return state.SkipWithError(error.c_str());
   if (shown->ladder->HitTest(shown->press_x, shown->press_y, shown->press_x,
                              shown->press_y) < 0) {
@@ -329,8 +344,7 @@ void BM_Redraw2001SelectedOneCanvas(benchmark::State& state) {
 
 void BM_Redraw500000Middle(benchmark::State& state) {
   std::string error;
-  Shown* shown = GetShown("500000 middle", kLongLines, Where::kMiddle,
-                          /*with_window=*/false, &error);
+  Shown* shown = GetShown("500000 middle", kLongLines, Where::kMiddle, &error);
   if (!shown) return state.SkipWithError(error.c_str());
   state.counters["scroll"] = shown->scroll;
   DrawLoop(state, *shown);
@@ -338,61 +352,22 @@ void BM_Redraw500000Middle(benchmark::State& state) {
 
 void BM_Redraw100(benchmark::State& state) {
   std::string error;
-  Shown* shown = GetShown("100 top", kSmallLines, Where::kTop,
-                          /*with_window=*/false, &error);
+  Shown* shown = GetShown("100 top", kSmallLines, Where::kTop, &error);
   if (!shown) return state.SkipWithError(error.c_str());
   DrawLoop(state, *shown);
 }
 
 void BM_Press500000Middle(benchmark::State& state) {
   std::string error;
-  Shown* shown = GetShown("500000 middle, window", kLongLines, Where::kMiddle,
-                          /*with_window=*/true, &error);
+  Shown* shown =
+      GetShown("500000 middle, window", kLongLines, Where::kMiddle, &error);
   if (!shown) return state.SkipWithError(error.c_str());
   PressLoop(state, *shown);
 }
 
 void BM_Press100(benchmark::State& state) {
   std::string error;
-  Shown* shown = GetShown("100 top, window", kSmallLines, Where::kTop,
-                          /*with_window=*/true, &error);
-  if (!shown) return state.SkipWithError(error.c_str());
-  PressLoop(state, *shown);
-}
-
-// Scrolling and pressing on a program of real-length tags, whose diagram
-// made room, against the same on one that fits the fixed layout.
-void BM_RedrawFittingMiddle(benchmark::State& state) {
-  std::string error;
-  Shown* shown = GetShown("fitting middle", kFittingLines, Where::kMiddle,
-                          /*with_window=*/false, &error);
-  if (!shown) return state.SkipWithError(error.c_str());
-  DrawLoop(state, *shown);
-}
-
-void BM_RedrawRealMiddle(benchmark::State& state) {
-  std::string error;
-  Shown* shown = GetShown("real middle", kRealLines, Where::kMiddleBoth,
-                          /*with_window=*/false, &error);
-  if (!shown) return state.SkipWithError(error.c_str());
-  if (shown->ladder->fits()) return state.SkipWithError("it fits");
-  state.counters["across"] = shown->across;
-  DrawLoop(state, *shown);
-}
-
-void BM_PressFittingMiddle(benchmark::State& state) {
-  std::string error;
-  Shown* shown = GetShown("fitting middle, window", kFittingLines,
-                          Where::kMiddle, /*with_window=*/true, &error);
-  if (!shown) return state.SkipWithError(error.c_str());
-  if (!shown->ladder->fits()) return state.SkipWithError("it does not fit");
-  PressLoop(state, *shown);
-}
-
-void BM_PressRealMiddle(benchmark::State& state) {
-  std::string error;
-  Shown* shown = GetShown("real middle, window", kRealLines, Where::kMiddleBoth,
-                          /*with_window=*/true, &error);
+  Shown* shown = GetShown("100 top, window", kSmallLines, Where::kTop, &error);
   if (!shown) return state.SkipWithError(error.c_str());
   PressLoop(state, *shown);
 }
@@ -402,7 +377,7 @@ void BM_LoadFirstPass500000(benchmark::State& state) {
   const std::string& path = File(kLongLines).path;
   for (auto _ : state) {
     const ladder::Listing listing = ladder::LoadListing(path);
-    ladder::LadderView shown(nullptr);
+    ladder::LadderView shown;
     shown.SetListing(&listing);
     raster::ImageCanvas canvas(kWidth, kHeight);
     shown.DrawListing(canvas, 0);
@@ -411,13 +386,50 @@ void BM_LoadFirstPass500000(benchmark::State& state) {
   }
 }
 
+// Scrolling and pressing on a program of real-length tags, whose diagram
+// made room, against the same on one that fits the fixed layout.
+void BM_RedrawFittingMiddle(benchmark::State& state) {
+  std::string error;
+  Shown* shown =
+      GetShown("fitting middle", kFittingLines, Where::kMiddle, &error);
+  if (!shown) return state.SkipWithError(error.c_str());
+  if (!shown->ladder->fits()) return state.SkipWithError("it does not fit");
+  DrawLoop(state, *shown);
+}
+
+void BM_RedrawRealMiddle(benchmark::State& state) {
+  std::string error;
+  Shown* shown =
+      GetShown("real middle", kRealLines, Where::kMiddleBoth, &error);
+  if (!shown) return state.SkipWithError(error.c_str());
+  if (shown->ladder->fits()) return state.SkipWithError("it fits");
+  state.counters["across"] = shown->across;
+  DrawLoop(state, *shown);
+}
+
+void BM_PressFittingMiddle(benchmark::State& state) {
+  std::string error;
+  Shown* shown =
+      GetShown("fitting middle", kFittingLines, Where::kMiddle, &error);
+  if (!shown) return state.SkipWithError(error.c_str());
+  PressLoop(state, *shown);
+}
+
+void BM_PressRealMiddle(benchmark::State& state) {
+  std::string error;
+  Shown* shown =
+      GetShown("real middle", kRealLines, Where::kMiddleBoth, &error);
+  if (!shown) return state.SkipWithError(error.c_str());
+  PressLoop(state, *shown);
+}
+
 // The same for a listing that fits the fixed layout.
 void BM_LoadFirstPassFitting500000(benchmark::State& state) {
   const std::string& path = File(kFittingLongLines).path;
   bool fits = true;
   for (auto _ : state) {
     const ladder::Listing listing = ladder::LoadListing(path);
-    ladder::LadderView shown(nullptr);
+    ladder::LadderView shown;
     shown.SetListing(&listing);
     raster::ImageCanvas canvas(kWidth, kHeight);
     shown.DrawListing(canvas, 0);
@@ -466,7 +478,7 @@ void BM_Memory500000(benchmark::State& state) {
     rungwise::bench::ReleaseFreeHeap();
     const rungwise::bench::MemoryReading before = rungwise::bench::ReadMemory();
     ladder::Listing listing = ladder::LoadListing(file.path);
-    ladder::LadderView shown(nullptr);
+    ladder::LadderView shown;
     shown.SetListing(&listing);
     {
       raster::ImageCanvas canvas(kWidth, kHeight);
@@ -502,6 +514,42 @@ void BM_Memory500000(benchmark::State& state) {
   state.counters["heap_growth_bytes"] = static_cast<double>(heap_growth);
 }
 
+// The memory held for a listing of groups nested `depth` deep after its
+// first pass, and the resident set's growth as a cross-check.
+void MeasureNested(benchmark::State& state, int depth) {
+  const ListingFile& file = NestedFiles().at(depth);
+  size_t held = 0;
+  size_t resident_growth = 0;
+  for (auto _ : state) {
+    rungwise::bench::ReleaseFreeHeap();
+    const rungwise::bench::MemoryReading before = rungwise::bench::ReadMemory();
+    ladder::Listing listing = ladder::LoadListing(file.path);
+    ladder::LadderView shown;
+    shown.SetListing(&listing);
+    {
+      raster::ImageCanvas canvas(kWidth, kHeight);
+      shown.DrawListing(canvas, 0);
+    }
+    held = std::max(held, shown.MemoryUsed() + sizeof(listing) + sizeof(shown));
+    rungwise::bench::ReleaseFreeHeap();
+    const rungwise::bench::MemoryReading after = rungwise::bench::ReadMemory();
+    resident_growth = std::max<size_t>(
+        resident_growth, after.resident_bytes > before.resident_bytes
+                             ? after.resident_bytes - before.resident_bytes
+                             : 0);
+  }
+  state.counters["file_bytes"] = static_cast<double>(file.bytes);
+  state.counters["held_bytes"] = static_cast<double>(held);
+  state.counters["rss_growth_bytes"] = static_cast<double>(resident_growth);
+}
+
+void BM_MemoryNested50000(benchmark::State& state) {
+  MeasureNested(state, 50000);
+}
+void BM_MemoryNested100000(benchmark::State& state) {
+  MeasureNested(state, 100000);
+}
+
 BENCHMARK(BM_WhiteBitmap)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Redraw2001Selected)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Redraw2001SelectedOneCanvas)->Unit(benchmark::kMillisecond);
@@ -518,6 +566,8 @@ BENCHMARK(BM_LoadFirstPass500000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadLinesFitting500000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadFirstPassFitting500000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Memory500000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_MemoryNested50000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_MemoryNested100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 std::string Milliseconds(double ns) {
   char text[32];
@@ -595,6 +645,32 @@ void PrintMemoryTarget(const ResultsReporter& results, double limit) {
       Mebibytes(heap).c_str(), Ratio(heap / file).c_str());
 }
 
+// Twice the nesting must hold twice the memory, not four times: the ratio
+// of the bytes held for 100000 and 50000 nested groups, with each one's
+// bytes held over its file size.
+void PrintNestedMemoryTarget(const ResultsReporter& results, double limit) {
+  const char kLabel[] =
+      "M2 memory held for 100000 nested groups / for 50000 nested groups";
+  const BenchResult* deep = results.Find("BM_MemoryNested100000");
+  const BenchResult* half = results.Find("BM_MemoryNested50000");
+  if (!deep || !half || Counter(*half, "held_bytes") <= 0) {
+    std::printf("%s: not measured in this run\n", kLabel);
+    return;
+  }
+  const auto part = [](const BenchResult& m) {
+    const double held = Counter(m, "held_bytes");
+    const double file = Counter(m, "file_bytes");
+    const double rss = Counter(m, "rss_growth_bytes");
+    return Mebibytes(held) + " (" + Ratio(file > 0 ? held / file : 0) +
+           " of the file, RSS growth " + Mebibytes(rss) + ")";
+  };
+  const double ratio =
+      Counter(*deep, "held_bytes") / Counter(*half, "held_bytes");
+  std::printf("%s: %s (target <= %g) %s; held %s vs %s\n", kLabel,
+              Ratio(ratio).c_str(), limit, ratio <= limit ? "met" : "MISSED",
+              part(*deep).c_str(), part(*half).c_str());
+}
+
 // Context for M1: what the bytes held are made of.
 void PrintMemoryParts(const ResultsReporter& results) {
   const BenchResult* m = results.Find("BM_Memory500000");
@@ -642,7 +718,7 @@ void PrintOverlapShare(const char* label, const ladder::Listing& listing) {
   pass.Run(fixed, 0, listing.size());
   const auto before = rungwise::testing::FindOverlaps(fixed.ops());
 
-  ladder::LadderView shown(nullptr);
+  ladder::LadderView shown;
   shown.SetListing(&listing);
   const ladder::DiagramSize size = shown.Size();
   ladder::RecordingCanvas whole(size.width, size.height);
@@ -662,6 +738,10 @@ void PrintSummary(const ResultsReporter& results) {
   std::printf("\nListings:");
   for (const auto& [lines, file] : Files()) {
     std::printf(" %zu lines asked (%zu made, %s);", lines, file.lines,
+                Size(static_cast<double>(file.bytes)).c_str());
+  }
+  for (const auto& [depth, file] : NestedFiles()) {
+    std::printf(" %d nested groups (%zu lines, %s);", depth, file.lines,
                 Size(static_cast<double>(file.bytes)).c_str());
   }
   PrintMemoryParts(results);
@@ -691,6 +771,7 @@ void PrintSummary(const ResultsReporter& results) {
                   "BM_LoadFirstPassFitting500000", "BM_ReadLinesFitting500000",
                   4);
   PrintMemoryTarget(results, 4);
+  PrintNestedMemoryTarget(results, 2.2);
   PrintTimeTarget(
       results,
       "R1 press, real-length 200000 lines / fitting 200000 lines, middle",
@@ -716,6 +797,7 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     try {
       WriteListingFiles();
+      WriteNestedListingFiles();
       WarmUpText();
       ResultsReporter results;
       benchmark::RunSpecifiedBenchmarks(&results);

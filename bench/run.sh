@@ -6,6 +6,7 @@
 # sides of a ratio meet the same load.
 # MIN_TIME sets --benchmark_min_time in seconds (default 0.5). Extra
 # arguments go to the benchmark, e.g. bench/run.sh --benchmark_filter=Redraw
+# (M1 and M2, the memory targets: bench/run.sh --benchmark_filter=Memory)
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -17,6 +18,12 @@ if [[ ! -f "${build}/build.ninja" ]] ||
     -DRUNGWISE_BENCH=ON
 fi
 ninja -C "${build}" ladder_bench exports_bench
+
+# M2 lays out groups nested 100,000 deep: were their memory to grow with the
+# square of the depth again, it would take gigabytes. The address space is
+# capped (MEMORY_CAP_KB, default 4 GiB) so that such a fault ends the run
+# with an error rather than exhausting the machine.
+ulimit -v "${MEMORY_CAP_KB:-4194304}"
 
 for bench in ladder_bench exports_bench; do
   "${build}/bench/${bench}" \

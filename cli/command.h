@@ -46,8 +46,8 @@ std::unique_ptr<Command> MakeReportCommand();
 std::unique_ptr<Command> MakeCheckCommand();
 std::unique_ptr<Command> MakeImportCommand();
 
-// The listing a command reads when none is named.
-inline constexpr char kDefaultListing[] = "temp.txt";
+// The listing a command reads when none is named: the window's.
+inline constexpr const char* kDefaultListing = ladder::kListingFileName;
 
 // Loads the listing or export at `path` (told apart by content) and prints
 // the reader's warnings on standard error; on failure prints the reason there

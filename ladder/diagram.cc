@@ -1,65 +1,14 @@
 #include "ladder/diagram.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstdint>
 
+#include "ladder/extent_canvas.h"
 #include "ladder/glyphs.h"
+#include "ladder/room_plan.h"
 
 namespace ladder {
 namespace {
-
-// Records how far up and down the drawing of a stretch reaches, and the
-// diagram's bottom, without drawing anything; on request it also checks the
-// picture's fit and how far right the lines reach.
-class ExtentCanvas : public Canvas {
- public:
-  ExtentCanvas() : Canvas(0, 0) {}
-
-  void BeginStretch() {
-    top_ = INT_MAX;
-    bottom_ = INT_MIN;
-  }
-  int top() const { return top_; }
-  int bottom() const { return bottom_; }
-  int diagram_bottom() const { return diagram_bottom_; }
-
-  void set_fit(FitCheck* fit) { fit_ = fit; }
-  void set_measure_right(bool on) { measure_right_ = on; }
-  int line_right() const { return line_right_; }
-
- protected:
-  void DoLine(int x1, int y1, int x2, int y2) override {
-    diagram_bottom_ = std::max({diagram_bottom_, y1, y2});
-    Reach(std::min(y1, y2) - 2, std::max(y1, y2) + 2);
-    if (fit_) fit_->Line(x1, y1, x2, y2, pen());
-    if (measure_right_) line_right_ = std::max({line_right_, x1, x2});
-  }
-  void DoText(int x, int y, std::string_view text) override {
-    diagram_bottom_ = std::max(diagram_bottom_, y + 15);
-    Reach(y - kTextReach, y + kTextReach);
-    if (fit_) fit_->Text(x, y, text, font());
-  }
-  void DoEllipse(int x1, int y1, int x2, int y2) override {
-    diagram_bottom_ = std::max(diagram_bottom_, y2);
-    Reach(y1 - 2, y2 + 2);
-    if (measure_right_) line_right_ = std::max({line_right_, x1, x2});
-  }
-  void DoRectangle(int, int y1, int, int y2) override { Reach(y1, y2); }
-
- private:
-  void Reach(int top, int bottom) {
-    top_ = std::min(top_, top);
-    bottom_ = std::max(bottom_, bottom);
-  }
-
-  int top_ = INT_MAX;
-  int bottom_ = INT_MIN;
-  int diagram_bottom_ = 0;
-  FitCheck* fit_ = nullptr;
-  bool measure_right_ = false;
-  int line_right_ = 0;
-};
 
 // Draws nothing: for a pass that only lays out.
 class NullCanvas : public Canvas {
@@ -91,9 +40,7 @@ Diagram::Diagram(const Listing& listing, std::vector<ElementBox>* table)
   std::vector<int> rail_entries;
   const Reach reach = Build(table, nullptr, &rail_entries);
   room_.right_rail =
-      std::max({kRightRail, room_.coil_column + (kRightRail - kCoilColumn),
-                ClampCoordinate(int64_t{reach.line_right} + 50),
-                ClampCoordinate(int64_t{reach.text_right} + 10)});
+      RightRailColumn(room_.coil_column, reach.line_right, reach.text_right);
   for (const int entry : rail_entries) (*table)[entry].right = room_.right_rail;
 }
 
@@ -111,6 +58,8 @@ int Diagram::Measure(std::vector<ElementBox>* table) const {
 Diagram::Reach Diagram::Build(std::vector<ElementBox>* table, FitCheck* fit,
                               std::vector<int>* rail_entries) {
   checkpoints_.clear();
+  rows_ = {};
+  groups_ = {};
   error_.reset();
   LayoutPass pass(listing_, table, /*write_table=*/true, room_);
   pass.set_rail_entries(rail_entries);
@@ -123,11 +72,21 @@ Diagram::Reach Diagram::Build(std::vector<ElementBox>* table, FitCheck* fit,
   for (size_t begin = 0; begin < lines; begin += kStretchLines) {
     Checkpoint& checkpoint = checkpoints_.emplace_back();
     checkpoint.begin = begin;
-    checkpoint.start = pass.state();
+    LayoutState& state = pass.state();
+    checkpoint.rows = rows_.Save(state.rows, pass.unchanged_rows());
+    checkpoint.groups = groups_.Save(state.groups, pass.unchanged_groups());
+    pass.MarkUnchanged();
+    // The rest of the state, without copying the rows and groups.
+    std::vector<LayoutState::Row> rows;
+    std::vector<LayoutState::Group> groups;
+    rows.swap(state.rows);
+    groups.swap(state.groups);
+    checkpoint.start = state;
+    rows.swap(state.rows);
+    groups.swap(state.groups);
     // Later lines draw nowhere above the rung's own row and the outermost
     // open group's branch point.
     if (fit) {
-      const LayoutState& state = pass.state();
       int top = state.rows.front().y;
       if (!state.groups.empty())
         top = std::min(top, state.groups.front().branch_y);
@@ -146,6 +105,8 @@ Diagram::Reach Diagram::Build(std::vector<ElementBox>* table, FitCheck* fit,
     if (fit && !fit->fits()) break;
   }
   checkpoints_.shrink_to_fit();
+  rows_.ShrinkToFit();
+  groups_.ShrinkToFit();
   count_ = pass.state().count;
   last_entry_ = pass.state().last_entry;
   bottom_ = extents.diagram_bottom();
@@ -158,7 +119,10 @@ void Diagram::Draw(Canvas& canvas, std::vector<ElementBox>* table, int top,
   const size_t lines = listing_.size();
   for (const Checkpoint& checkpoint : checkpoints_) {
     if (checkpoint.bottom < top || checkpoint.top > bottom) continue;
-    pass.state() = checkpoint.start;
+    LayoutState& state = pass.state();
+    state = checkpoint.start;
+    rows_.Restore(checkpoint.rows, &state.rows);
+    groups_.Restore(checkpoint.groups, &state.groups);
     try {
       pass.Run(canvas, checkpoint.begin,
                std::min(lines, checkpoint.begin + kStretchLines));
@@ -169,12 +133,8 @@ void Diagram::Draw(Canvas& canvas, std::vector<ElementBox>* table, int top,
 }
 
 size_t Diagram::MemoryUsed() const {
-  size_t bytes = checkpoints_.capacity() * sizeof(Checkpoint);
-  for (const Checkpoint& checkpoint : checkpoints_) {
-    bytes += checkpoint.start.rows.capacity() * sizeof(LayoutState::Row) +
-             checkpoint.start.groups.capacity() * sizeof(LayoutState::Group);
-  }
-  return bytes;
+  return checkpoints_.capacity() * sizeof(Checkpoint) + rows_.MemoryUsed() +
+         groups_.MemoryUsed();
 }
 
 }  // namespace ladder

@@ -16,6 +16,7 @@
 #include "ladder/fit.h"
 #include "ladder/layout.h"
 #include "ladder/listing.h"
+#include "ladder/stack_archive.h"
 
 namespace ladder {
 
@@ -51,9 +52,12 @@ class Diagram {
  private:
   // The start of a stretch of kStretchLines lines: the pass's state there,
   // and the rows the stretch's drawing reaches.
+  // The state's open rows and groups are kept in the archives.
   struct Checkpoint {
     size_t begin = 0;
     LayoutState start;
+    StackArchive<LayoutState::Row>::Saved rows;
+    StackArchive<LayoutState::Group>::Saved groups;
     int top = 0;  // rows its drawing reaches, conservatively
     int bottom = 0;
   };
@@ -76,6 +80,8 @@ class Diagram {
   const Listing& listing_;
   Room room_;
   std::vector<Checkpoint> checkpoints_;
+  StackArchive<LayoutState::Row> rows_;
+  StackArchive<LayoutState::Group> groups_;
   int count_ = 0;
   int last_entry_ = 0;
   int bottom_ = 0;

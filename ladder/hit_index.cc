@@ -20,10 +20,10 @@ HitIndex::HitIndex(const std::vector<ElementBox>& table, int count)
   }
 }
 
-HitRange HitIndex::Find(const std::vector<ElementBox>& table, int x1, int y1,
-                        int x2, int y2) const {
+Selection HitIndex::Find(const std::vector<ElementBox>& table, int x1, int y1,
+                         int x2, int y2) const {
   const bool around_origin = x1 <= 0 && x2 >= 0 && y1 <= 0 && y2 >= 0;
-  HitRange hit{INT32_MAX, -1};
+  Selection hit{INT32_MAX, -1};
   for (size_t b = 0; b < blocks_.size(); ++b) {
     const Block& block = blocks_[b];
     const bool rows_meet = y2 >= block.top && y1 <= block.bottom;

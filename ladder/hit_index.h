@@ -9,13 +9,9 @@
 #include <vector>
 
 #include "ladder/layout.h"
+#include "ladder/selection.h"
 
 namespace ladder {
-
-struct HitRange {
-  int first = -1;
-  int last = -1;
-};
 
 class HitIndex {
  public:
@@ -24,8 +20,8 @@ class HitIndex {
 
   // The lowest and highest index of the boxes that meet the rectangle
   // (bounds inclusive, x1 <= x2, y1 <= y2), or -1, -1.
-  HitRange Find(const std::vector<ElementBox>& table, int x1, int y1, int x2,
-                int y2) const;
+  Selection Find(const std::vector<ElementBox>& table, int x1, int y1, int x2,
+                 int y2) const;
 
   size_t MemoryUsed() const { return blocks_.capacity() * sizeof(Block); }
 

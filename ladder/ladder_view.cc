@@ -1,11 +1,14 @@
 #include "ladder/ladder_view.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "ladder/diagram.h"
 #include "ladder/error.h"
+#include "ladder/extent_canvas.h"
 #include "ladder/glyphs.h"
 #include "ladder/hit_index.h"
+#include "ladder/room_plan.h"
 #include "ladder/tokenizer.h"
 
 namespace ladder {
@@ -26,19 +29,25 @@ int CeilDiv(int64_t a, int64_t b) {
   return ClampCoordinate(q);
 }
 
+// Scrolled to the maximum, the picture shows the diagram's bottom with a
+// step to spare below it.
+ScrollRange RangeOfDiagram(int bottom, int height) {
+  ScrollRange range;
+  range.maximum =
+      std::max(0, CeilDiv(int64_t{bottom} + kScrollStep - height, kScrollStep));
+  range.minimum = 0;
+  range.large_change = std::max(1, height / kScrollStep);
+  return range;
+}
+
 }  // namespace
 
-LadderView::LadderView(WindowServices* services, bool caption_follows_selection)
-    : services_(services),
-      caption_follows_selection_(caption_follows_selection),
-      table_(kMinimumEntries) {}
+LadderView::LadderView() : table_(kMinimumEntries) {}
 
 LadderView::~LadderView() = default;
 
 void LadderView::SetListing(const Listing* listing) {
   listing_ = listing;
-  // A selection names lines of the listing it was made in.
-  selection_ = Selection{};
   diagram_.reset();
   hit_index_.reset();
   rung_of_entry_ = rung_ = -1;
@@ -46,7 +55,7 @@ void LadderView::SetListing(const Listing* listing) {
   if (table_.size() < lines) table_.resize(lines);
 }
 
-const Diagram& LadderView::EnsureDiagram() const {
+const Diagram& LadderView::EnsureDiagram() {
   if (!diagram_) {
     diagram_ = std::make_unique<Diagram>(listing_ ? *listing_ : EmptyListing(),
                                          &table_);
@@ -55,46 +64,70 @@ const Diagram& LadderView::EnsureDiagram() const {
 }
 
 void LadderView::DrawListing(Canvas& canvas, int scroll, int across) {
-  const Diagram& diagram = EnsureDiagram();
   const Listing& listing = listing_ ? *listing_ : EmptyListing();
   const int shift = ClampCoordinate(int64_t{scroll} * kScrollStep);
   canvas.SetOrigin(ClampCoordinate(int64_t{across} * kScrollStep), shift);
-  const int right_rail = diagram.room().right_rail;
+
+  // What the drawing needs before it starts: from the laid-out diagram, or,
+  // for the whole pass, from a pass of its own over a canvas that only
+  // measures. Nothing of the diagram serves the whole pass, so the two can
+  // be checked against each other.
+  int bottom = 0;
+  int count = 0;
+  std::optional<LayoutError> error;
+  Room room;
+  if (cached_) {
+    const Diagram& diagram = EnsureDiagram();
+    bottom = diagram.bottom();
+    count = diagram.count();
+    error = diagram.error();
+    room = diagram.room();
+  } else {
+    room = PlanRoom(listing);
+    LayoutPass pass(listing, &table_, /*write_table=*/true, room);
+    ExtentCanvas extents;
+    LayoutPass::PrepareCanvas(extents);
+    try {
+      pass.Run(extents, 0, listing.size());
+    } catch (const LayoutError& stopped) {
+      error = stopped;
+    }
+    bottom = extents.diagram_bottom();
+    count = pass.state().count;
+  }
 
   // Rails, long enough to reach the bottom of any diagram.
-  const int rail_end = std::max(kRailLength, diagram.bottom() + kScrollStep);
+  const int rail_end = std::max(kRailLength, bottom + kScrollStep);
   canvas.SetPenWidth(2);
   canvas.SetPenColor(kRed);
   DrawLine(canvas, kLeftRail, 0, kLeftRail, rail_end);
-  DrawLine(canvas, right_rail, 0, right_rail, rail_end);
+  DrawLine(canvas, room.right_rail, 0, room.right_rail, rail_end);
   LayoutPass::PrepareCanvas(canvas);
   count_ = 0;
 
   if (cached_) {
-    diagram.Draw(canvas, &table_, shift, shift + canvas.height());
+    diagram_->Draw(canvas, &table_, shift, shift + canvas.height());
   } else {
-    LayoutPass pass(listing, &table_, /*write_table=*/true, diagram.room());
+    LayoutPass pass(listing, &table_, /*write_table=*/false, room);
     try {
       pass.Run(canvas, 0, listing.size());
     } catch (const LayoutError&) {
     }
   }
-  count_ = diagram.count();
-  if (diagram.error()) throw *diagram.error();
+  count_ = count;
+  if (error) throw *error;
 
-  const int h = canvas.height();
-  last_range_.maximum = std::max(
-      0, CeilDiv(int64_t{diagram.bottom()} + kScrollStep - h, kScrollStep));
-  last_range_.minimum = 0;
-  last_range_.large_change = std::max(1, h / kScrollStep);
-  if (services_) {
-    services_->SetRange(last_range_.maximum, last_range_.minimum,
-                        last_range_.large_change);
-  }
+  last_range_ = RangeOfDiagram(bottom, canvas.height());
   if (selection_.first >= 0) DrawSelectionMark(canvas);
 }
 
-ScrollRange LadderView::HorizontalRange(int picture_width) const {
+std::optional<ScrollRange> LadderView::RangeFor(int height) {
+  const Diagram& diagram = EnsureDiagram();
+  if (diagram.error()) return std::nullopt;
+  return RangeOfDiagram(diagram.bottom(), height);
+}
+
+ScrollRange LadderView::HorizontalRange(int picture_width) {
   const Diagram& diagram = EnsureDiagram();
   // A listing that fits keeps the fixed picture, which never scrolls across.
   if (diagram.fits()) return {0, 0, 1};
@@ -105,12 +138,12 @@ ScrollRange LadderView::HorizontalRange(int picture_width) const {
   return range;
 }
 
-DiagramSize LadderView::Size() const {
+DiagramSize LadderView::Size() {
   const Diagram& diagram = EnsureDiagram();
   return {diagram.width(), std::max(diagram.bottom(), 0) + 1};
 }
 
-bool LadderView::fits() const { return EnsureDiagram().fits(); }
+bool LadderView::fits() { return EnsureDiagram().fits(); }
 
 int LadderView::RungOf(int entry) {
   if (entry == rung_of_entry_) return rung_;
@@ -118,7 +151,7 @@ int LadderView::RungOf(int entry) {
   rung_ = -1;
   Tokens tokens;
   for (int j = entry; j >= 0; --j) {
-    Tokenize(listing_->line(j), &tokens);
+    Tokenize(listing_->line(j), &tokens, listing_->encoding());
     if (!tokens.empty() && tokens[0] == "SOR") return rung_ = j;
   }
   return -1;
@@ -129,8 +162,11 @@ void LadderView::DrawSelectionMark(Canvas& canvas) {
       static_cast<size_t>(selection_.last) >= listing_->size()) {
     return;
   }
-  int ul = 10000, ur = 0, ut = 10000, ub = 0;
-  for (int e = selection_.first; e <= selection_.last; ++e) {
+  // The union starts from the first entry's own box, so that entries far
+  // down or across the diagram are marked where they are.
+  const ElementBox& first = table_[selection_.first];
+  int ul = first.left, ur = first.right, ut = first.top, ub = first.bottom;
+  for (int e = selection_.first + 1; e <= selection_.last; ++e) {
     const ElementBox& box = table_[e];
     ul = std::min(ul, box.left);
     ur = std::max(ur, box.right);
@@ -145,7 +181,7 @@ void LadderView::DrawSelectionMark(Canvas& canvas) {
     canvas.Rectangle(x1, y1, x2, y2);
   };
   Tokens tokens;
-  Tokenize(listing_->line(selection_.first), &tokens);
+  Tokenize(listing_->line(selection_.first), &tokens, listing_->encoding());
   const std::string_view mnemonic = tokens.mnemonic();
   if (mnemonic == "SOR") {
     mark(kPink, ul, ut - 28, ur - 1, ub - 20);
@@ -167,9 +203,8 @@ int LadderView::HitTest(int x1, int y1, int x2, int y2) {
   int last = -1;
   if (cached_ && diagram_ && count_ == diagram_->count()) {
     if (!hit_index_) hit_index_ = std::make_unique<HitIndex>(table_, count_);
-    const HitRange hit = hit_index_->Find(table_, x1, y1, x2, y2);
-    selection_ = {hit.first, hit.last};
-    return hit.first;
+    selection_ = hit_index_->Find(table_, x1, y1, x2, y2);
+    return selection_.first;
   }
   for (int e = 0; e < count_; ++e) {
     const ElementBox& box = table_[e];
@@ -184,19 +219,16 @@ int LadderView::HitTest(int x1, int y1, int x2, int y2) {
   return first;
 }
 
-void LadderView::SelectAt(MouseButton button, int x, int y) {
-  if (button != MouseButton::kLeft) return;
+PressResult LadderView::SelectAt(MouseButton button, int x, int y) {
+  PressResult result;
+  if (button != MouseButton::kLeft) return result;
   const int first = HitTest(x, y, x, y);
-  if (first < 0) return;
-  if (services_) services_->Redraw();
-  if (services_ && caption_follows_selection_ && listing_) {
-    services_->SetCaption(listing_->ToUtf8(listing_->line(first)));
-  }
-  if (services_) services_->SetPanelText(0, BoxText(table_[first]));
-}
-
-void LadderView::ShowPointerAt(int x, int y) {
-  if (services_) services_->SetPanelText(1, PointerText(x, y));
+  result.selection = selection_;
+  if (first < 0) return result;
+  result.hit = true;
+  if (listing_) result.line = listing_->ToUtf8(listing_->line(first));
+  result.box = BoxText(table_[first]);
+  return result;
 }
 
 size_t LadderView::MemoryUsed() const {

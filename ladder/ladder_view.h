@@ -1,28 +1,23 @@
 // The ladder shown in a window: the listing, the element box table of the
-// last pass, the selection, and the operations the window's events run.
+// last pass, the selection, and the drawing and hit test the window's
+// events run. What a press changes is returned to the window model
+// (ladder/window_model.h), which shows it.
 #ifndef LADDER_LADDER_VIEW_H_
 #define LADDER_LADDER_VIEW_H_
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "ladder/canvas.h"
 #include "ladder/layout.h"
 #include "ladder/listing.h"
-#include "ladder/window_services.h"
+#include "ladder/selection.h"
 
 namespace ladder {
 
 enum class MouseButton { kLeft, kRight, kMiddle };
-
-// Indices into the element box table; every entry from first to last is
-// selected. -1 when nothing is.
-struct Selection {
-  int first = -1;
-  int last = -1;
-  friend bool operator==(const Selection&, const Selection&) = default;
-};
 
 // Scroll range handed to the window after a complete pass.
 struct ScrollRange {
@@ -35,12 +30,6 @@ struct ScrollRange {
 // One scroll step moves the picture by this many pixels, down or across.
 inline constexpr int kScrollStep = 20;
 
-// A picture coordinate as a diagram coordinate, the picture scrolled by
-// `steps` along that axis.
-inline int DiagramCoordinate(int picture, int steps) {
-  return ClampCoordinate(int64_t{picture} + int64_t{steps} * kScrollStep);
-}
-
 // The whole drawing: both rails and every rung.
 struct DiagramSize {
   int width = 0;
@@ -48,15 +37,23 @@ struct DiagramSize {
   friend bool operator==(const DiagramSize&, const DiagramSize&) = default;
 };
 
+// What a press changed.
+struct PressResult {
+  // A left press met an entry: the selection changed, and the picture must
+  // be drawn again to mark it.
+  bool hit = false;
+  Selection selection;
+  std::string line;  // the first selected line, UTF-8
+  std::string box;   // its box, as status panel 0 shows it
+  friend bool operator==(const PressResult&, const PressResult&) = default;
+};
+
 class Diagram;
 class HitIndex;
 
 class LadderView {
  public:
-  // `services` may be null; `caption_follows_selection` is off in the basic
-  // build, whose caption never changes.
-  explicit LadderView(WindowServices* services,
-                      bool caption_follows_selection = true);
+  LadderView();
   ~LadderView();
   LadderView(const LadderView&) = delete;
   LadderView& operator=(const LadderView&) = delete;
@@ -67,25 +64,29 @@ class LadderView {
   const Listing* listing() const { return listing_; }
 
   // Draws the whole diagram on a fresh canvas, scrolled up by `scroll`
-  // steps: rails, every line, then the selection mark. Throws LayoutError
-  // at a line it cannot draw, keeping what was drawn.
-  // `across` scrolls it left by that many steps.
+  // steps and left by `across` steps: rails, every line, then the selection
+  // mark. Throws LayoutError at a line it cannot draw, keeping what was
+  // drawn.
   void DrawListing(Canvas& canvas, int scroll = 0, int across = 0);
+  void DrawSelectionMark(Canvas& canvas);
+
+  // The range the scroll bar needs to reach the end of the diagram in a
+  // picture `height` pixels high; nothing when the pass stops at a line.
+  // Lays the listing out when it is not yet.
+  std::optional<ScrollRange> RangeFor(int height);
   // The range of the horizontal scroll bar for a picture `picture_width`
   // wide: to the right rail of a diagram that made room; a diagram that
   // fits the fixed layout never scrolls across.
-  ScrollRange HorizontalRange(int picture_width) const;
+  ScrollRange HorizontalRange(int picture_width);
   // The size of the whole drawing, from the origin.
-  DiagramSize Size() const;
+  DiagramSize Size();
   // Whether the fixed layout shows every text whole.
-  bool fits() const;
-  void DrawSelectionMark(Canvas& canvas);
+  bool fits();
 
   // Selects every entry that meets the rectangle; returns first or -1.
   int HitTest(int x1, int y1, int x2, int y2);
-  // A press at a diagram point: select, redraw, and show what was hit.
-  void SelectAt(MouseButton button, int x, int y);
-  void ShowPointerAt(int x, int y);
+  // A press at a diagram point: a left press selects what it meets.
+  PressResult SelectAt(MouseButton button, int x, int y);
 
   const std::vector<ElementBox>& table() const { return table_; }
   int count() const { return count_; }
@@ -105,20 +106,17 @@ class LadderView {
   static std::string PointerText(int x, int y);
 
  private:
-  // Laid out on first use; the table is the layout's.
-  const Diagram& EnsureDiagram() const;
+  const Diagram& EnsureDiagram();
   int RungOf(int entry);
 
-  WindowServices* services_;
-  bool caption_follows_selection_;
   bool cached_ = true;
   const Listing* listing_ = nullptr;
-  mutable std::unique_ptr<Diagram> diagram_;
+  std::unique_ptr<Diagram> diagram_;
   std::unique_ptr<HitIndex> hit_index_;  // over the table of diagram_
   // The rung of the last element marked, so a redraw does not search again.
   int rung_of_entry_ = -1;
   int rung_ = -1;
-  mutable std::vector<ElementBox> table_;
+  std::vector<ElementBox> table_;
   int count_ = 0;
   Selection selection_;
   ScrollRange last_range_;

@@ -48,12 +48,16 @@ void LayoutPass::PrepareCanvas(Canvas& canvas) {
 
 void LayoutPass::Run(Canvas& canvas, size_t begin, size_t end) {
   for (size_t i = begin; i < end; ++i) {
-    Tokenize(listing_.line(i), &tokens_);
+    Tokenize(listing_.line(i), &tokens_, listing_.encoding());
     if (!tokens_.empty()) {
       state_.last_entry = static_cast<int>(i);
       LayOutLine(canvas, static_cast<int>(i));
       state_.rung_height =
           std::max(state_.rung_height, ClampCoordinate(state_.open_height));
+      unchanged_rows_ = std::min(unchanged_rows_, state_.rows.size() - 1);
+      unchanged_groups_ = std::min(
+          unchanged_groups_,
+          state_.groups.empty() ? size_t{0} : state_.groups.size() - 1);
     }
     ++state_.count;
   }
@@ -361,8 +365,7 @@ void LayoutPass::FunctionBlock(Canvas& canvas, int i) {
   DrawLine(canvas, x, y, x0, y);
   r.x = x0;
   Entry(i).left = room_.widen ? x0 - 10 : x + 30;
-  // With room made, the box holds the name straddling the box's top edge.
-  Entry(i).top = room_.widen ? y - 27 : y - 20;
+  Entry(i).top = y - 20;
   const size_t n = tokens_.size() - 1;
   pairs_.resize(n);
   for (size_t j = 1; j <= n; ++j) {

@@ -1,18 +1,24 @@
-// What the ladder needs of the window it is shown in.
+// What the window model needs of the window it is shown in.
 #ifndef LADDER_WINDOW_SERVICES_H_
 #define LADDER_WINDOW_SERVICES_H_
 
 #include <string_view>
+
+#include "ladder/canvas.h"
 
 namespace ladder {
 
 class WindowServices {
  public:
   virtual ~WindowServices() = default;
-  // Empties the picture and lays the listing out on it again.
-  virtual void Redraw() = 0;
+  // Empties the picture: the canvas of a new white bitmap of the picture's
+  // size, valid until the next call.
+  virtual Canvas& NewPicture() = 0;
   // The scroll bar's range, applied in this order.
   virtual void SetRange(int maximum, int minimum, int large_change) = 0;
+  // The horizontal scroll bar's range from 0; a maximum of 0 means the
+  // diagram needs none. Set before the picture is drawn.
+  virtual void SetAcrossRange(int /*maximum*/, int /*large_change*/) {}
   virtual void SetCaption(std::string_view utf8) = 0;
   // Panel 0 shows the selected box, panel 1 the pointer.
   virtual void SetPanelText(int panel, std::string_view utf8) = 0;

@@ -109,7 +109,7 @@ TEST(RoomTest, EachMisfitIsShownWhole) {
     EXPECT_GT(before.covered + static_cast<int>(before.problems.size()), 0)
         << "the fixed picture already shows every text";
 
-    LadderView ladder(nullptr);
+    LadderView ladder;
     ladder.SetListing(&listing);
     EXPECT_FALSE(ladder.fits());
     const std::vector<CanvasOp> ops = WholePicture(ladder);
@@ -153,7 +153,7 @@ TEST(RoomTest, PressOnADrawnTextSelectsItsLine) {
   for (const Misfit& misfit : Misfits()) {
     SCOPED_TRACE(misfit.kind);
     const Listing listing = Lines(misfit.lines);
-    LadderView ladder(nullptr);
+    LadderView ladder;
     ladder.SetListing(&listing);
     const std::vector<CanvasOp> ops = WholePicture(ladder);
     int pressed = 0;
@@ -179,7 +179,8 @@ TEST(RoomTest, PressOnADrawnTextSelectsItsLine) {
       next_line = line + 1;
       const int width = 7 * static_cast<int>(op.text.size());
       const int x = op.x1 + width / 2;
-      const int y = op.y1 + 6;
+      // The lower part of the cell: a block's name straddles its box's top.
+      const int y = op.y1 + 9;
       ASSERT_EQ(ladder.HitTest(x, y, x, y), line) << op.ToString();
       const ElementBox& box = ladder.table()[line];
       EXPECT_LE(box.left, op.x1) << op.ToString();
@@ -199,7 +200,7 @@ TEST(RoomTest, FitAgreesWithTheFixedPicture) {
   for (uint64_t key = 1; key <= 40; ++key) {
     const Listing listing = Listing::FromBytes(
         rungwise::testing::RandomListing(key, {.lines = 40}));
-    LadderView ladder(nullptr);
+    LadderView ladder;
     ladder.SetListing(&listing);
     const Overlaps fixed = FindOverlaps(FixedPicture(listing));
     const bool clear = fixed.covered == 0 && fixed.problems.empty();
@@ -223,7 +224,7 @@ TEST(RoomTest, RealLengthProgramIsShownWhole) {
       12, {.lines = 1500, .real_length = true}));
   const Overlaps before = FindOverlaps(FixedPicture(listing));
   EXPECT_GT(before.covered, before.texts / 10);
-  LadderView ladder(nullptr);
+  LadderView ladder;
   ladder.SetListing(&listing);
   ASSERT_FALSE(ladder.fits());
   const Overlaps after = FindOverlaps(WholePicture(ladder));

@@ -29,8 +29,8 @@ TEST(RedrawEquivalenceTest, CachedPictureEqualsWholePass) {
     shape.well_formed = key % 4 != 0;
     const ladder::Listing listing = ladder::Listing::FromBytes(
         rungwise::testing::RandomListing(key, shape));
-    ladder::LadderView cached(nullptr);
-    ladder::LadderView whole(nullptr);
+    ladder::LadderView cached;
+    ladder::LadderView whole;
     whole.set_cached(false);
     cached.SetListing(&listing);
     whole.SetListing(&listing);

@@ -1,0 +1,72 @@
+#include "ladder/window_model.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+
+#include "ladder/layout.h"
+
+namespace ladder {
+
+WindowModel::WindowModel(WindowServices* services,
+                         bool caption_follows_selection)
+    : services_(services),
+      caption_follows_selection_(caption_follows_selection) {}
+
+void WindowModel::Redraw() {
+  Canvas& canvas = services_->NewPicture();
+  // The range does not depend on the position, so the position is settled
+  // before the one pass, and the scroll bar given a position it already
+  // shows.
+  const std::optional<ScrollRange> range = ladder_.RangeFor(canvas.height());
+  if (range) {
+    range_ = *range;
+    position_ = std::clamp(position_, range_.minimum, range_.maximum);
+  }
+  // Across likewise, from the picture's width.
+  across_range_ = ladder_.HorizontalRange(canvas.width());
+  across_ = std::clamp(across_, across_range_.minimum, across_range_.maximum);
+  services_->SetAcrossRange(across_range_.maximum, across_range_.large_change);
+  ladder_.DrawListing(canvas, position_, across_);
+  services_->SetRange(range_.maximum, range_.minimum, range_.large_change);
+}
+
+void WindowModel::ScrollAcrossTo(int across) {
+  across = std::clamp(across, across_range_.minimum, across_range_.maximum);
+  if (across == across_) return;
+  across_ = across;
+  Redraw();
+}
+
+void WindowModel::ScrollTo(int position) {
+  if (SetPosition(position)) Redraw();
+}
+
+bool WindowModel::SetPosition(int position) {
+  position = std::clamp(position, range_.minimum, range_.maximum);
+  if (position == position_) return false;
+  position_ = position;
+  return true;
+}
+
+void WindowModel::SelectAt(MouseButton button, int x, int y) {
+  const PressResult press = ladder_.SelectAt(button, DiagramX(x), DiagramY(y));
+  if (!press.hit) return;
+  Redraw();
+  if (caption_follows_selection_) services_->SetCaption(press.line);
+  services_->SetPanelText(0, press.box);
+}
+
+void WindowModel::ShowPointerAt(int x, int y) {
+  services_->SetPanelText(1, LadderView::PointerText(DiagramX(x), DiagramY(y)));
+}
+
+int WindowModel::DiagramY(int y) const {
+  return ClampCoordinate(int64_t{y} + int64_t{position_} * kScrollStep);
+}
+
+int WindowModel::DiagramX(int x) const {
+  return ClampCoordinate(int64_t{x} + int64_t{across_} * kScrollStep);
+}
+
+}  // namespace ladder
