@@ -13,7 +13,6 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScrollBar>
-#include <QSignalBlocker>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -165,9 +164,9 @@ void TFrmMain::CreateControls() {
 void TFrmMain::FormCreate() {
   // The listing exists from here on, empty when it cannot be read.
   listing_ = std::make_unique<ladder::Listing>();
+  model_.SetListing(listing_.get());
   // Creation runs before the event loop, outside any handler, so the box
   // can show at once, before the window does.
-  model_.SetListing(listing_.get());
   try {
     Load();
   } catch (const std::exception& error) {
@@ -179,7 +178,7 @@ void TFrmMain::Load() {
   exports::Program program =
       exports::LoadProgram(QFile::encodeName(file_).toStdString());
   auto listing = std::make_unique<ladder::Listing>(
-      ladder::Listing::FromBytes(program.bytes));
+      ladder::Listing::FromBytes(program.bytes, program.looks_utf16));
   program.bytes = std::string();  // the listing holds the text
   model_.SetListing(listing.get());
   listing_ = std::move(listing);
@@ -199,14 +198,10 @@ void TFrmMain::OpenFile(const QString& file) {
     // Nothing of the new listing is selected yet; it shows from its top.
     setWindowTitle(QString::fromLatin1(kCaption));
     SetPanelText(0, "");
-    {
-      const QSignalBlocker blocker(ScrollBar1_);
-      ScrollBar1_->setValue(0);
-    }
-    {
-      const QSignalBlocker blocker(ScrollBar2_);
-      ScrollBar2_->setValue(0);
-    }
+    // The model shows a new listing from its top already: the scroll bar
+    // follows without a redraw of its own.
+    ScrollBar1_->setValue(0);
+    ScrollBar2_->setValue(0);
     Redraw();
   });
 }

@@ -72,7 +72,7 @@ class CheckCommand : public Command {
         continue;
       }
       const ladder::Listing listing =
-          ladder::Listing::FromBytes(program->bytes);
+          ladder::Listing::FromBytes(program->bytes, program->looks_utf16);
       const std::string file = path.toStdString();
       for (const ladder::Diagnostic& d : ladder::CheckListing(listing)) {
         const bool error = d.severity == ladder::Diagnostic::Severity::kError;

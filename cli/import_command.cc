@@ -3,6 +3,7 @@
 #include <QCommandLineOption>
 #include <QFile>
 #include <QSaveFile>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
@@ -41,7 +42,9 @@ class ImportCommand : public Command {
     }
     if (!parser.isSet(output_)) {
       Print(stdout, program->bytes);
-      return std::fflush(stdout) == 0 ? kExitOk : kExitUnusable;
+      if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return kExitOk;
+      Complain("Cannot write the listing to standard output");
+      return kExitUnusable;
     }
     const QString output = parser.value(output_);
     QSaveFile file(output);

@@ -25,4 +25,21 @@ std::string RungPlace(std::string_view program, std::string_view routine,
          ": ";
 }
 
+std::string PendingEditComment(std::string_view type,
+                               std::string_view comment) {
+  std::string text = "pending edit, rung type ";
+  text.append(type);
+  if (!comment.empty()) {
+    text += '\n';
+    text.append(comment);
+  }
+  return text;
+}
+
+std::string PendingEditsText(std::string_view routine, int count) {
+  return std::string(routine) + " holds " + std::to_string(count) +
+         (count == 1 ? " rung" : " rungs") +
+         " of pending edits; each is drawn with its rung type above it";
+}
+
 }  // namespace exports

@@ -19,6 +19,12 @@ std::string Warning(const std::string& file, int line, std::string_view text);
 std::string RungPlace(std::string_view program, std::string_view routine,
                       int number);
 
+// A rung of a pending online edit (a rung type other than N) is drawn with
+// its type as the first line of its comment: "pending edit, rung type I".
+std::string PendingEditComment(std::string_view type, std::string_view comment);
+// The warning for a routine holding `count` such rungs.
+std::string PendingEditsText(std::string_view routine, int count);
+
 }  // namespace exports
 
 #endif  // EXPORTS_DIAGNOSTICS_H_

@@ -8,6 +8,7 @@
 #include "exports/diagnostics.h"
 #include "exports/listing_writer.h"
 #include "exports/rung_text.h"
+#include "ladder/text_codec.h"
 
 namespace exports {
 namespace {
@@ -19,7 +20,8 @@ bool IsWordChar(char c) {
 }
 
 // The value of a '$' escape in a quoted L5K text: $N a line end, $Q a double
-// quote, $hh a byte in hex; any other character stands for itself.
+// quote, $hh the character of that code in hex; any other character stands
+// for itself.
 size_t Unescape(std::string_view text, size_t i, std::string* out) {
   if (i >= text.size()) return i;
   const char c = text[i];
@@ -30,7 +32,14 @@ size_t Unescape(std::string_view text, size_t i, std::string* out) {
     return -1;
   };
   if (i + 1 < text.size() && hex(c) >= 0 && hex(text[i + 1]) >= 0) {
-    *out += static_cast<char>(hex(c) * 16 + hex(text[i + 1]));
+    // The character of that code, as UTF-8 like the rest of the text.
+    const int code = hex(c) * 16 + hex(text[i + 1]);
+    if (code < 0x80) {
+      *out += static_cast<char>(code);
+    } else {
+      *out += static_cast<char>(0xC0 | (code >> 6));
+      *out += static_cast<char>(0x80 | (code & 0x3F));
+    }
     return i + 2;
   }
   switch (c) {
@@ -61,11 +70,48 @@ size_t Unescape(std::string_view text, size_t i, std::string* out) {
   return i + 1;
 }
 
+// Text of older exporters, in the Windows code page of western Europe, as
+// UTF-8; its five unassigned bytes become U+FFFD.
+std::string Windows1252ToUtf8(std::string_view bytes) {
+  static constexpr char16_t kHigh[32] = {
+      0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD,
+      0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
+  std::string text;
+  text.reserve(bytes.size() + bytes.size() / 8);
+  for (const char c : bytes) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    const char32_t code =
+        byte >= 0x80 && byte < 0xA0 ? kHigh[byte - 0x80] : char32_t{byte};
+    if (code < 0x80) {
+      text += static_cast<char>(code);
+    } else if (code < 0x800) {
+      text += static_cast<char>(0xC0 | (code >> 6));
+      text += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+      text += static_cast<char>(0xE0 | (code >> 12));
+      text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+      text += static_cast<char>(0x80 | (code & 0x3F));
+    }
+  }
+  return text;
+}
+
 class L5kReader {
  public:
+  // The export is UTF-8, or else of an older exporter in Windows-1252: the
+  // listing is UTF-8 either way.
   L5kReader(std::string_view bytes, const std::string& file_name)
       : text_(bytes), file_(file_name) {
-    if (text_.starts_with("\xEF\xBB\xBF")) pos_ = 3;
+    if (!ladder::IsValidUtf8(text_)) {
+      converted_ = Windows1252ToUtf8(text_);
+      text_ = converted_;
+    }
+    if (text_.starts_with("\xEF\xBB\xBF")) {
+      pos_ = 3;
+      has_bom_ = true;
+    }
   }
 
   void Read(Program* out) {
@@ -138,7 +184,10 @@ class L5kReader {
     }
     counted_to_ = offset;
     int column = 1;
-    for (size_t i = counted_line_start_; i < offset; ++i) {
+    // A byte-order mark is no character of the first line.
+    const size_t from =
+        counted_line_start_ == 0 && has_bom_ ? 3 : counted_line_start_;
+    for (size_t i = from; i < offset; ++i) {
       if ((static_cast<unsigned char>(text_[i]) & 0xC0) != 0x80) ++column;
     }
     return {counted_line_, column};
@@ -245,7 +294,8 @@ class L5kReader {
     SkipLine();
   }
 
-  // A routine's statements: "RC: "comment";" and "N: rung text;".
+  // A routine's statements: "RC: "comment";" and "N: rung text;" (or a
+  // rung of another type).
   void Routine(size_t start) {
     const std::string routine(NameAfter(start));
     Attributes();
@@ -254,7 +304,6 @@ class L5kReader {
     std::string comment;
     int number = 0;
     int pending_edits = 0;
-    ListingWriter discarded;
     for (;;) {
       SkipSpaceAndComments();
       if (pos_ >= text_.size()) {
@@ -277,33 +326,28 @@ class L5kReader {
         comment = CommentText(routine, number);
         continue;
       }
-      // Rungs of pending edits (I, R, D, ...) are not the program that runs.
-      const bool shown = kind == "N";
-      if (shown) {
-        out.Comment(comment);
-        out.BeginRung(number, Position(statement).first);
-      } else {
+      // Every rung is drawn; one of a pending edit (I, R, D, ...) says so.
+      if (kind != "N") {
+        comment = PendingEditComment(kind, comment);
         ++pending_edits;
       }
+      out.Comment(comment);
+      out.BeginRung(number, Position(statement).first);
       comment.clear();
       try {
-        pos_ += WriteRungText(text_.substr(pos_), shown ? &out : &discarded);
+        pos_ += WriteRungText(text_.substr(pos_), &out);
       } catch (const RungTextError& error) {
         FailAt(pos_ + error.offset(),
                RungPlace(owner_, routine, number) + error.what());
       }
-      if (shown) {
-        out.EndRung();
-        ++number;
-      }
+      out.EndRung();
+      ++number;
     }
     SkipLine();
     if (pending_edits > 0) {
       warnings_.push_back(Warning(
           file_, Position(start).first,
-          RoutineName(owner_, routine) + " holds " +
-              std::to_string(pending_edits) +
-              " rungs of pending edits; only its rungs of type N are drawn"));
+          PendingEditsText(RoutineName(owner_, routine), pending_edits)));
     }
   }
 
@@ -431,9 +475,11 @@ class L5kReader {
     return {};
   }
 
+  std::string converted_;  // the export as UTF-8, when it was not
   std::string_view text_;
   std::string file_;
   size_t pos_ = 0;
+  bool has_bom_ = false;  // the text starts with a byte-order mark
   std::string owner_;
   ListingWriter programs_;
   ListingWriter instructions_;

@@ -40,6 +40,7 @@ size_t EntityLength(std::string_view reference) {
 
 struct Rung {
   int number = 0;
+  std::string edit;  // the type of a pending edit's rung, else empty
   std::string comment;
   std::string text;
   std::vector<Segment> segments;
@@ -138,10 +139,11 @@ class L5xReader {
       Routine();
     } else if (name == u"Tags" || name == u"DataTypes" || name == u"Modules" ||
                name == u"Parameters" || name == u"LocalTags" ||
-               name == u"Description" || name == u"Tasks") {
-      // Nothing of these is drawn. Tasks may hold programs in some
-      // exports; they are read where they stand.
-      if (name != u"Tasks") xml_.skipCurrentElement();
+               name == u"Description") {
+      // Nothing of these is drawn. Everything else is read through, so
+      // programs are found wherever an exporter puts them (some put them
+      // under their task).
+      xml_.skipCurrentElement();
     }
   }
 
@@ -202,9 +204,7 @@ class L5xReader {
       if (pending_edits_ > 0) {
         warnings_.push_back(Warning(
             file_, line,
-            RoutineName(owner_, name) + " holds " +
-                std::to_string(pending_edits_) +
-                " rungs of pending edits; only its rungs of type N are drawn"));
+            PendingEditsText(RoutineName(owner_, name), pending_edits_)));
         pending_edits_ = 0;
       }
       return;
@@ -237,15 +237,14 @@ class L5xReader {
         xml_.skipCurrentElement();
         continue;
       }
-      // Rungs of pending edits (I, R, D, ...) are not the program that runs.
+      Rung rung;
+      // Every rung is drawn; one of a pending edit (I, R, D, ...) says so.
       const QStringView type =
           xml_.attributes().value(QLatin1StringView("Type"));
       if (!type.isEmpty() && type != u"N") {
+        rung.edit = Utf8(type);
         ++pending_edits_;
-        xml_.skipCurrentElement();
-        continue;
       }
-      Rung rung;
       rung.line = static_cast<int>(xml_.lineNumber());
       bool numbered = false;
       rung.number =
@@ -315,7 +314,9 @@ class L5xReader {
     ListingWriter& out = *section_;
     out.BeginRoutine(owner_, routine, line);
     for (const Rung& rung : *rungs) {
-      out.Comment(rung.comment);
+      out.Comment(rung.edit.empty()
+                      ? rung.comment
+                      : PendingEditComment(rung.edit, rung.comment));
       out.BeginRung(rung.number, rung.line);
       const std::string_view text = rung.text;
       size_t end = text.size();

@@ -74,10 +74,8 @@ const RungOrigin* Program::RungOfLine(int line) const {
 
 Format DetectFormat(std::string_view bytes) {
   if (bytes.starts_with(kUtf8Bom)) bytes.remove_prefix(kUtf8Bom.size());
-  // XML in UTF-16 starts with its byte-order mark.
-  if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
-    return Format::kL5x;
-  }
+  // No UTF-16 export reaches here whole: the file's text ends at its first
+  // NUL. Such a file is a listing, which the check says looks like UTF-16.
   const std::string_view text = SkipSpace(bytes);
   if (text.starts_with("<?xml") || text.starts_with("<RSLogix5000Content")) {
     return Format::kL5x;
@@ -103,7 +101,11 @@ Program ReadProgram(std::string_view bytes, const std::string& file_name) {
 }
 
 Program LoadProgram(const std::string& path) {
-  return ReadProgram(ladder::ReadListingFile(path), path);
+  bool looks_utf16 = false;
+  const std::string bytes = ladder::ReadListingFile(path, &looks_utf16);
+  Program program = ReadProgram(bytes, path);
+  program.looks_utf16 = looks_utf16;
+  return program;
 }
 
 }  // namespace exports

@@ -42,6 +42,9 @@ struct Program {
   std::string bytes;
   std::vector<RoutineOrigin> routines;  // empty for a plain listing
   std::vector<std::string> warnings;    // "FILE:LINE: warning: ..." lines
+  // The file's text was cut at a NUL where it looks like UTF-16; a listing
+  // made from `bytes` carries it on for the check to tell.
+  bool looks_utf16 = false;
   // The routine a listing line lies in (after its remark, before the next
   // routine's), or null (always null for a plain listing).
   const RoutineOrigin* RoutineOfLine(int line) const;

@@ -32,11 +32,18 @@ std::string CharacterAt(std::string_view text, size_t i) {
   return std::string(text.substr(i, length));
 }
 
+constexpr std::string_view kSymbols[] = {"XIC", "XIO", "OTE", "OTL", "OTU"};
+
+bool IsSymbol(std::string_view mnemonic) {
+  for (const std::string_view symbol : kSymbols) {
+    if (mnemonic == symbol) return true;
+  }
+  return false;
+}
+
 // The symbols' mnemonics, spelled as the listing spells them whatever the
 // export's case: the controller reads names without regard to case.
 std::string_view Mnemonic(std::string_view name) {
-  static constexpr std::string_view kSymbols[] = {"XIC", "XIO", "OTE", "OTL",
-                                                  "OTU"};
   if (name.size() != 3) return name;
   for (const std::string_view symbol : kSymbols) {
     bool same = true;
@@ -46,6 +53,13 @@ std::string_view Mnemonic(std::string_view name) {
     if (same) return symbol;
   }
   return name;
+}
+
+// The listing's marks of rungs, branches and the end: an instruction of
+// that name would be read as the mark.
+bool IsMark(std::string_view name) {
+  return name == "BST" || name == "NXB" || name == "BND" || name == "SOR" ||
+         name == "EOR" || name == "END";
 }
 
 class RungParser {
@@ -144,7 +158,19 @@ class RungParser {
         Trimmed(text_.substr(operand_start, i - operand_start));
     // NAME() has no operands; NAME(a,) has an empty last one.
     if (!operands_.empty() || !last.empty()) operands_.push_back(last);
-    out_->Instruction(Mnemonic(name), operands_);
+    const std::string_view mnemonic = Mnemonic(name);
+    if (IsMark(mnemonic)) {
+      // The listing reads the name as its own mark, never as a block.
+      Fail(std::string(name) +
+               " is a mark of the listing; it cannot be "
+               "drawn as an instruction",
+           start);
+    }
+    // A contact or coil draws its tag; without one the drawing would stop.
+    if (operands_.empty() && IsSymbol(mnemonic)) {
+      Fail(std::string(name) + " without a tag", open);
+    }
+    out_->Instruction(mnemonic, operands_);
     return i + 1;
   }
 

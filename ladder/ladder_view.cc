@@ -48,6 +48,8 @@ LadderView::~LadderView() = default;
 
 void LadderView::SetListing(const Listing* listing) {
   listing_ = listing;
+  // A selection names lines of the listing it was made in.
+  selection_ = Selection{};
   diagram_.reset();
   hit_index_.reset();
   rung_of_entry_ = rung_ = -1;

@@ -27,10 +27,11 @@ namespace {
 
 }  // namespace
 
-Listing Listing::FromBytes(std::string_view bytes) {
+Listing Listing::FromBytes(std::string_view bytes, bool looks_utf16) {
   Listing listing;
+  listing.looks_utf16_ = looks_utf16;
   if (const size_t nul = bytes.find('\0'); nul != std::string_view::npos) {
-    listing.looks_utf16_ = LooksLikeUtf16(bytes);
+    listing.looks_utf16_ = listing.looks_utf16_ || LooksLikeUtf16(bytes);
     bytes = bytes.substr(0, nul);
   }
   if (bytes.size() > kMaxListingBytes) throw Error("Listing too large");
@@ -125,9 +126,8 @@ std::string ReadListingFile(const std::string& path, bool* looks_utf16) {
 
 Listing LoadListing(const std::string& path) {
   bool looks_utf16 = false;
-  Listing listing = Listing::FromBytes(ReadListingFile(path, &looks_utf16));
-  listing.looks_utf16_ = listing.looks_utf16_ || looks_utf16;
-  return listing;
+  const std::string bytes = ReadListingFile(path, &looks_utf16);
+  return Listing::FromBytes(bytes, looks_utf16);
 }
 
 }  // namespace ladder

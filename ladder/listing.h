@@ -23,8 +23,10 @@ class Listing {
 
   // Splits `bytes` into lines: a line ends at CR, LF or CR LF (LF CR is two
   // line ends); the first NUL ends the text; a last line without a line end
-  // still counts; no byte-order mark is recognised.
-  static Listing FromBytes(std::string_view bytes);
+  // still counts; no byte-order mark is recognised. `looks_utf16` tells that
+  // the file's bytes were cut at a NUL where they look like UTF-16 text
+  // (ReadListingFile's finding).
+  static Listing FromBytes(std::string_view bytes, bool looks_utf16 = false);
 
   size_t size() const { return starts_.empty() ? 0 : starts_.size() - 1; }
   bool empty() const { return size() == 0; }
@@ -52,8 +54,6 @@ class Listing {
   std::vector<uint32_t> starts_;  // line i is text_[starts_[i], starts_[i+1])
   Encoding encoding_ = Encoding::kUtf8;
   bool looks_utf16_ = false;
-
-  friend Listing LoadListing(const std::string& path);
 };
 
 // The listing the window opens from the current directory, and the one the

@@ -20,7 +20,8 @@ TEST(DetectFormatTest, ByTheFirstWordsOfTheFile) {
       {"<?xml version=\"1.0\"?><RSLogix5000Content/>", Format::kL5x},
       {"\xEF\xBB\xBF<?xml version=\"1.0\"?>", Format::kL5x},
       {"  \r\n<RSLogix5000Content>", Format::kL5x},
-      {"\xFF\xFE<\0?\0", Format::kL5x},
+      // UTF-16 text ends at its first NUL: a listing, which check warns of.
+      {std::string("\xFF\xFE<\0?\0", 6), Format::kListing},
       {"<?xml version=\"1.0\"?><html/>", Format::kL5x},  // refused on reading
       {"IE_VER := 2.25;\n", Format::kL5k},
       {"IE_VER:=2.25;\n", Format::kL5k},

@@ -50,14 +50,54 @@ TEST(L5kReaderTest, BareRoutinesWithQuotedCommentsAndRungsOverLines) {
             Lines({"//COMM Filler_Valves",
                    "//LINE \"Valve 1: open below 80 $ of the level,\" "
                    "\"closed on a fault \"\"(see alarms)\"\"\"",
-                   "SOR", "LES Fill_Level 80.0", "XIO Valve_Fault",
-                   "OTE Valve_1", "EOR", "SOR", "XIC Valve_1", "BST",
-                   "TON T1 ? ?", "NXB", "XIC T1.DN", "OTE Alarm_1", "BND",
-                   "EOR", "//COMM Filler_Empty", "END"}));
+                   "SOR",
+                   "LES Fill_Level 80.0",
+                   "XIO Valve_Fault",
+                   "OTE Valve_1",
+                   "EOR",
+                   "SOR",
+                   "XIC Valve_1",
+                   "BST",
+                   "TON T1 ? ?",
+                   "NXB",
+                   "XIC T1.DN",
+                   "OTE Alarm_1",
+                   "BND",
+                   "EOR",
+                   "//LINE \"pending edit, rung type I\"",
+                   "SOR",
+                   "XIC New",
+                   "OTE Pending",
+                   "EOR",
+                   "//COMM Filler_Empty",
+                   "END"}));
   EXPECT_EQ(program.warnings,
             (std::vector<std::string>{
-                file + ":1: warning: Filler_Valves holds 1 rungs of pending "
-                       "edits; only its rungs of type N are drawn"}));
+                file + ":1: warning: Filler_Valves holds 1 rung of pending "
+                       "edits; each is drawn with its rung type above it"}));
+  ASSERT_EQ(program.routines[0].rungs.size(), 3u);
+  EXPECT_EQ(program.routines[0].rungs[2].number, 2);
+}
+
+// Older exporters wrote the Windows code page of western Europe.
+TEST(L5kReaderTest, ExportInWindows1252GivesAUtf8Listing) {
+  const Program program = ReadProgram(
+      "PROGRAM Ofen\n\tROUTINE Main\n"
+      "\t\tRC: \"Temperatur $B0 \xFC"
+      "ber 80 \xB0"
+      "C \x80\";\n"
+      "\t\tN: GRT(Temp,80.0)MOV('L\xFC"
+      "fter',Name);\n"
+      "\tEND_ROUTINE\nEND_PROGRAM\n",
+      "old.L5K");
+  EXPECT_EQ(program.bytes, Lines({"//COMM Ofen/Main",
+                                  "//LINE \"Temperatur \xC2\xB0 \xC3\xBC"
+                                  "ber 80 \xC2\xB0"
+                                  "C \xE2\x82\xAC\"",
+                                  "SOR", "GRT Temp 80.0",
+                                  "MOV 'L\xC3\xBC"
+                                  "fter' Name",
+                                  "EOR", "END"}));
 }
 
 struct BadCase {
@@ -101,6 +141,9 @@ TEST(L5kReaderTest, BadExportsAreRefusedWithWhereAndWhy) {
        "expected"},
       {"an end without its start", "PROGRAM p\nEND_PROGRAM\nEND_PROGRAM\n",
        "bad.L5K:3:1: error: END_PROGRAM without PROGRAM"},
+      {"a fault on the first line after a byte-order mark",
+       "\xEF\xBB\xBFROUTINE R N: XIC(a;\nEND_ROUTINE\n",
+       "bad.L5K:1:17: error: R, rung 0: '(' of XIC is not closed"},
   };
   for (const BadCase& bad : cases) {
     try {

@@ -99,20 +99,34 @@ TEST(L5xReaderTest, ExportOfOneAddOnInstructionWithItsScanModeRoutines) {
 TEST(L5xReaderTest, ExportOfOneProgramTellsWhatItLeavesOut) {
   const std::string file = Data("one_program.L5X");
   const Program program = LoadProgram(file);
-  EXPECT_EQ(
-      program.bytes,
-      Lines({"//COMM Conveyor/Main", "SOR", "JSR Jam 0", "JSR Sort 0", "EOR",
-             "//COMM Conveyor/Jam", "SOR", "XIC Eye_1", "XIC Eye_2",
-             "TON Jam_Timer 2000 0", "XIC Jam_Timer.DN", "OTL Jam", "EOR",
-             "//COMM \"Conveyor/Sort: function block diagram routine of "
-             "2 sheets, not shown\"",
-             "//COMM \"Conveyor/Steps: sequential function chart routine "
-             "of 2 steps, not shown\"",
-             "END"}));
+  EXPECT_EQ(program.bytes,
+            Lines({"//COMM Conveyor/Main",
+                   "SOR",
+                   "JSR Jam 0",
+                   "JSR Sort 0",
+                   "EOR",
+                   "//COMM Conveyor/Jam",
+                   "SOR",
+                   "XIC Eye_1",
+                   "XIC Eye_2",
+                   "TON Jam_Timer 2000 0",
+                   "XIC Jam_Timer.DN",
+                   "OTL Jam",
+                   "EOR",
+                   "//LINE \"pending edit, rung type I\"",
+                   "SOR",
+                   "XIC Reset",
+                   "OTU Jam",
+                   "EOR",
+                   "//COMM \"Conveyor/Sort: function block diagram routine of "
+                   "2 sheets, not shown\"",
+                   "//COMM \"Conveyor/Steps: sequential function chart routine "
+                   "of 2 steps, not shown\"",
+                   "END"}));
   EXPECT_EQ(program.warnings,
             (std::vector<std::string>{
-                file + ":16: warning: Conveyor/Jam holds 1 rungs of pending "
-                       "edits; only its rungs of type N are drawn",
+                file + ":16: warning: Conveyor/Jam holds 1 rung of pending "
+                       "edits; each is drawn with its rung type above it",
                 file + ":30: warning: Conveyor/Sort is a function block "
                        "diagram routine of 2 sheets; shown as a remark",
                 file + ":36: warning: Conveyor/Steps is a sequential function "
@@ -133,11 +147,46 @@ std::string RoutineExport(const std::string& rung_text) {
          "</Controller></RSLogix5000Content>\n";
 }
 
+TEST(L5xReaderTest, RungWithoutTextIsAnEmptyRung) {
+  for (const std::string text : {"", "  ", ";", " ; "}) {
+    EXPECT_EQ(ReadProgram(RoutineExport(text), "r.L5X").bytes,
+              Lines({"//COMM \"Line 2/Main\"", "SOR", "XIC a", "OTE b", "EOR",
+                     "SOR", "EOR", "END"}))
+        << text;
+  }
+}
+
 TEST(L5xReaderTest, RoutineWithoutTypeHoldingRungsIsLadder) {
   const Program program = ReadProgram(RoutineExport("XIO(c)OTE(d);"), "r.L5X");
   EXPECT_EQ(program.bytes,
             Lines({"//COMM \"Line 2/Main\"", "SOR", "XIC a", "OTE b", "EOR",
                    "SOR", "XIO c", "OTE d", "EOR", "END"}));
+}
+
+// Some exporters put programs under their task, and a protected routine is
+// encoded data in place of its logic.
+TEST(L5xReaderTest, ProgramsUnderTasksAndProtectedRoutines) {
+  const Program program = ReadProgram(
+      "<?xml version=\"1.0\"?>\n"
+      "<RSLogix5000Content TargetType=\"Program\"><Controller "
+      "Use=\"Context\">\n"
+      "<Tasks Use=\"Context\"><Task Name=\"MainTask\">\n"
+      "<Programs Use=\"Context\"><Program Name=\"Main\"><Routines>\n"
+      "<Routine Name=\"R1\" Type=\"RLL\"><RLLContent><Rung Number=\"0\">"
+      "<Text><![CDATA[XIC(a)OTE(b);]]></Text></Rung></RLLContent></Routine>\n"
+      "<EncodedData EncodedType=\"Routine\" Name=\"Secret\" Type=\"RLL\">"
+      "QUJD</EncodedData>\n"
+      "</Routines></Program></Programs></Task></Tasks>\n"
+      "</Controller></RSLogix5000Content>\n",
+      "tasks.L5X");
+  EXPECT_EQ(program.bytes,
+            Lines({"//COMM Main/R1", "SOR", "XIC a", "OTE b", "EOR",
+                   "//COMM \"Main/Secret: source-protected routine, not "
+                   "shown\"",
+                   "END"}));
+  EXPECT_EQ(program.warnings,
+            (std::vector<std::string>{"tasks.L5X:6: warning: Main/Secret is "
+                                      "source-protected; shown as a remark"}));
 }
 
 struct BadCase {

@@ -104,6 +104,10 @@ TEST(RungTextTest, EndsPastTheSemicolon) {
   const std::string text = "XIC(a)OTE(b);\nN: XIC(c);";
   Lines(text, &end);
   EXPECT_EQ(end, text.find(';') + 1);
+  // A semicolon in a string literal ends nothing.
+  const std::string literal = "MOV('x;y',z) ;\nN: XIC(c);";
+  EXPECT_EQ(Lines(literal, &end), (std::vector<std::string>{"MOV 'x;y' z"}));
+  EXPECT_EQ(end, literal.find(" ;") + 2);
 }
 
 // Every operand line reads back, through the listing's own tokeniser, as the
@@ -153,7 +157,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"[XIC(a)", "'[' is not closed", 0},
         BadCase{"XIC a;", "'(' expected after XIC", 4},
         BadCase{"XIC(a)=OTE(b);", "unexpected '='", 6},
-        BadCase{"XIC(a)\xC3\xA9;", "unexpected '\xC3\xA9'", 6}));
+        BadCase{"XIC(a)\xC3\xA9;", "unexpected '\xC3\xA9'", 6},
+        BadCase{"XIC(a)BND(b);",
+                "BND is a mark of the listing; it cannot be drawn as an "
+                "instruction",
+                6},
+        BadCase{"XIC(a)ote( );", "ote without a tag", 9}));
 
 }  // namespace
 }  // namespace exports
