@@ -168,34 +168,29 @@ void TFrmMain::FormCreate() {
   // Creation runs before the event loop, outside any handler, so the box
   // can show at once, before the window does.
   try {
-    Load();
+    Load(file_);
   } catch (const std::exception& error) {
     ShowErrorBox(error.what());
   }
 }
 
-void TFrmMain::Load() {
+void TFrmMain::Load(const QString& file) {
   exports::Program program =
-      exports::LoadProgram(QFile::encodeName(file_).toStdString());
+      exports::LoadProgram(QFile::encodeName(file).toStdString());
   auto listing = std::make_unique<ladder::Listing>(
       ladder::Listing::FromBytes(program.bytes, program.looks_utf16));
   program.bytes = std::string();  // the listing holds the text
   model_.SetListing(listing.get());
   listing_ = std::move(listing);
   program_ = std::move(program);
+  file_ = file;
 }
 
 void TFrmMain::OpenFile(const QString& file) {
   ReportingErrors([&] {
-    const QString previous = file_;
-    file_ = file;
-    try {
-      Load();
-    } catch (...) {
-      file_ = previous;
-      throw;
-    }
-    // Nothing of the new listing is selected yet; it shows from its top.
+    Load(file);
+    // Nothing of the new listing is selected yet, and it shows from its
+    // top.
     setWindowTitle(QString::fromLatin1(kCaption));
     SetPanelText(0, "");
     // The model shows a new listing from its top already: the scroll bar

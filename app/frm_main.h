@@ -80,6 +80,7 @@ class TFrmMain : public QMainWindow, public ladder::WindowServices {
   const ladder::WindowModel& model() const { return model_; }
   // Where the lines shown came from; its bytes are left to the listing.
   const exports::Program& program() const { return program_; }
+  // The file shown, or asked for at start when it could not be read.
   const QString& file() const { return file_; }
   QString PanelText(int panel) const;
 
@@ -92,8 +93,9 @@ class TFrmMain : public QMainWindow, public ladder::WindowServices {
 
  private:
   void CreateControls();
-  // Reads `file_` into a new listing and shows it; throws when it cannot.
-  void Load();
+  // Reads `file` into a new listing and hands it to the window model;
+  // throws, keeping what is shown, when it cannot.
+  void Load(const QString& file);
 
   Edition edition_;
   QString file_;

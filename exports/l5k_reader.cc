@@ -70,42 +70,15 @@ size_t Unescape(std::string_view text, size_t i, std::string* out) {
   return i + 1;
 }
 
-// Text of older exporters, in the Windows code page of western Europe, as
-// UTF-8; its five unassigned bytes become U+FFFD.
-std::string Windows1252ToUtf8(std::string_view bytes) {
-  static constexpr char16_t kHigh[32] = {
-      0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD,
-      0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
-  std::string text;
-  text.reserve(bytes.size() + bytes.size() / 8);
-  for (const char c : bytes) {
-    const unsigned char byte = static_cast<unsigned char>(c);
-    const char32_t code =
-        byte >= 0x80 && byte < 0xA0 ? kHigh[byte - 0x80] : char32_t{byte};
-    if (code < 0x80) {
-      text += static_cast<char>(code);
-    } else if (code < 0x800) {
-      text += static_cast<char>(0xC0 | (code >> 6));
-      text += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-      text += static_cast<char>(0xE0 | (code >> 12));
-      text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-      text += static_cast<char>(0x80 | (code & 0x3F));
-    }
-  }
-  return text;
-}
-
 class L5kReader {
  public:
-  // The export is UTF-8, or else of an older exporter in Windows-1252: the
-  // listing is UTF-8 either way.
+  // The export is UTF-8, or else in the system's code page of an older
+  // exporter, read as the listing reads a file that is not UTF-8: as
+  // GB18030. The listing is UTF-8 either way.
   L5kReader(std::string_view bytes, const std::string& file_name)
       : text_(bytes), file_(file_name) {
-    if (!ladder::IsValidUtf8(text_)) {
-      converted_ = Windows1252ToUtf8(text_);
+    if (ladder::DetectEncoding(text_) != ladder::Encoding::kUtf8) {
+      converted_ = ladder::Gb18030ToUtf8(text_);
       text_ = converted_;
     }
     if (text_.starts_with("\xEF\xBB\xBF")) {

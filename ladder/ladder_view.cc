@@ -70,82 +70,81 @@ void LadderView::DrawListing(Canvas& canvas, int scroll, int across) {
   const int shift = ClampCoordinate(int64_t{scroll} * kScrollStep);
   canvas.SetOrigin(ClampCoordinate(int64_t{across} * kScrollStep), shift);
 
-  // What the drawing needs before it starts: from the laid-out diagram, or,
-  // for the whole pass, from a pass of its own over a canvas that only
-  // measures. Nothing of the diagram serves the whole pass, so the two can
-  // be checked against each other.
-  int bottom = 0;
-  int count = 0;
-  std::optional<LayoutError> error;
-  Room room;
-  if (cached_) {
-    const Diagram& diagram = EnsureDiagram();
-    bottom = diagram.bottom();
-    count = diagram.count();
-    error = diagram.error();
-    room = diagram.room();
-  } else {
-    room = PlanRoom(listing);
-    LayoutPass pass(listing, &table_, /*write_table=*/true, room);
-    ExtentCanvas extents;
-    LayoutPass::PrepareCanvas(extents);
-    try {
-      pass.Run(extents, 0, listing.size());
-    } catch (const LayoutError& stopped) {
-      error = stopped;
-    }
-    bottom = extents.diagram_bottom();
-    count = pass.state().count;
-  }
+  const Extent extent = Measure();
 
   // Rails, long enough to reach the bottom of any diagram.
-  const int rail_end = std::max(kRailLength, bottom + kScrollStep);
+  const int rail_end = std::max(kRailLength, extent.bottom + kScrollStep);
   canvas.SetPenWidth(2);
   canvas.SetPenColor(kRed);
   DrawLine(canvas, kLeftRail, 0, kLeftRail, rail_end);
-  DrawLine(canvas, room.right_rail, 0, room.right_rail, rail_end);
+  DrawLine(canvas, extent.room.right_rail, 0, extent.room.right_rail, rail_end);
   LayoutPass::PrepareCanvas(canvas);
   count_ = 0;
 
   if (cached_) {
     diagram_->Draw(canvas, &table_, shift, shift + canvas.height());
   } else {
-    LayoutPass pass(listing, &table_, /*write_table=*/false, room);
+    LayoutPass pass(listing, &table_, /*write_table=*/false, extent.room);
     try {
       pass.Run(canvas, 0, listing.size());
     } catch (const LayoutError&) {
     }
   }
-  count_ = count;
-  if (error) throw *error;
+  count_ = extent.count;
+  if (extent.error) throw *extent.error;
 
-  last_range_ = RangeOfDiagram(bottom, canvas.height());
+  last_range_ = RangeOfDiagram(extent.bottom, canvas.height());
   if (selection_.first >= 0) DrawSelectionMark(canvas);
 }
 
 std::optional<ScrollRange> LadderView::RangeFor(int height) {
-  const Diagram& diagram = EnsureDiagram();
-  if (diagram.error()) return std::nullopt;
-  return RangeOfDiagram(diagram.bottom(), height);
+  const Extent extent = Measure();
+  if (extent.error) return std::nullopt;
+  return RangeOfDiagram(extent.bottom, height);
+}
+
+LadderView::Extent LadderView::Measure() {
+  Extent extent;
+  if (cached_) {
+    const Diagram& diagram = EnsureDiagram();
+    extent.bottom = diagram.bottom();
+    extent.count = diagram.count();
+    extent.error = diagram.error();
+    extent.room = diagram.room();
+    return extent;
+  }
+  const Listing& listing = listing_ ? *listing_ : EmptyListing();
+  extent.room = PlanRoom(listing);
+  LayoutPass pass(listing, &table_, /*write_table=*/true, extent.room);
+  ExtentCanvas extents;
+  LayoutPass::PrepareCanvas(extents);
+  try {
+    pass.Run(extents, 0, listing.size());
+  } catch (const LayoutError& stopped) {
+    extent.error = stopped;
+  }
+  extent.bottom = extents.diagram_bottom();
+  extent.count = pass.state().count;
+  return extent;
 }
 
 ScrollRange LadderView::HorizontalRange(int picture_width) {
-  const Diagram& diagram = EnsureDiagram();
+  const Room room = Measure().room;
   // A listing that fits keeps the fixed picture, which never scrolls across.
-  if (diagram.fits()) return {0, 0, 1};
+  if (!room.widen) return {0, 0, 1};
   ScrollRange range;
   range.maximum = std::max(
-      0, CeilDiv(int64_t{diagram.width()} - picture_width, kScrollStep));
+      0, CeilDiv(int64_t{room.right_rail} + 2 - picture_width, kScrollStep));
   range.large_change = std::max(1, picture_width / kScrollStep);
   return range;
 }
 
 DiagramSize LadderView::Size() {
-  const Diagram& diagram = EnsureDiagram();
-  return {diagram.width(), std::max(diagram.bottom(), 0) + 1};
+  const Extent extent = Measure();
+  return {extent.room.right_rail + 2, std::max(extent.bottom, 0) + 1};
 }
 
-bool LadderView::fits() { return EnsureDiagram().fits(); }
+bool LadderView::fits() { return !Measure().room.widen; }
 
 int LadderView::RungOf(int entry) {
   if (entry == rung_of_entry_) return rung_;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ladder/canvas.h"
+#include "ladder/error.h"
 #include "ladder/layout.h"
 #include "ladder/listing.h"
 #include "ladder/selection.h"
@@ -106,7 +107,19 @@ class LadderView {
   static std::string PointerText(int x, int y);
 
  private:
+  // What the drawing needs before it starts.
+  struct Extent {
+    int bottom = 0;  // of the diagram's lines, circles and texts
+    int count = 0;   // lines the pass finishes
+    std::optional<LayoutError> error;  // where it stops, if it does
+    Room room;                         // how the lines are laid out
+  };
+
   const Diagram& EnsureDiagram();
+  // From the laid-out diagram, or, for the whole pass, from a pass of its
+  // own over a canvas that only measures. Nothing of the diagram serves the
+  // whole pass, so the two can be checked against each other.
+  Extent Measure();
   int RungOf(int entry);
 
   bool cached_ = true;

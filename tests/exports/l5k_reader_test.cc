@@ -79,25 +79,21 @@ TEST(L5kReaderTest, BareRoutinesWithQuotedCommentsAndRungsOverLines) {
   EXPECT_EQ(program.routines[0].rungs[2].number, 2);
 }
 
-// Older exporters wrote the Windows code page of western Europe.
-TEST(L5kReaderTest, ExportInWindows1252GivesAUtf8Listing) {
+// Older exporters wrote the system's code page; a file that is not UTF-8
+// is read as GB18030, as a listing is.
+TEST(L5kReaderTest, ExportThatIsNotUtf8IsReadAsGb18030) {
   const Program program = ReadProgram(
       "PROGRAM Ofen\n\tROUTINE Main\n"
-      "\t\tRC: \"Temperatur $B0 \xFC"
-      "ber 80 \xB0"
-      "C \x80\";\n"
-      "\t\tN: GRT(Temp,80.0)MOV('L\xFC"
-      "fter',Name);\n"
+      "\t\tRC: \"\xCE\xC2\xB6\xC8 > 80 $B0C\";\n"  // 温度, then $B0 is °
+      "\t\tN: GRT(Temp,80.0)MOV('\xB7\xE7\xBB\xFA',Name);\n"  // 风机
       "\tEND_ROUTINE\nEND_PROGRAM\n",
       "old.L5K");
-  EXPECT_EQ(program.bytes, Lines({"//COMM Ofen/Main",
-                                  "//LINE \"Temperatur \xC2\xB0 \xC3\xBC"
-                                  "ber 80 \xC2\xB0"
-                                  "C \xE2\x82\xAC\"",
-                                  "SOR", "GRT Temp 80.0",
-                                  "MOV 'L\xC3\xBC"
-                                  "fter' Name",
-                                  "EOR", "END"}));
+  EXPECT_EQ(program.bytes,
+            Lines({"//COMM Ofen/Main",
+                   "//LINE \"\xE6\xB8\xA9\xE5\xBA\xA6 > 80 \xC2\xB0"
+                   "C\"",
+                   "SOR", "GRT Temp 80.0",
+                   "MOV '\xE9\xA3\x8E\xE6\x9C\xBA' Name", "EOR", "END"}));
 }
 
 struct BadCase {
