@@ -295,8 +295,8 @@ void TFrmMain::SetRange(int maximum, int minimum, int large_change) {
 }
 
 void TFrmMain::SetAcrossRange(int maximum, int large_change) {
-  // Set before the picture is drawn: a position the range clamps is the
-  // model's already, so the change it sends back finds it drawn there.
+  // A position the range clamps is the model's already, so the change it
+  // sends back finds the picture drawn there.
   ScrollBar2_->setMaximum(maximum);
   ScrollBar2_->setPageStep(large_change);
   // Showing or hiding the bar resizes the picture, which redraws it.

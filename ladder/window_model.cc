@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "ladder/error.h"
 #include "ladder/layout.h"
 
 namespace ladder {
@@ -26,8 +27,17 @@ void WindowModel::Redraw() {
   // Across likewise, from the picture's width.
   across_range_ = ladder_.HorizontalRange(canvas.width());
   across_ = std::clamp(across_, across_range_.minimum, across_range_.maximum);
+  // The window may answer a range by resizing the picture, and so replace
+  // the canvas: the ranges go once the drawing is done with it. What was
+  // drawn before a line that stops the pass can be scrolled across too.
+  try {
+    ladder_.DrawListing(canvas, position_, across_);
+  } catch (const LayoutError&) {
+    services_->SetAcrossRange(across_range_.maximum,
+                              across_range_.large_change);
+    throw;
+  }
   services_->SetAcrossRange(across_range_.maximum, across_range_.large_change);
-  ladder_.DrawListing(canvas, position_, across_);
   services_->SetRange(range_.maximum, range_.minimum, range_.large_change);
 }
 
