@@ -474,6 +474,25 @@ TEST_F(ScrollTest, PressFollowsTheAcrossPosition) {
             ladder::LadderView::PointerText(x + shift, 50));
 }
 
+// Opening a listing that fits after one that scrolls across hides the bar,
+// which resizes the picture while the model draws: the picture is whole.
+TEST_F(ScrollTest, OpeningAFittingListingHidesTheAcrossBar) {
+  TFrmMain& window = Open(WideListing(3));
+  ASSERT_TRUE(AcrossBar(window).isVisible());
+  AcrossBar(window).setValue(AcrossBar(window).maximum());
+  WriteListing(std::string(kExample));
+  window.OpenFile(QStringLiteral("temp.txt"));
+  QApplication::processEvents();
+  EXPECT_FALSE(AcrossBar(window).isVisible());
+  EXPECT_EQ(AcrossBar(window).value(), 0);
+  EXPECT_EQ(image().height(), 389);
+  const QImage shown = picture();
+  ASSERT_EQ(shown.size(), image().DevicePixelSize());
+  EXPECT_EQ(shown.pixel(49, 300), kRed);
+  EXPECT_EQ(shown.pixel(150, 45), kBlack);  // the example's first contact
+  EXPECT_TRUE(boxes_.empty());
+}
+
 }  // namespace
 }  // namespace testing
 }  // namespace rungwise
