@@ -5,6 +5,7 @@
 #include <QCommandLineOption>
 #include <QFile>
 #include <QImage>
+#include <cstdint>
 #include <memory>
 #include <new>
 #include <optional>
@@ -33,8 +34,10 @@ QByteArray PngBytes(const QImage& image) {
   return bytes;
 }
 
-// The largest side of a picture the raster canvas draws and PNG holds here.
+// The largest picture the raster canvas draws and PNG holds here: a side of
+// 32,767 pixels, and 2 GiB of 32-bit pixels, what one QImage can hold.
 constexpr int kMaxPngSide = 32767;
+constexpr int64_t kMaxPngPixels = int64_t{1} << 29;
 
 class RenderCommand : public Command {
  public:
@@ -76,12 +79,14 @@ class RenderCommand : public Command {
       width = size.width;
       height = size.height;
       scroll = 0;
-      if (!svg && (width > kMaxPngSide || height > kMaxPngSide)) {
+      if (!svg && (width > kMaxPngSide || height > kMaxPngSide ||
+                   int64_t{width} * height > kMaxPngPixels)) {
         Complain("The whole picture is " + std::to_string(width) + " x " +
                  std::to_string(height) +
                  " pixels, more than one PNG image can hold (" +
-                 std::to_string(kMaxPngSide) +
-                 " a side); write it as SVG, which has no limit: -o "
+                 std::to_string(kMaxPngSide) + " a side, " +
+                 std::to_string(kMaxPngPixels) +
+                 " pixels); write it as SVG, which has no limit: -o "
                  "OUT.svg");
         return kExitUnusable;
       }

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QImage>
 #include <QXmlStreamReader>
+#include <cstdint>
 #include <string>
 
 #include "tests/cli/rungwise_runner.h"
@@ -105,6 +106,24 @@ TEST(WholeTest, TooTallForPngNamesSvg) {
   // The last rung's number is in it.
   file.seek(0);
   EXPECT_TRUE(QString::fromUtf8(file.readAll()).contains("00699"));
+}
+
+// Each side within a PNG's, but more pixels than one image holds.
+TEST(WholeTest, TooManyPixelsForPngNamesSvg) {
+  const Scratch scratch;
+  std::string text = "SOR\nXIC " + std::string(2900, 'A') + "\nXIC B\nEOR\n";
+  for (int rung = 0; rung < 520; ++rung) text += "SOR\nXIC I0.0\nEOR\n";
+  const QString listing = scratch.Write("big.txt", text);
+  const QSize size = ReportedSize(listing);
+  ASSERT_LE(size.width(), 32767);
+  ASSERT_LE(size.height(), 32767);
+  ASSERT_GT(int64_t{size.width()} * size.height(), int64_t{1} << 29);
+  const QString png = scratch.Path("big.png");
+  const Outcome refused =
+      RunRungwise({"render", listing, "--whole", "-o", png});
+  EXPECT_EQ(refused.exit_code, 2);
+  EXPECT_NE(refused.err.find("SVG"), std::string::npos) << refused.err;
+  EXPECT_FALSE(QFile::exists(png));
 }
 
 }  // namespace
