@@ -77,7 +77,8 @@ void LadderView::DrawListing(Canvas& canvas, int scroll, int across) {
   canvas.SetPenWidth(2);
   canvas.SetPenColor(kRed);
   DrawLine(canvas, kLeftRail, 0, kLeftRail, rail_end);
-  DrawLine(canvas, extent.room.right_rail, 0, extent.room.right_rail, rail_end);
+  right_rail_ = extent.room.right_rail;
+  DrawLine(canvas, right_rail_, 0, right_rail_, rail_end);
   LayoutPass::PrepareCanvas(canvas);
   count_ = 0;
 

@@ -94,6 +94,9 @@ class LadderView {
   Selection selection() const { return selection_; }
   // The range handed over by the last complete pass.
   ScrollRange last_range() const { return last_range_; }
+  // The right rail's column in the last drawing: moved right of a diagram
+  // that made room.
+  int right_rail() const { return right_rail_; }
 
   // On (the default), the listing is laid out once and a redraw draws only
   // what meets the picture; off, every redraw runs the whole pass on the
@@ -133,6 +136,7 @@ class LadderView {
   int count_ = 0;
   Selection selection_;
   ScrollRange last_range_;
+  int right_rail_ = kRightRail;
 };
 
 }  // namespace ladder

@@ -37,6 +37,7 @@ void WindowModel::Redraw() {
                               across_range_.large_change);
     throw;
   }
+  if (overlay_) overlay_(canvas, ladder_);
   services_->SetAcrossRange(across_range_.maximum, across_range_.large_change);
   services_->SetRange(range_.maximum, range_.minimum, range_.large_change);
 }
