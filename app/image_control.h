@@ -52,6 +52,9 @@ class ImageControl : public QWidget {
   // The wheel's turn in eighths of a degree, positive away from the user,
   // with the pointer's position.
   void WheelTurned(int angle, QPoint at);
+  // The same with Shift held, or a wheel turned sideways: positive shows
+  // what lies to the left.
+  void WheelTurnedAcross(int angle, QPoint at);
 
  protected:
   void paintEvent(QPaintEvent* event) override;

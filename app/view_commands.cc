@@ -178,7 +178,7 @@ bool TFrmMain::ShowUsesTip(QHelpEvent* event) {
   QString tip;
   if (Viewer() && line >= 0 && line < ladder().count()) {
     const ladder::ElementBox& box = ladder().table()[line];
-    const int x = event->pos().x();
+    const int x = model_.DiagramX(event->pos().x());
     const int y = model_.DiagramY(event->pos().y());
     if (x >= box.left && x <= box.right && y >= box.top && y <= box.bottom) {
       tip = SelectedUses();

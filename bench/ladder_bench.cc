@@ -23,11 +23,14 @@
 #include "bench/process_memory.h"
 #include "bench/results_reporter.h"
 #include "ladder/ladder_view.h"
+#include "ladder/layout.h"
 #include "ladder/listing.h"
+#include "ladder/recording_canvas.h"
 #include "ladder/window_model.h"
 #include "ladder/window_services.h"
 #include "raster/font_map.h"
 #include "raster/image_canvas.h"
+#include "tests/support/overlap_check.h"
 #include "tests/support/random_listing.h"
 
 namespace {
@@ -41,6 +44,26 @@ constexpr int kHeight = 1080;
 constexpr size_t kShortLines = 2001;
 constexpr size_t kLongLines = 500000;
 constexpr size_t kSmallLines = 100;
+// Two listings of about the same length for the cost of making room: one
+// that fits the fixed layout (the example's rung over and over, short tags)
+// and one of real-length tags and blocks of many operands.
+constexpr size_t kFittingLines = 200000;
+constexpr size_t kRealLines = 200001;
+// For P4 on a listing that fits.
+constexpr size_t kFittingLongLines = 500001;
+
+// The example's rung, `lines` lines of it, with the tags varied.
+std::string FittingListing(size_t lines) {
+  std::string text;
+  size_t made = 0;
+  for (int rung = 0; made < lines; ++rung, made += 9) {
+    const std::string a =
+        std::to_string(rung % 64) + "." + std::to_string(rung % 8);
+    text += "SOR\nBST\nXIC I" + a + "\nNXB\nXIC Q" + a + "\nBND\nXIO M" + a +
+            "\nOTE Q" + a + "\nEOR\n";
+  }
+  return text + "END\n";
+}
 
 // A generated listing written to a file.
 struct ListingFile {
@@ -67,11 +90,19 @@ void WriteListingFiles() {
   const struct {
     size_t lines;
     uint64_t key;
-  } kListings[] = {
-      {kShortLines, 2001}, {kLongLines, 500000}, {kSmallLines, 100}};
-  for (const auto& [lines, key] : kListings) {
-    const std::string text = rungwise::testing::RandomListing(
-        key, {.lines = lines, .well_formed = true, .end_mark = true});
+    bool real_length;
+  } kListings[] = {{kShortLines, 2001, false}, {kLongLines, 500000, false},
+                   {kSmallLines, 100, false},  {kFittingLines, 0, false},
+                   {kRealLines, 200001, true}, {kFittingLongLines, 0, false}};
+  for (const auto& [lines, key, real_length] : kListings) {
+    const std::string text =
+        lines == kFittingLines || lines == kFittingLongLines
+            ? FittingListing(lines)
+            : rungwise::testing::RandomListing(key,
+                                               {.lines = lines,
+                                                .well_formed = true,
+                                                .end_mark = true,
+                                                .real_length = real_length});
     ListingFile file;
     file.path =
         (FileDirectory() / ("listing-" + std::to_string(lines) + ".txt"))
@@ -160,8 +191,10 @@ class RedrawingServices : public ladder::WindowServices {
 // The middle of the box of the contact nearest the middle of the picture at
 // `scroll`, wholly inside the picture. False when there is none.
 bool FindContact(const ladder::LadderView& shown,
-                 const ladder::Listing& listing, int scroll, int* x, int* y) {
+                 const ladder::Listing& listing, int scroll, int* x, int* y,
+                 int across = 0) {
   const int top = scroll * ladder::kScrollStep;
+  const int left = across * ladder::kScrollStep;
   const int middle = top + kHeight / 2;
   int best = -1;
   int best_distance = 0;
@@ -170,8 +203,8 @@ bool FindContact(const ladder::LadderView& shown,
     const std::string_view line = listing.line(e);
     if (!line.starts_with("XIC ") && !line.starts_with("XIO ")) continue;
     const ladder::ElementBox& box = shown.table()[e];
-    if (box.top < top || box.bottom >= top + kHeight || box.left < 0 ||
-        box.right >= kWidth || box.left > box.right) {
+    if (box.top < top || box.bottom >= top + kHeight || box.left < left ||
+        box.right >= left + kWidth || box.left > box.right) {
       continue;
     }
     const int distance = std::abs((box.top + box.bottom) / 2 - middle);
@@ -187,7 +220,8 @@ bool FindContact(const ladder::LadderView& shown,
   return true;
 }
 
-enum class Where { kTop, kMiddle };
+// kMiddleBoth: the middle down and across.
+enum class Where { kTop, kMiddle, kMiddleBoth };
 
 // A listing shown in a window after its first pass at the picture, scrolled
 // to `where`, with the diagram point of a press on a contact in the picture.
@@ -197,6 +231,7 @@ struct Shown {
   std::unique_ptr<ladder::WindowModel> model;
   ladder::LadderView* ladder = nullptr;  // the model's
   int scroll = 0;
+  int across = 0;
   int press_x = 0;
   int press_y = 0;
 };
@@ -221,12 +256,16 @@ Shown* GetShown(const std::string& key, size_t lines, Where where,
   shown->ladder = &shown->model->ladder();
   shown->model->SetListing(&shown->listing);
   shown->model->Redraw();
-  if (where == Where::kMiddle) {
+  if (where != Where::kTop) {
     shown->model->ScrollTo(shown->model->range().maximum / 2);
   }
+  if (where == Where::kMiddleBoth) {
+    shown->model->ScrollAcrossTo(shown->model->across_range().maximum / 2);
+  }
   shown->scroll = shown->model->position();
+  shown->across = shown->model->across();
   if (!FindContact(*shown->ladder, shown->listing, shown->scroll,
-                   &shown->press_x, &shown->press_y)) {
+                   &shown->press_x, &shown->press_y, shown->across)) {
     *error = "no contact in the picture of " + key;
     ShownCache().erase(key);
     return nullptr;
@@ -238,7 +277,7 @@ Shown* GetShown(const std::string& key, size_t lines, Where where,
 void DrawLoop(benchmark::State& state, Shown& shown) {
   for (auto _ : state) {
     raster::ImageCanvas canvas(kWidth, kHeight);
-    shown.ladder->DrawListing(canvas, shown.scroll);
+    shown.ladder->DrawListing(canvas, shown.scroll, shown.across);
     benchmark::DoNotOptimize(canvas.image().constBits());
     benchmark::ClobberMemory();
   }
@@ -247,7 +286,8 @@ void DrawLoop(benchmark::State& state, Shown& shown) {
 void PressLoop(benchmark::State& state, Shown& shown) {
   const int redraws = shown.services->redraws();
   for (auto _ : state) {
-    shown.model->SelectAt(ladder::MouseButton::kLeft, shown.press_x,
+    shown.model->SelectAt(ladder::MouseButton::kLeft,
+                          shown.press_x - shown.across * ladder::kScrollStep,
                           shown.press_y - shown.scroll * ladder::kScrollStep);
     benchmark::ClobberMemory();
   }
@@ -346,9 +386,61 @@ void BM_LoadFirstPass500000(benchmark::State& state) {
   }
 }
 
-// Reading the same file into lines with the standard library alone.
-void BM_ReadLines500000(benchmark::State& state) {
-  const std::string& path = File(kLongLines).path;
+// Scrolling and pressing on a program of real-length tags, whose diagram
+// made room, against the same on one that fits the fixed layout.
+void BM_RedrawFittingMiddle(benchmark::State& state) {
+  std::string error;
+  Shown* shown =
+      GetShown("fitting middle", kFittingLines, Where::kMiddle, &error);
+  if (!shown) return state.SkipWithError(error.c_str());
+  if (!shown->ladder->fits()) return state.SkipWithError("it does not fit");
+  DrawLoop(state, *shown);
+}
+
+void BM_RedrawRealMiddle(benchmark::State& state) {
+  std::string error;
+  Shown* shown =
+      GetShown("real middle", kRealLines, Where::kMiddleBoth, &error);
+  if (!shown) return state.SkipWithError(error.c_str());
+  if (shown->ladder->fits()) return state.SkipWithError("it fits");
+  state.counters["across"] = shown->across;
+  DrawLoop(state, *shown);
+}
+
+void BM_PressFittingMiddle(benchmark::State& state) {
+  std::string error;
+  Shown* shown =
+      GetShown("fitting middle", kFittingLines, Where::kMiddle, &error);
+  if (!shown) return state.SkipWithError(error.c_str());
+  PressLoop(state, *shown);
+}
+
+void BM_PressRealMiddle(benchmark::State& state) {
+  std::string error;
+  Shown* shown =
+      GetShown("real middle", kRealLines, Where::kMiddleBoth, &error);
+  if (!shown) return state.SkipWithError(error.c_str());
+  PressLoop(state, *shown);
+}
+
+// The same for a listing that fits the fixed layout.
+void BM_LoadFirstPassFitting500000(benchmark::State& state) {
+  const std::string& path = File(kFittingLongLines).path;
+  bool fits = true;
+  for (auto _ : state) {
+    const ladder::Listing listing = ladder::LoadListing(path);
+    ladder::LadderView shown;
+    shown.SetListing(&listing);
+    raster::ImageCanvas canvas(kWidth, kHeight);
+    shown.DrawListing(canvas, 0);
+    fits = fits && shown.fits();
+    benchmark::DoNotOptimize(canvas.image().constBits());
+    benchmark::ClobberMemory();
+  }
+  if (!fits) state.SkipWithError("it does not fit");
+}
+
+void ReadLines(benchmark::State& state, const std::string& path) {
   size_t lines_read = 0;
   for (auto _ : state) {
     std::ifstream in(path, std::ios::binary);
@@ -360,6 +452,15 @@ void BM_ReadLines500000(benchmark::State& state) {
     lines_read = lines.size();
   }
   state.counters["lines"] = static_cast<double>(lines_read);
+}
+
+// Reading the same file into lines with the standard library alone.
+void BM_ReadLines500000(benchmark::State& state) {
+  ReadLines(state, File(kLongLines).path);
+}
+
+void BM_ReadLinesFitting500000(benchmark::State& state) {
+  ReadLines(state, File(kFittingLongLines).path);
 }
 
 // The memory held for the long listing after its first pass, and, as
@@ -456,8 +557,14 @@ BENCHMARK(BM_Redraw100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Redraw500000Middle)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Press100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Press500000Middle)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RedrawFittingMiddle)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RedrawRealMiddle)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PressFittingMiddle)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PressRealMiddle)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadLines500000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadFirstPass500000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadLinesFitting500000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadFirstPassFitting500000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Memory500000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_MemoryNested50000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_MemoryNested100000)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -594,6 +701,39 @@ void PrintDiagnostics(const ResultsReporter& results) {
       Milliseconds(one->real_ns).c_str());
 }
 
+// Not timed: how many texts of a generated program are covered, crossed or
+// past the rail in the fixed picture and once room is made, by the tests'
+// overlap check of the recorded operations.
+void PrintOverlapShare(const char* label, const ladder::Listing& listing) {
+  std::vector<ladder::ElementBox> table(listing.size());
+  ladder::RecordingCanvas fixed(ladder::kRightRail + 2, kHeight);
+  fixed.SetPenWidth(2);
+  fixed.SetPenColor(ladder::kRed);
+  for (const int x : {ladder::kLeftRail, ladder::kRightRail}) {
+    fixed.MoveTo(x, 0);
+    fixed.LineTo(x, kHeight);
+  }
+  ladder::LayoutPass::PrepareCanvas(fixed);
+  ladder::LayoutPass pass(listing, &table);
+  pass.Run(fixed, 0, listing.size());
+  const auto before = rungwise::testing::FindOverlaps(fixed.ops());
+
+  ladder::LadderView shown;
+  shown.SetListing(&listing);
+  const ladder::DiagramSize size = shown.Size();
+  ladder::RecordingCanvas whole(size.width, size.height);
+  shown.DrawListing(whole);
+  const auto after = rungwise::testing::FindOverlaps(whole.ops());
+  const auto share = [](const rungwise::testing::Overlaps& o) {
+    return 100.0 * o.covered / std::max(1, o.texts);
+  };
+  std::printf(
+      "\nNot a target: texts covered in %s (%zu lines, %d texts): fixed "
+      "layout %d (%.1f%%), room made %d (%.1f%%); the whole diagram %d x %d",
+      label, listing.size(), after.texts, before.covered, share(before),
+      after.covered, share(after), size.width, size.height);
+}
+
 void PrintSummary(const ResultsReporter& results) {
   std::printf("\nListings:");
   for (const auto& [lines, file] : Files()) {
@@ -606,6 +746,12 @@ void PrintSummary(const ResultsReporter& results) {
   }
   PrintMemoryParts(results);
   PrintDiagnostics(results);
+  PrintOverlapShare("a real-length program",
+                    ladder::Listing::FromBytes(rungwise::testing::RandomListing(
+                        7, {.lines = 20000, .real_length = true})));
+  PrintOverlapShare("the short-tag program of P4",
+                    ladder::Listing::FromBytes(
+                        rungwise::testing::RandomListing(7, {.lines = 20000})));
   std::printf("\nRatios of real time per iteration, picture %dx%d:\n", kWidth,
               kHeight);
   PrintTimeTarget(results, "P1 redraw 2001 lines, selected / white bitmap",
@@ -619,8 +765,22 @@ void PrintSummary(const ResultsReporter& results) {
   PrintTimeTarget(results,
                   "P4 load + first pass 500000 lines / ifstream + getline",
                   "BM_LoadFirstPass500000", "BM_ReadLines500000", 4);
+  PrintTimeTarget(results,
+                  "P4f load + first pass of 500000 lines that fit / ifstream + "
+                  "getline",
+                  "BM_LoadFirstPassFitting500000", "BM_ReadLinesFitting500000",
+                  4);
   PrintMemoryTarget(results, 4);
   PrintNestedMemoryTarget(results, 2.2);
+  PrintTimeTarget(
+      results,
+      "R1 press, real-length 200000 lines / fitting 200000 lines, middle",
+      "BM_PressRealMiddle", "BM_PressFittingMiddle", 2);
+  PrintTimeTarget(
+      results,
+      "R2 redraw (scroll), real-length 200000 lines / fitting 200000 lines, "
+      "middle",
+      "BM_RedrawRealMiddle", "BM_RedrawFittingMiddle", 2);
 }
 
 }  // namespace

@@ -28,9 +28,11 @@ class ChangeMarks {
 
   // Draws the marks over a pass of the new version's listing that wrote
   // `table` (its first `count` entries), on the pass's canvas with its
-  // origin.
+  // origin; rung marks reach to `right_rail` (moved right when the listing
+  // made room).
   void Draw(ladder::Canvas& canvas,
-            const std::vector<ladder::ElementBox>& table, int count) const;
+            const std::vector<ladder::ElementBox>& table, int count,
+            int right_rail = ladder::kRightRail) const;
 
  private:
   enum class Shape {

@@ -13,6 +13,7 @@
 
 #include "ladder/canvas.h"
 #include "ladder/error.h"
+#include "ladder/fit.h"
 #include "ladder/layout.h"
 #include "ladder/listing.h"
 #include "ladder/stack_archive.h"
@@ -21,7 +22,9 @@ namespace ladder {
 
 class Diagram {
  public:
-  // Lays the whole listing out without drawing, writing `table`.
+  // Lays the whole listing out without drawing, writing `table`. The fixed
+  // layout stands when its picture shows every text whole (see FitCheck);
+  // otherwise the listing is laid out again making room (see Room).
   Diagram(const Listing& listing, std::vector<ElementBox>* table);
 
   // Draws every stretch whose drawing meets diagram rows [top, bottom] on
@@ -36,6 +39,13 @@ class Diagram {
   int bottom() const { return bottom_; }
   const std::optional<LayoutError>& error() const { return error_; }
   size_t MemoryUsed() const;
+
+  // Whether the fixed layout showed every text whole.
+  bool fits() const { return !room_.widen; }
+  // How the lines are laid out: the fixed layout when it fits.
+  const Room& room() const { return room_; }
+  // The drawing's width: up to and including the right rail.
+  int width() const { return room_.right_rail + 2; }
 
   static constexpr size_t kStretchLines = 128;
 
@@ -52,7 +62,23 @@ class Diagram {
     int bottom = 0;
   };
 
+  // How far right a pass's lines and texts reach (texts as the pass
+  // measures them).
+  struct Reach {
+    int line_right = 0;
+    int text_right = 0;
+  };
+  // One pass over the listing with room_, keeping its checkpoints. With
+  // `fit`, checks the picture as it goes and stops where it does not fit;
+  // with `rail_entries`, measures how far right it reaches and collects the
+  // entries that reach to the right rail.
+  Reach Build(std::vector<ElementBox>* table, FitCheck* fit,
+              std::vector<int>* rail_entries = nullptr);
+  // The coil column that a pass with room_ asks for.
+  int Measure(std::vector<ElementBox>* table) const;
+
   const Listing& listing_;
+  Room room_;
   std::vector<Checkpoint> checkpoints_;
   StackArchive<LayoutState::Row> rows_;
   StackArchive<LayoutState::Group> groups_;

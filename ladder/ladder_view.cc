@@ -8,6 +8,7 @@
 #include "ladder/extent_canvas.h"
 #include "ladder/glyphs.h"
 #include "ladder/hit_index.h"
+#include "ladder/room_plan.h"
 #include "ladder/tokenizer.h"
 
 namespace ladder {
@@ -64,10 +65,10 @@ const Diagram& LadderView::EnsureDiagram() {
   return *diagram_;
 }
 
-void LadderView::DrawListing(Canvas& canvas, int scroll) {
+void LadderView::DrawListing(Canvas& canvas, int scroll, int across) {
   const Listing& listing = listing_ ? *listing_ : EmptyListing();
   const int shift = ClampCoordinate(int64_t{scroll} * kScrollStep);
-  canvas.SetOrigin(0, shift);
+  canvas.SetOrigin(ClampCoordinate(int64_t{across} * kScrollStep), shift);
 
   const Extent extent = Measure();
 
@@ -76,14 +77,15 @@ void LadderView::DrawListing(Canvas& canvas, int scroll) {
   canvas.SetPenWidth(2);
   canvas.SetPenColor(kRed);
   DrawLine(canvas, kLeftRail, 0, kLeftRail, rail_end);
-  DrawLine(canvas, kRightRail, 0, kRightRail, rail_end);
+  right_rail_ = extent.room.right_rail;
+  DrawLine(canvas, right_rail_, 0, right_rail_, rail_end);
   LayoutPass::PrepareCanvas(canvas);
   count_ = 0;
 
   if (cached_) {
     diagram_->Draw(canvas, &table_, shift, shift + canvas.height());
   } else {
-    LayoutPass pass(listing, &table_, /*write_table=*/false);
+    LayoutPass pass(listing, &table_, /*write_table=*/false, extent.room);
     try {
       pass.Run(canvas, 0, listing.size());
     } catch (const LayoutError&) {
@@ -109,10 +111,12 @@ LadderView::Extent LadderView::Measure() {
     extent.bottom = diagram.bottom();
     extent.count = diagram.count();
     extent.error = diagram.error();
+    extent.room = diagram.room();
     return extent;
   }
   const Listing& listing = listing_ ? *listing_ : EmptyListing();
-  LayoutPass pass(listing, &table_);
+  extent.room = PlanRoom(listing);
+  LayoutPass pass(listing, &table_, /*write_table=*/true, extent.room);
   ExtentCanvas extents;
   LayoutPass::PrepareCanvas(extents);
   try {
@@ -124,6 +128,24 @@ LadderView::Extent LadderView::Measure() {
   extent.count = pass.state().count;
   return extent;
 }
+
+ScrollRange LadderView::HorizontalRange(int picture_width) {
+  const Room room = Measure().room;
+  // A listing that fits keeps the fixed picture, which never scrolls across.
+  if (!room.widen) return {0, 0, 1};
+  ScrollRange range;
+  range.maximum = std::max(
+      0, CeilDiv(int64_t{room.right_rail} + 2 - picture_width, kScrollStep));
+  range.large_change = std::max(1, picture_width / kScrollStep);
+  return range;
+}
+
+DiagramSize LadderView::Size() {
+  const Extent extent = Measure();
+  return {extent.room.right_rail + 2, std::max(extent.bottom, 0) + 1};
+}
+
+bool LadderView::fits() { return !Measure().room.widen; }
 
 int LadderView::RungOf(int entry) {
   if (entry == rung_of_entry_) return rung_;

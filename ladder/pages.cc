@@ -38,7 +38,7 @@ DiagramExtent MeasureDiagram(const Listing& listing) {
   DiagramExtent extent;
   if (diagram.error()) extent.error = diagram.error()->what();
   extent.bottom = std::max(diagram.bottom(), 0) + 1;
-  int right = kRightRail + 2;
+  int right = std::max(kRightRail + 2, diagram.width());
   Tokens tokens;
   int remarks_top = -1;  // the first remark since the last rung
   bool in_rung = false;
