@@ -147,9 +147,14 @@ void TFrmMain::Print1Click() {
 }
 
 void TFrmMain::SelectLineAt(int line, int scroll) {
-  model_.SelectLine(line, scroll);
-  // The scroll bar follows; the picture is drawn there already.
+  // Across, the element comes into view as well.
+  model_.SelectLine(
+      line, scroll,
+      ladder::ScrollAcrossToShow(ladder().table()[line], model_.across(),
+                                 Image1_->width()));
+  // The scroll bars follow; the picture is drawn there already.
   ScrollBar1_->setValue(model_.position());
+  ScrollBar2_->setValue(model_.across());
   ShowPlace();
 }
 

@@ -71,6 +71,13 @@ int ScrollToShow(const ElementBox& box, int scroll, int height) {
   return std::max(0, FloorDiv(box.top - kRoomAbove, kScrollStep));
 }
 
+int ScrollAcrossToShow(const ElementBox& box, int across, int width) {
+  const int left = across * kScrollStep;
+  if (box.left - kRoomAbove >= left && box.right < left + width) return across;
+  // Its tag starts left of its box: room is left before it.
+  return std::max(0, FloorDiv(box.left - kRoomAbove, kScrollStep));
+}
+
 int ScrollToTop(const ElementBox& box) {
   return std::max(0, FloorDiv(box.top, kScrollStep));
 }

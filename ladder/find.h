@@ -26,6 +26,9 @@ int FindNext(const Listing& listing, std::string_view text, int after,
 // itself when the box already lies within the picture of `height` rows,
 // otherwise one that puts the box a little below the picture's top.
 int ScrollToShow(const ElementBox& box, int scroll, int height);
+// The same across: the steps scrolled left that show `box` in a picture
+// `width` columns wide, `across` itself when it shows already.
+int ScrollAcrossToShow(const ElementBox& box, int across, int width);
 // The scroll position that puts the rung whose SOR entry is `box` at the
 // picture's top.
 int ScrollToTop(const ElementBox& box);

@@ -193,6 +193,28 @@ TEST_F(ViewCommandTest, FindScrollsTheHitIntoView) {
   EXPECT_EQ(window().windowTitle(), QStringLiteral("OTE Out50"));
 }
 
+TEST_F(ViewCommandTest, FindScrollsAcrossADiagramThatMadeRoom) {
+  // Tags too long for their cells: the diagram makes room and grows wider
+  // than the picture, its coil far to the right.
+  std::string text = "SOR\n";
+  for (int k = 0; k < 6; ++k) {
+    text +=
+        "XIC Contact_with_a_long_descriptive_name_" + std::to_string(k) + "\n";
+  }
+  text += "OTE Far_right_coil\nEOR\nEND\n";
+  Open(text);
+  auto* across = window().findChild<QScrollBar*>(QStringLiteral("ScrollBar2"));
+  ASSERT_NE(across, nullptr);
+  ASSERT_EQ(across->value(), 0);
+  Find(QStringLiteral("far_right"));
+  ASSERT_EQ(window().ladder().selection(), (ladder::Selection{7, 7}));
+  const ladder::ElementBox box = window().ladder().table()[7];
+  const int left = across->value() * ladder::kScrollStep;
+  EXPECT_GT(left, 0);
+  EXPECT_GE(box.left, left);
+  EXPECT_LT(box.right, left + image().width());
+}
+
 TEST_F(ViewCommandTest, GoToPutsTheRungAtTheTopAndSelectsIt) {
   Open(LongListing());
   GoTo(QStringLiteral("42"));

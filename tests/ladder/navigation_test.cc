@@ -137,6 +137,10 @@ TEST(ScrollTest, AHitInViewStaysAndOneOutOfViewComesToTheTop) {
   EXPECT_EQ(ScrollToShow(box, 0, 389), (3065 - 40) / 20);
   EXPECT_EQ(ScrollToShow(box, 160, 389), (3065 - 40) / 20);
   EXPECT_EQ(ScrollToShow({0, 10, 5, 20}, 3, 389), 0);
+  // Across, the same rule by columns.
+  EXPECT_EQ(ScrollAcrossToShow({640, 700, 25, 75}, 0, 800), 0);
+  EXPECT_EQ(ScrollAcrossToShow({1640, 1700, 25, 75}, 0, 800), (1640 - 40) / 20);
+  EXPECT_EQ(ScrollAcrossToShow({100, 160, 25, 75}, 30, 800), (100 - 40) / 20);
   EXPECT_EQ(ScrollToTop({0, 50, 15, 85}), 0);
   EXPECT_EQ(ScrollToTop({0, 50, 855, 915}), 42);
 }
