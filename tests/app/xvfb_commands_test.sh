@@ -11,56 +11,12 @@ set -uo pipefail
 program=$1
 out=$2
 
-for tool in xvfb-run xdotool xwininfo import convert wmctrl openbox pdfinfo \
-  pdftotext; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "SKIP: $tool is not installed"
-    [[ -n "${CI:-}" ]] && exit 1
-    exit 77
-  fi
-done
+source "$(dirname "${BASH_SOURCE[0]}")/xvfb_lib.sh"
+require_tools xvfb-run xdotool xwininfo import convert wmctrl openbox pdfinfo \
+  pdftotext
+enter_x_server "$@"
 
-if [[ -z "${COMMANDS_INSIDE_X:-}" ]]; then
-  exec env COMMANDS_INSIDE_X=1 xvfb-run -a -s "-screen 0 1024x768x24" \
-    "$0" "$@"
-fi
-
-unset QT_QPA_PLATFORM
-export QT_QPA_PLATFORM=xcb
-
-work=$(mktemp -d)
-app=""
-wm=""
-cleanup() {
-  [[ -n "$app" ]] && kill "$app" 2>/dev/null
-  [[ -n "$wm" ]] && kill "$wm" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*"
-  exit 1
-}
-
-pixel() {
-  convert "$1" -format \
-    "%[fx:int(255*p{$2,$3}.r+0.5)],%[fx:int(255*p{$2,$3}.g+0.5)],%[fx:int(255*p{$2,$3}.b+0.5)]" \
-    info:
-}
-
-wait_for() {
-  for _ in $(seq 200); do
-    "$@" && return 0
-    sleep 0.05
-  done
-  return 1
-}
-
-mkdir -p "$out"
-rm -f "$out"/*.png "$out"/*.pdf
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
+clear_output "$out"
 # The print dialog offers a PDF in the home folder.
 export HOME="$work"
 
@@ -74,21 +30,9 @@ printf 'SOR\nXIC Pump_On\nOTE Pump\nEOR\nEND\n' >"$work/other.txt"
 printf '<?xml version="1.0"?>\n<RSLogix5000Content><Controller' \
   >"$work/broken.L5X"
 
-openbox --sm-disable >/dev/null 2>&1 &
-wm=$!
-wait_for wmctrl -m >/dev/null 2>&1 || fail "the window manager did not start"
-
-(cd "$work" && exec "$program") &
-app=$!
-
-find_window() {
-  wid=$(xdotool search --onlyvisible --name '^PLC IDE$' 2>/dev/null | head -1)
-  [[ -n "$wid" ]]
-}
-wid=""
-wait_for find_window || fail "no window titled PLC IDE"
-caption() { xdotool getwindowname "$wid"; }
-caption_is() { [[ "$(caption)" == "$1" ]]; }
+start_window_manager
+start_program "$program"
+wait_for_window
 expect_caption() {
   wait_for caption_is "$1" || fail "caption is '$(caption)', not '$1' ($2)"
   echo "ok: $2: caption '$1'"
@@ -109,24 +53,7 @@ answer() {
   wait_for eval '! dialog_shows "$title"' || fail "dialog '$title' stays open"
 }
 
-X=$(xwininfo -id "$wid" | awk -F: '/Absolute upper-left X/ {print $2 + 0}')
-Y=$(xwininfo -id "$wid" | awk -F: '/Absolute upper-left Y/ {print $2 + 0}')
-WIDTH=$(xwininfo -id "$wid" | awk -F: '/Width/ {print $2 + 0}')
-HEIGHT=$(xwininfo -id "$wid" | awk -F: '/Height/ {print $2 + 0}')
-
-# The picture's origin: its left rail is the first red column, at x 49.
-shot="$out/window.png"
-find_rail() {
-  import -window root "$shot"
-  rail_x=$(convert "$shot" -crop "${WIDTH}x1+${X}+$((Y + HEIGHT / 2))" +repage \
-    -depth 8 txt:- | awk -F'[,:]' '/#FF0000/ {print $1; exit}')
-  [[ -n "$rail_x" ]]
-}
-wait_for find_rail || fail "no red rail in the window"
-ox=$((X + rail_x - 49))
-rail_top=$(convert "$shot" -crop "1x${HEIGHT}+$((X + rail_x))+${Y}" +repage \
-  -depth 8 txt:- | awk -F'[,:]' '/#FF0000/ {print $2; exit}')
-oy=$((Y + rail_top))
+wait_for picture_origin "$out/window.png" || fail "no red rail in the window"
 
 # Find "out5": Out5 first, then Find next (F3) goes on to Out50, far below
 # the first screen, which the picture scrolls to.
@@ -189,11 +116,5 @@ for word in "other.txt" "Page 1 of 1" "Pump_On" "00000"; do
 done
 echo "ok: printed one page with its header and the rung's text"
 
-wmctrl -i -c "$wid"
-ended() { ! kill -0 "$app" 2>/dev/null; }
-wait_for ended || fail "the program is still running after the close box"
-wait "$app"
-status=$?
-app=""
-((status == 0)) || fail "the program ended with status $status"
+close_window
 echo "ok: closed, exit status 0"

@@ -11,49 +11,11 @@ set -uo pipefail
 program=$1
 out=$2
 
-for tool in xvfb-run xdotool import convert compare wmctrl openbox; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "SKIP: $tool is not installed"
-    [[ -n "${CI:-}" ]] && exit 1
-    exit 77
-  fi
-done
+source "$(dirname "${BASH_SOURCE[0]}")/xvfb_lib.sh"
+require_tools xvfb-run xdotool import convert compare wmctrl openbox
+enter_x_server "$@"
 
-if [[ -z "${SMOKE_INSIDE_X:-}" ]]; then
-  exec env SMOKE_INSIDE_X=1 xvfb-run -a -s "-screen 0 1024x768x24" \
-    "$0" "$@"
-fi
-
-unset QT_QPA_PLATFORM
-export QT_QPA_PLATFORM=xcb
-
-work=$(mktemp -d)
-app=""
-wm=""
-cleanup() {
-  [[ -n "$app" ]] && kill "$app" 2>/dev/null
-  [[ -n "$wm" ]] && kill "$wm" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*"
-  exit 1
-}
-
-wait_for() {
-  for _ in $(seq 200); do
-    "$@" && return 0
-    sleep 0.05
-  done
-  return 1
-}
-
-mkdir -p "$out"
-rm -f "$out"/*.png
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
+clear_output "$out"
 
 "$program" --help >"$work/help.txt" 2>&1
 grep -q -- '--compare <NEW>' "$work/help.txt" || fail "--help does not name --compare:
@@ -73,19 +35,9 @@ done
 echo END >>"$work/old.txt"
 echo END >>"$work/new.txt"
 
-openbox --sm-disable >/dev/null 2>&1 &
-wm=$!
-wait_for wmctrl -m >/dev/null 2>&1 || fail "the window manager did not start"
-
-(cd "$work" && exec "$program" old.txt --compare new.txt) &
-app=$!
-
-find_window() {
-  wid=$(xdotool search --onlyvisible --name '^PLC IDE$' 2>/dev/null | head -1)
-  [[ -n "$wid" ]]
-}
-wid=""
-wait_for find_window || fail "no window titled PLC IDE"
+start_window_manager
+start_program "$program" old.txt --compare new.txt
+wait_for_window
 echo "ok: window $wid"
 
 orange_pixels() {  # shot
@@ -106,9 +58,8 @@ active() {
   [[ "$(xdotool getactivewindow 2>/dev/null)" == "$wid" ]]
 }
 wait_for active || fail "the window does not get the focus"
-caption_is() { [[ "$(xdotool getwindowname "$wid")" == "$1" ]]; }
 xdotool key F3
-wait_for caption_is "SOR" || fail "caption is '$(xdotool getwindowname "$wid")' after F3"
+wait_for caption_is "SOR" || fail "caption is '$(caption)' after F3"
 echo "ok: F3 selected the first change"
 first="$out/first-change.png"
 import -window root "$first"
@@ -125,11 +76,5 @@ scrolled() {
 wait_for scrolled || fail "the second F3 did not scroll to the inserted rung"
 echo "ok: F3 scrolled to the second change"
 
-wmctrl -i -c "$wid"
-ended() { ! kill -0 "$app" 2>/dev/null; }
-wait_for ended || fail "the program is still running after the close box"
-wait "$app"
-status=$?
-app=""
-((status == 0)) || fail "the program ended with status $status"
+close_window
 echo "ok: closed; screenshots in $out"

@@ -18,45 +18,10 @@ out=$3
 caption_after_click=$4
 shift_y=${5:-}
 
-for tool in xvfb-run xdotool xwininfo import convert compare wmctrl openbox \
-  strace; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "SKIP: $tool is not installed"
-    # The setup installs every tool: in CI a missing one is a failure.
-    [[ -n "${CI:-}" ]] && exit 1
-    exit 77
-  fi
-done
-
-if [[ -z "${SMOKE_INSIDE_X:-}" ]]; then
-  exec env SMOKE_INSIDE_X=1 xvfb-run -a -s "-screen 0 1024x768x24" \
-    "$0" "$@"
-fi
-
-unset QT_QPA_PLATFORM
-export QT_QPA_PLATFORM=xcb
-
-work=$(mktemp -d)
-app=""
-wm=""
-cleanup() {
-  [[ -n "$app" ]] && kill "$app" 2>/dev/null
-  [[ -n "$wm" ]] && kill "$wm" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*"
-  exit 1
-}
-
-# "R,G,B" of one pixel of a screenshot.
-pixel() {
-  convert "$1" -format \
-    "%[fx:int(255*p{$2,$3}.r+0.5)],%[fx:int(255*p{$2,$3}.g+0.5)],%[fx:int(255*p{$2,$3}.b+0.5)]" \
-    info:
-}
+source "$(dirname "${BASH_SOURCE[0]}")/xvfb_lib.sh"
+require_tools xvfb-run xdotool xwininfo import convert compare wmctrl openbox \
+  strace
+enter_x_server "$@"
 
 expect_pixel() {  # shot x y expected what
   local got
@@ -65,20 +30,7 @@ expect_pixel() {  # shot x y expected what
   echo "ok: $5 ($4)"
 }
 
-# Waits up to ten seconds for a command to succeed (a loaded machine is slow).
-wait_for() {
-  for _ in $(seq 200); do
-    "$@" && return 0
-    sleep 0.05
-  done
-  return 1
-}
-
-mkdir -p "$out"
-rm -f "$out"/*.png
-# A desktop session has its runtime folder; without one Qt would make it.
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
+clear_output "$out"
 arguments=()
 if [[ -n "$shift_y" ]]; then
   cp "$listing" "$work/$(basename "$listing")"
@@ -88,52 +40,20 @@ else
   shift_y=0
 fi
 
-openbox --sm-disable >/dev/null 2>&1 &
-wm=$!
-wait_for wmctrl -m >/dev/null 2>&1 || fail "the window manager did not start"
+start_window_manager
 
 # Every call that could write or create a file is traced: the viewer
 # writes nothing.
 trace="$out/files.trace"
-(cd "$work" && exec strace -f -qq -o "$trace" \
+start_program strace -f -qq -o "$trace" \
   -e trace=open,openat,creat,mkdir,mkdirat,rename,renameat,renameat2,link,linkat,symlink,symlinkat,unlink,unlinkat,truncate,ftruncate \
-  "$program" "${arguments[@]}") &
-app=$!
-
-find_window() {
-  wid=$(xdotool search --onlyvisible --name '^PLC IDE$' 2>/dev/null | head -1)
-  [[ -n "$wid" ]]
-}
-wid=""
-wait_for find_window || fail "no window titled PLC IDE"
+  "$program" "${arguments[@]}"
+wait_for_window
 echo "ok: window $wid titled PLC IDE"
-# Where the window's client area lies on the screen; xwininfo counts the
-# window manager's frame right, unlike xdotool getwindowgeometry.
-geometry() {
-  xwininfo -id "$wid" | awk -v key="$1" -F: '$1 ~ key {print $2 + 0}'
-}
-X=$(geometry "Absolute upper-left X")
-Y=$(geometry "Absolute upper-left Y")
-WIDTH=$(geometry "Width")
-HEIGHT=$(geometry "Height")
-echo "client area ${WIDTH}x${HEIGHT} at $X,$Y"
-
-# The picture lies below menu bar and tool bar, inside a 2-pixel border. Its
-# left rail is the first red column, at picture x 49; the rail starts at the
-# picture's top.
+# The picture lies below menu bar and tool bar, inside a 2-pixel border.
 shot="$out/window.png"
-find_rail() {
-  import -window root "$shot"
-  rail_x=$(convert "$shot" -crop "${WIDTH}x1+${X}+$((Y + HEIGHT / 2))" +repage \
-    -depth 8 txt:- | awk -F'[,:]' '/#FF0000/ {print $1; exit}')
-  [[ -n "$rail_x" ]]
-}
-wait_for find_rail || fail "no red rail in the window"
-rail_x=$((X + rail_x))
-rail_top=$(convert "$shot" -crop "1x${HEIGHT}+${rail_x}+${Y}" +repage \
-  -depth 8 txt:- | awk -F'[,:]' '/#FF0000/ {print $2; exit}')
-ox=$((rail_x - 49))
-oy=$((Y + rail_top))
+wait_for picture_origin "$shot" || fail "no red rail in the window"
+echo "client area ${WIDTH}x${HEIGHT} at $X,$Y"
 menu_bar=$((oy - Y - 29 - 2))
 echo "picture at $((ox - X)),$((oy - Y)) in the window; menu bar $menu_bar high"
 ((ox - X == 2)) || fail "picture starts $((ox - X)) pixels right of the window edge"
@@ -148,10 +68,9 @@ expect_pixel "$shot" $((ox + 165)) $((cy + 45)) "0,0,0" "first contact's right b
 expect_pixel "$shot" $((ox + 157)) $((cy + 50)) "255,255,255" "inside the contact"
 
 xdotool mousemove $((ox + 150)) $((cy + 50)) click 1
-caption_is() { [[ "$(xdotool getwindowname "$wid")" == "$1" ]]; }
 if [[ "$caption_after_click" != "PLC IDE" ]]; then
   wait_for caption_is "$caption_after_click" ||
-    fail "caption is '$(xdotool getwindowname "$wid")' after the click"
+    fail "caption is '$(caption)' after the click"
 fi
 selected="$out/selected.png"
 marked() {
@@ -161,7 +80,7 @@ marked() {
 wait_for marked || fail "no element mark after the click"
 echo "ok: element mark"
 caption_is "$caption_after_click" ||
-  fail "caption is '$(xdotool getwindowname "$wid")' after the click"
+  fail "caption is '$(caption)' after the click"
 echo "ok: caption '$caption_after_click'"
 
 # The File menu drops down over the tool bar.
@@ -188,13 +107,7 @@ menu_closed || fail "a plain letter after Escape opened a menu"
 echo "ok: Escape gives the keyboard back to the window"
 
 # The close box: the window manager asks the program to close.
-wmctrl -i -c "$wid"
-ended() { ! kill -0 "$app" 2>/dev/null; }
-wait_for ended || fail "the program is still running after the close box"
-wait "$app"
-status=$?
-app=""
-((status == 0)) || fail "the program ended with status $status"
+close_window
 echo "ok: closed, exit status 0"
 
 # Calls that succeeded in writing, creating, moving or removing a file;
