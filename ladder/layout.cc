@@ -129,14 +129,7 @@ void LayoutPass::Contact(Canvas& canvas, int i, ElementKind kind,
     // The contact stands clear of the texts before it on the row.
     const int x0 =
         ClampCoordinate(std::max(int64_t{x} + 50, int64_t{r.text_right} + 5));
-    DrawLine(canvas, x, y, x0, y);
-    r.x = x0;
-    const std::string_view tag = ToUtf8(Operand(1));
-    const int tag_right = TagRight(r, x0, tag);
-    int height = r.h;
-    DrawElement(canvas, r.x, y, kind, tag, height);
-    SetHeight(r, height);
-    SetEntry(i, x0 - 20, std::max(x0 + 40, tag_right), y - top_offset, y + 30);
+    PlaceWidened(canvas, r, i, kind, x0, y - top_offset, y + 30);
     return;
   }
   DrawLine(canvas, x, y, x + 50, y);
@@ -146,6 +139,19 @@ void LayoutPass::Contact(Canvas& canvas, int i, ElementKind kind,
   DrawElement(canvas, r.x, y, kind, ToUtf8(tag), height);
   SetHeight(r, height);
   SetEntry(i, x + 30, x + 90, y - top_offset, y + 30);
+}
+
+void LayoutPass::PlaceWidened(Canvas& canvas, LayoutState::Row& r, int i,
+                              ElementKind kind, int x0, int top, int bottom) {
+  const int y = r.y;
+  DrawLine(canvas, r.x, y, x0, y);
+  r.x = x0;
+  const std::string_view tag = ToUtf8(Operand(1));
+  const int tag_right = TagRight(r, x0, tag);
+  int height = r.h;
+  DrawElement(canvas, r.x, y, kind, tag, height);
+  SetHeight(r, height);
+  SetEntry(i, x0 - 20, std::max(x0 + 40, tag_right), top, bottom);
 }
 
 int LayoutPass::TagRight(LayoutState::Row& r, int x0, std::string_view tag) {
@@ -178,14 +184,7 @@ void LayoutPass::Coil(Canvas& canvas, int i, ElementKind kind) {
                                                    int64_t{r.text_right} + 5}));
     if (!r.past_coil) coil_need_ = std::max(coil_need_, x0);
     r.past_coil = true;
-    DrawLine(canvas, x, y, x0, y);
-    r.x = x0;
-    const std::string_view tag = ToUtf8(Operand(1));
-    const int tag_right = TagRight(r, x0, tag);
-    int height = r.h;
-    DrawElement(canvas, r.x, y, kind, tag, height);
-    SetHeight(r, height);
-    SetEntry(i, x0 - 20, std::max(x0 + 40, tag_right), y - 25, y + 25);
+    PlaceWidened(canvas, r, i, kind, x0, y - 25, y + 25);
     return;
   }
   DrawLine(canvas, x, y, kCoilColumn, y);

@@ -122,6 +122,11 @@ class LayoutPass {
   void LayOutLine(Canvas& canvas, int i);
   void Contact(Canvas& canvas, int i, ElementKind kind, int top_offset);
   void Coil(Canvas& canvas, int i, ElementKind kind);
+  // With room made: wires row `r` on to x0 and draws the contact or coil
+  // there, moving the row past it; its entry spans the element and its tag,
+  // from `top` to `bottom`.
+  void PlaceWidened(Canvas& canvas, LayoutState::Row& r, int i,
+                    ElementKind kind, int x0, int top, int bottom);
   void BranchStart(Canvas& canvas, int i);
   void BranchNext(Canvas& canvas, int i);
   void BranchEnd(Canvas& canvas, int i);
