@@ -232,15 +232,11 @@ class L5kReader {
 
   // The offset past the quoted text that opens at `start`.
   size_t StringEnd(size_t start) const {
-    const char quote = text_[start];
-    for (size_t i = start + 1; i < text_.size(); ++i) {
-      if (text_[i] == '$') {
-        ++i;
-      } else if (text_[i] == quote) {
-        return i + 1;
-      }
+    const size_t end = QuotedTextEnd(text_, start);
+    if (end == std::string_view::npos) {
+      FailAt(start, "the file is cut short: a quoted text is not closed");
     }
-    FailAt(start, "the file is cut short: a quoted text is not closed");
+    return end;
   }
 
   void Open(std::string_view word, size_t start) {

@@ -174,18 +174,13 @@ class RungParser {
     return i + 1;
   }
 
-  // The offset past the string literal that opens at `start`; '$' escapes
-  // the character after it.
+  // The offset past the string literal that opens at `start`.
   size_t StringEnd(size_t start) const {
-    const char quote = text_[start];
-    for (size_t i = start + 1; i < text_.size(); ++i) {
-      if (text_[i] == '$') {
-        ++i;
-      } else if (text_[i] == quote) {
-        return i + 1;
-      }
+    const size_t end = QuotedTextEnd(text_, start);
+    if (end == std::string_view::npos) {
+      Fail("string literal is not closed", start);
     }
-    Fail("string literal is not closed", start);
+    return end;
   }
 
   std::string_view text_;
@@ -195,6 +190,18 @@ class RungParser {
 };
 
 }  // namespace
+
+size_t QuotedTextEnd(std::string_view text, size_t start) {
+  const char quote = text[start];
+  for (size_t i = start + 1; i < text.size(); ++i) {
+    if (text[i] == '$') {
+      ++i;
+    } else if (text[i] == quote) {
+      return i + 1;
+    }
+  }
+  return std::string_view::npos;
+}
 
 size_t WriteRungText(std::string_view text, ListingWriter* out) {
   return RungParser(text, out).Run();

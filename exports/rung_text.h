@@ -29,6 +29,12 @@ class RungTextError : public std::runtime_error {
 // RungTextError when the text is not a rung or ends before its ';'.
 size_t WriteRungText(std::string_view text, ListingWriter* out);
 
+// The offset past the quoted text that opens with the quote at `start`
+// (' or "), where '$' escapes the character after it: rung text and the L5K
+// file around it quote alike. npos when the text ends before the quote
+// closes.
+size_t QuotedTextEnd(std::string_view text, size_t start);
+
 }  // namespace exports
 
 #endif  // EXPORTS_RUNG_TEXT_H_
