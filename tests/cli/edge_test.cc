@@ -32,23 +32,9 @@ const QString kExample = SourceDir() + "/examples/temp.txt";
 // "$0" "$@", so that it can set up descriptors and limits first.
 Outcome RunInShell(const QString& script, const QStringList& arguments,
                    const QString& directory) {
-  QProcess process;
-  process.setWorkingDirectory(directory);
-  process.setStandardInputFile(QProcess::nullDevice());
-  process.start("/bin/sh",
-                QStringList{"-c", script, RUNGWISE_BINARY} + arguments);
-  Outcome outcome;
-  if (!process.waitForFinished(60000) ||
-      process.exitStatus() != QProcess::NormalExit) {
-    ADD_FAILURE() << script.toStdString() << " did not finish";
-    process.kill();
-    process.waitForFinished();
-    return outcome;
-  }
-  outcome.exit_code = process.exitCode();
-  outcome.out = process.readAllStandardOutput().toStdString();
-  outcome.err = process.readAllStandardError().toStdString();
-  return outcome;
+  return RunProgram("/bin/sh",
+                    QStringList{"-c", script, RUNGWISE_BINARY} + arguments,
+                    directory, script.toStdString());
 }
 
 mode_t KindOf(const QString& path) {

@@ -19,14 +19,21 @@ std::vector<std::string> Outcome::lines() const {
 QString SourceDir() { return QStringLiteral(RUNGWISE_SOURCE_DIR); }
 
 Outcome RunRungwise(const QStringList& arguments, const QString& directory) {
+  return RunProgram(QStringLiteral(RUNGWISE_BINARY), arguments,
+                    directory.isEmpty() ? SourceDir() : directory,
+                    "rungwise " + arguments.join(' ').toStdString());
+}
+
+Outcome RunProgram(const QString& program, const QStringList& arguments,
+                   const QString& directory, const std::string& what) {
   QProcess process;
-  process.setWorkingDirectory(directory.isEmpty() ? SourceDir() : directory);
+  process.setWorkingDirectory(directory);
   process.setStandardInputFile(QProcess::nullDevice());
-  process.start(QStringLiteral(RUNGWISE_BINARY), arguments);
+  process.start(program, arguments);
   Outcome outcome;
   if (!process.waitForFinished(60000) ||
       process.exitStatus() != QProcess::NormalExit) {
-    ADD_FAILURE() << "rungwise " << arguments.join(' ').toStdString()
+    ADD_FAILURE() << what
                   << " did not finish: " << process.errorString().toStdString();
     process.kill();
     process.waitForFinished();

@@ -24,6 +24,11 @@ struct Outcome {
 Outcome RunRungwise(const QStringList& arguments,
                     const QString& directory = {});
 
+// Runs `program` with `arguments` in `directory`, with no standard input;
+// `what` names the run in the failure when it does not finish.
+Outcome RunProgram(const QString& program, const QStringList& arguments,
+                   const QString& directory, const std::string& what);
+
 // The repository root, where the examples and goldens live.
 QString SourceDir();
 
