@@ -12,6 +12,7 @@
 #include "exports/program.h"
 #include "ladder/listing.h"
 #include "ladder/text_codec.h"
+#include "tests/exports/export_files.h"
 
 namespace compare {
 namespace {
@@ -185,9 +186,7 @@ TEST(DiffTest, RungsBetweenMatchesPairWithTheMostAlike) {
             "1 changed, 1 added, 0 removed rungs\n");
 }
 
-std::string Data(const std::string& name) {
-  return std::string(EXPORTS_DATA_DIR) + "/" + name;
-}
+using exports_test::Data;
 
 TEST(DiffTest, ExportsAndListingsInAnyMix) {
   const Version l5k = Version::Load(Data("motor.L5K"));

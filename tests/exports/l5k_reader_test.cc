@@ -6,19 +6,13 @@
 
 #include "exports/program.h"
 #include "ladder/listing.h"
+#include "tests/exports/export_files.h"
 
 namespace exports {
 namespace {
 
-std::string Data(const std::string& name) {
-  return std::string(EXPORTS_DATA_DIR) + "/" + name;
-}
-
-std::string Lines(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\n";
-  return text;
-}
+using exports_test::Data;
+using exports_test::Lines;
 
 // The same project as motor.L5X, in text: the same listing.
 TEST(L5kReaderTest, WholeProjectGivesTheListingWrittenForIt) {
