@@ -2,7 +2,6 @@
 
 #include <QBuffer>
 #include <QByteArray>
-#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QPageLayout>
@@ -12,7 +11,6 @@
 #include <algorithm>
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "cli/command.h"
 #include "cli/output_file.h"
@@ -94,16 +92,9 @@ bool WriteDiffPicture(const QString& path, const compare::Version& old_version,
                 ? PdfBytes(canvas.image())
                 : PngBytes(canvas.image());
   }
-  std::optional<std::string> failure;
-  if (bytes.isEmpty()) {
-    failure = "The picture could not be encoded";
-  } else {
-    failure = WriteOutputFile(
-        QFile::encodeName(path).toStdString(),
-        std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
-  }
-  if (failure) {
-    Complain(CannotWrite(path.toStdString(), *failure));
+  if (const std::optional<std::string> failure = WriteProduct(
+          path, bytes, !bytes.isEmpty(), "The picture could not be encoded")) {
+    Complain(*failure);
     return false;
   }
   return true;

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QFile>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -161,6 +162,19 @@ std::optional<std::string> WriteOutputFile(const std::string& target,
 
 std::string CannotWrite(const std::string& target, const std::string& reason) {
   return "Cannot write file \"" + target + "\". " + reason;
+}
+
+std::optional<std::string> WriteProduct(const QString& output,
+                                        const QByteArray& bytes, bool made,
+                                        const std::string& not_made) {
+  const Failure failure =
+      made
+          ? WriteOutputFile(QFile::encodeName(output).toStdString(),
+                            std::string_view(bytes.constData(),
+                                             static_cast<size_t>(bytes.size())))
+          : not_made;
+  if (!failure) return std::nullopt;
+  return CannotWrite(output.toStdString(), *failure);
 }
 
 }  // namespace cli

@@ -3,6 +3,8 @@
 #ifndef CLI_OUTPUT_FILE_H_
 #define CLI_OUTPUT_FILE_H_
 
+#include <QByteArray>
+#include <QString>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,6 +32,14 @@ std::optional<std::string> WriteOutputFile(const std::string& target,
 
 // "Cannot write file "<target>". <reason>", the message for a failed write.
 std::string CannotWrite(const std::string& target, const std::string& reason);
+
+// Writes what a command made to the output the user named, as
+// WriteOutputFile does. What was not `made` is not written: `not_made` says
+// why ("The picture could not be encoded"). Returns nothing when all was
+// written, else the message, as CannotWrite gives it.
+std::optional<std::string> WriteProduct(const QString& output,
+                                        const QByteArray& bytes, bool made,
+                                        const std::string& not_made);
 
 }  // namespace cli
 

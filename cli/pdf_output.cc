@@ -2,14 +2,12 @@
 
 #include <QBuffer>
 #include <QByteArray>
-#include <QFile>
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "cli/command.h"
 #include "cli/headless_window.h"
@@ -34,16 +32,9 @@ int WritePdf(const ladder::Listing& listing, const QString& output,
     // The writer finishes the document when it goes.
   }
   if (result.error) Complain(ErrorBoxText(*result.error));
-  std::optional<std::string> failure;
-  if (!result.painted) {
-    failure = "The document could not be made";
-  } else {
-    failure = WriteOutputFile(
-        QFile::encodeName(output).toStdString(),
-        std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
-  }
-  if (failure) {
-    Complain(CannotWrite(output.toStdString(), *failure));
+  if (const std::optional<std::string> failure = WriteProduct(
+          output, bytes, result.painted, "The document could not be made")) {
+    Complain(*failure);
     return kExitUnusable;
   }
   return result.error ? kExitFailed : kExitOk;

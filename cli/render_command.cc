@@ -3,14 +3,12 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QCommandLineOption>
-#include <QFile>
 #include <QImage>
 #include <cstdint>
 #include <memory>
 #include <new>
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "cli/command.h"
 #include "cli/headless_window.h"
@@ -136,18 +134,11 @@ class RenderCommand : public Command {
       bytes = PngBytes(
           static_cast<const raster::ImageCanvas&>(*window.picture()).image());
     }
-    const std::string target = QFile::encodeName(output).toStdString();
-    std::optional<std::string> failure;
-    if (bytes.isEmpty()) {
-      failure = "The picture could not be encoded";
-    } else {
-      failure = WriteOutputFile(
-          target, std::string_view(bytes.constData(),
-                                   static_cast<size_t>(bytes.size())));
-    }
+    const std::optional<std::string> failure = WriteProduct(
+        output, bytes, !bytes.isEmpty(), "The picture could not be encoded");
     if (stopped) Complain(ErrorBoxText(*stopped));
     if (failure) {
-      Complain(CannotWrite(output.toStdString(), *failure));
+      Complain(*failure);
       return kExitUnusable;
     }
     return stopped ? kExitFailed : kExitOk;
