@@ -146,14 +146,20 @@ void RemoveListingFiles() {
 
 const ListingFile& File(size_t lines) { return Files().at(lines); }
 
+// The first pass of `shown` over `listing`, drawn on a new picture.
+void FirstPass(const ladder::Listing& listing, ladder::LadderView* shown) {
+  shown->SetListing(&listing);
+  raster::ImageCanvas canvas(kWidth, kHeight);
+  shown->DrawListing(canvas, 0);
+  benchmark::DoNotOptimize(canvas.image().constBits());
+}
+
 // One first pass with text before any benchmark, so that Qt's font
 // database and glyph caches are set up and no benchmark counts them.
 void WarmUpText() {
   const ladder::Listing listing = ladder::LoadListing(File(kSmallLines).path);
   ladder::LadderView shown;
-  shown.SetListing(&listing);
-  raster::ImageCanvas canvas(kWidth, kHeight);
-  shown.DrawListing(canvas, 0);
+  FirstPass(listing, &shown);
 }
 
 // The window of a press: each redraw draws on a new canvas; the texts are
@@ -242,10 +248,11 @@ std::map<std::string, std::unique_ptr<Shown>>& ShownCache() {
 }
 
 // Set up once per key and kept for the benchmark's later calls, so that
-// only the first call pays for loading and laying out. Null, with
-// `*error` set, when the listing has no contact to press in the picture.
-Shown* GetShown(const std::string& key, size_t lines, Where where,
-                std::string* error) {
+// only the first call pays for loading and laying out. Null, with the
+// benchmark skipped, when the listing has no contact to press in the
+// picture.
+Shown* GetShown(benchmark::State& state, const std::string& key, size_t lines,
+                Where where) {
   std::unique_ptr<Shown>& cached = ShownCache()[key];
   if (cached) return cached.get();
   auto shown = std::make_unique<Shown>();
@@ -266,8 +273,8 @@ Shown* GetShown(const std::string& key, size_t lines, Where where,
   shown->across = shown->model->across();
   if (!FindContact(*shown->ladder, shown->listing, shown->scroll,
                    &shown->press_x, &shown->press_y, shown->across)) {
-    *error = "no contact in the picture of " + key;
     ShownCache().erase(key);
+    state.SkipWithError(("no contact in the picture of " + key).c_str());
     return nullptr;
   }
   cached = std::move(shown);
@@ -312,9 +319,8 @@ void BM_WhiteBitmap(benchmark::State& state) {
 
 // A redraw at scroll 0 with an element selected, so the marks are drawn.
 void BM_Redraw2001Selected(benchmark::State& state) {
-  std::string error;
-  Shown* shown = GetShown("2001 selected", kShortLines, Where::kTop, &error);
-  if (!shown) return state.SkipWithError(error.c_str());
+  Shown* shown = GetShown(state, "2001 selected", kShortLines, Where::kTop);
+  if (!shown) return;
   if (shown->ladder->HitTest(shown->press_x, shown->press_y, shown->press_x,
                              shown->press_y) < 0) {
     return state.SkipWithError("the selection hit nothing");
@@ -326,9 +332,8 @@ void BM_Redraw2001Selected(benchmark::State& state) {
 // layouts stay cached between redraws, to show what the canvas's own
 // creation and text shaping cost in the redraw above.
 void BM_Redraw2001SelectedOneCanvas(benchmark::State& state) {
-  std::string error;
-  Shown* shown = GetShown("2001 selected", kShortLines, Where::kTop, &error);
-  if (!shown) return state.SkipWithError(error.c_str());
+  Shown* shown = GetShown(state, "2001 selected", kShortLines, Where::kTop);
+  if (!shown) return;
   if (shown->ladder->HitTest(shown->press_x, shown->press_y, shown->press_x,
                              shown->press_y) < 0) {
     return state.SkipWithError("the selection hit nothing");
@@ -343,101 +348,85 @@ void BM_Redraw2001SelectedOneCanvas(benchmark::State& state) {
 }
 
 void BM_Redraw500000Middle(benchmark::State& state) {
-  std::string error;
-  Shown* shown = GetShown("500000 middle", kLongLines, Where::kMiddle, &error);
-  if (!shown) return state.SkipWithError(error.c_str());
+  Shown* shown = GetShown(state, "500000 middle", kLongLines, Where::kMiddle);
+  if (!shown) return;
   state.counters["scroll"] = shown->scroll;
   DrawLoop(state, *shown);
 }
 
 void BM_Redraw100(benchmark::State& state) {
-  std::string error;
-  Shown* shown = GetShown("100 top", kSmallLines, Where::kTop, &error);
-  if (!shown) return state.SkipWithError(error.c_str());
+  Shown* shown = GetShown(state, "100 top", kSmallLines, Where::kTop);
+  if (!shown) return;
   DrawLoop(state, *shown);
 }
 
 void BM_Press500000Middle(benchmark::State& state) {
-  std::string error;
   Shown* shown =
-      GetShown("500000 middle, window", kLongLines, Where::kMiddle, &error);
-  if (!shown) return state.SkipWithError(error.c_str());
+      GetShown(state, "500000 middle, window", kLongLines, Where::kMiddle);
+  if (!shown) return;
   PressLoop(state, *shown);
 }
 
 void BM_Press100(benchmark::State& state) {
-  std::string error;
-  Shown* shown = GetShown("100 top, window", kSmallLines, Where::kTop, &error);
-  if (!shown) return state.SkipWithError(error.c_str());
+  Shown* shown = GetShown(state, "100 top, window", kSmallLines, Where::kTop);
+  if (!shown) return;
   PressLoop(state, *shown);
 }
 
-// Loading the file and the first pass of a fresh LadderView on a new picture.
-void BM_LoadFirstPass500000(benchmark::State& state) {
-  const std::string& path = File(kLongLines).path;
+// Loading the file at `path` and the first pass of a fresh LadderView on a
+// new picture. With `must_fit`, skipped unless every pass fit the fixed
+// layout.
+void LoadFirstPass(benchmark::State& state, const std::string& path,
+                   bool must_fit) {
+  bool fits = true;
   for (auto _ : state) {
     const ladder::Listing listing = ladder::LoadListing(path);
     ladder::LadderView shown;
-    shown.SetListing(&listing);
-    raster::ImageCanvas canvas(kWidth, kHeight);
-    shown.DrawListing(canvas, 0);
-    benchmark::DoNotOptimize(canvas.image().constBits());
+    FirstPass(listing, &shown);
+    if (must_fit) fits = fits && shown.fits();
     benchmark::ClobberMemory();
   }
+  if (!fits) state.SkipWithError("it does not fit");
+}
+
+void BM_LoadFirstPass500000(benchmark::State& state) {
+  LoadFirstPass(state, File(kLongLines).path, /*must_fit=*/false);
 }
 
 // Scrolling and pressing on a program of real-length tags, whose diagram
 // made room, against the same on one that fits the fixed layout.
 void BM_RedrawFittingMiddle(benchmark::State& state) {
-  std::string error;
   Shown* shown =
-      GetShown("fitting middle", kFittingLines, Where::kMiddle, &error);
-  if (!shown) return state.SkipWithError(error.c_str());
+      GetShown(state, "fitting middle", kFittingLines, Where::kMiddle);
+  if (!shown) return;
   if (!shown->ladder->fits()) return state.SkipWithError("it does not fit");
   DrawLoop(state, *shown);
 }
 
 void BM_RedrawRealMiddle(benchmark::State& state) {
-  std::string error;
-  Shown* shown =
-      GetShown("real middle", kRealLines, Where::kMiddleBoth, &error);
-  if (!shown) return state.SkipWithError(error.c_str());
+  Shown* shown = GetShown(state, "real middle", kRealLines, Where::kMiddleBoth);
+  if (!shown) return;
   if (shown->ladder->fits()) return state.SkipWithError("it fits");
   state.counters["across"] = shown->across;
   DrawLoop(state, *shown);
 }
 
 void BM_PressFittingMiddle(benchmark::State& state) {
-  std::string error;
   Shown* shown =
-      GetShown("fitting middle", kFittingLines, Where::kMiddle, &error);
-  if (!shown) return state.SkipWithError(error.c_str());
+      GetShown(state, "fitting middle", kFittingLines, Where::kMiddle);
+  if (!shown) return;
   PressLoop(state, *shown);
 }
 
 void BM_PressRealMiddle(benchmark::State& state) {
-  std::string error;
-  Shown* shown =
-      GetShown("real middle", kRealLines, Where::kMiddleBoth, &error);
-  if (!shown) return state.SkipWithError(error.c_str());
+  Shown* shown = GetShown(state, "real middle", kRealLines, Where::kMiddleBoth);
+  if (!shown) return;
   PressLoop(state, *shown);
 }
 
 // The same for a listing that fits the fixed layout.
 void BM_LoadFirstPassFitting500000(benchmark::State& state) {
-  const std::string& path = File(kFittingLongLines).path;
-  bool fits = true;
-  for (auto _ : state) {
-    const ladder::Listing listing = ladder::LoadListing(path);
-    ladder::LadderView shown;
-    shown.SetListing(&listing);
-    raster::ImageCanvas canvas(kWidth, kHeight);
-    shown.DrawListing(canvas, 0);
-    fits = fits && shown.fits();
-    benchmark::DoNotOptimize(canvas.image().constBits());
-    benchmark::ClobberMemory();
-  }
-  if (!fits) state.SkipWithError("it does not fit");
+  LoadFirstPass(state, File(kFittingLongLines).path, /*must_fit=*/true);
 }
 
 void ReadLines(benchmark::State& state, const std::string& path) {
@@ -463,6 +452,11 @@ void BM_ReadLinesFitting500000(benchmark::State& state) {
   ReadLines(state, File(kFittingLongLines).path);
 }
 
+// How much a reading grew from `before` to `after`; 0 when it shrank.
+size_t Growth(size_t before, size_t after) {
+  return after > before ? after - before : 0;
+}
+
 // The memory held for the long listing after its first pass, and, as
 // cross-checks, how much the resident set and malloc's bytes in use grew
 // across loading and the first pass. The time is not a target.
@@ -479,25 +473,17 @@ void BM_Memory500000(benchmark::State& state) {
     const rungwise::bench::MemoryReading before = rungwise::bench::ReadMemory();
     ladder::Listing listing = ladder::LoadListing(file.path);
     ladder::LadderView shown;
-    shown.SetListing(&listing);
-    {
-      raster::ImageCanvas canvas(kWidth, kHeight);
-      shown.DrawListing(canvas, 0);
-    }
+    FirstPass(listing, &shown);
     const size_t objects = sizeof(listing) + sizeof(shown);
     held = std::max(held, shown.MemoryUsed() + objects);
     listing_bytes = listing.MemoryUsed();
     table_bytes = shown.table().capacity() * sizeof(ladder::ElementBox);
     rungwise::bench::ReleaseFreeHeap();
     const rungwise::bench::MemoryReading after = rungwise::bench::ReadMemory();
-    resident_growth = std::max<size_t>(
-        resident_growth, after.resident_bytes > before.resident_bytes
-                             ? after.resident_bytes - before.resident_bytes
-                             : 0);
+    resident_growth = std::max(
+        resident_growth, Growth(before.resident_bytes, after.resident_bytes));
     heap_growth =
-        std::max<size_t>(heap_growth, after.heap_bytes > before.heap_bytes
-                                          ? after.heap_bytes - before.heap_bytes
-                                          : 0);
+        std::max(heap_growth, Growth(before.heap_bytes, after.heap_bytes));
     // A press builds the hit index, which the ladder holds from then on.
     int x = 0;
     int y = 0;
@@ -525,18 +511,12 @@ void MeasureNested(benchmark::State& state, int depth) {
     const rungwise::bench::MemoryReading before = rungwise::bench::ReadMemory();
     ladder::Listing listing = ladder::LoadListing(file.path);
     ladder::LadderView shown;
-    shown.SetListing(&listing);
-    {
-      raster::ImageCanvas canvas(kWidth, kHeight);
-      shown.DrawListing(canvas, 0);
-    }
+    FirstPass(listing, &shown);
     held = std::max(held, shown.MemoryUsed() + sizeof(listing) + sizeof(shown));
     rungwise::bench::ReleaseFreeHeap();
     const rungwise::bench::MemoryReading after = rungwise::bench::ReadMemory();
-    resident_growth = std::max<size_t>(
-        resident_growth, after.resident_bytes > before.resident_bytes
-                             ? after.resident_bytes - before.resident_bytes
-                             : 0);
+    resident_growth = std::max(
+        resident_growth, Growth(before.resident_bytes, after.resident_bytes));
   }
   state.counters["file_bytes"] = static_cast<double>(file.bytes);
   state.counters["held_bytes"] = static_cast<double>(held);
