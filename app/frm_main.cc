@@ -205,6 +205,8 @@ void TFrmMain::OpenFile(const QString& file) {
     setWindowTitle(QString::fromLatin1(kCaption));
     SetPanelText(0, "");
     SetPanelText(2, "");
+    // The uses told of are the shown listing's.
+    xref_.reset();
     // The model shows a new listing from its top already: the scroll bar
     // follows without a redraw of its own.
     ScrollBar1_->setValue(0);
