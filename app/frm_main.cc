@@ -9,7 +9,6 @@
 #include <QFont>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QKeySequence>
 #include <QList>
 #include <QMenuBar>
 #include <QMimeData>
@@ -23,6 +22,7 @@
 #include "app/main_menu.h"
 #include "app/status_bar.h"
 #include "app/tool_bar.h"
+#include "ladder/find.h"
 
 namespace rungwise {
 namespace {
@@ -205,6 +205,8 @@ void TFrmMain::OpenFile(const QString& file) {
     setWindowTitle(QString::fromLatin1(kCaption));
     SetPanelText(0, "");
     SetPanelText(2, "");
+    // The uses told of are the shown listing's.
+    xref_.reset();
     // The model shows a new listing from its top already: the scroll bar
     // follows without a redraw of its own.
     ScrollBar1_->setValue(0);
@@ -219,18 +221,6 @@ void TFrmMain::CompareWith(const QString& old_file) {
         compare::Comparison::Load(QFile::encodeName(old_file).toStdString(),
                                   QFile::encodeName(file_).toStdString());
     marks_ = std::make_unique<compare::ChangeMarks>(comparison_->diff);
-    // Find next owns F3 while comparing; the editing command that shows the
-    // same key does nothing anyway.
-    for (QAction* action : menuBar()->findChildren<QAction*>()) {
-      if (action->objectName() == QStringLiteral("N70")) {
-        action->setShortcut(QKeySequence());
-      }
-    }
-    for (QAction* action : menuBar()->findChildren<QAction*>()) {
-      if (action->objectName() == QStringLiteral("FindNext1")) {
-        action->setShortcut(QKeySequence(Qt::Key_F3));
-      }
-    }
     Redraw();
   });
 }
@@ -238,18 +228,12 @@ void TFrmMain::CompareWith(const QString& old_file) {
 void TFrmMain::NextChange() {
   ReportingErrors([this] {
     if (!marks_) return;
-    const ladder::LadderView& ladder = model_.ladder();
-    const int line = marks_->NextStop(ladder.selection().first);
-    if (line < 0 || line >= ladder.count()) return;
-    const ladder::ElementBox& box = ladder.table()[static_cast<size_t>(line)];
-    // A press in the rung's number column, just below its wire (which the
-    // rung above reaches down to), selects the rung; on a remark, the
-    // remark.
-    const int x = (box.left + box.right) / 2;
-    const int y = box.top + std::min(40, (box.bottom - box.top) / 2);
-    ScrollBar1_->setValue(std::max(0, (box.top - 40) / ladder::kScrollStep));
-    model_.SelectAt(ladder::MouseButton::kLeft, x,
-                    y - model_.position() * ladder::kScrollStep);
+    const int line = marks_->NextStop(ladder().selection().first);
+    if (line < 0 || line >= ladder().count()) return;
+    // Selected and scrolled into view as a found element is.
+    SelectLineAt(line,
+                 ladder::ScrollToShow(ladder().table()[line], model_.position(),
+                                      Image1_->height()));
   });
 }
 

@@ -139,9 +139,8 @@ class TFrmMain : public QMainWindow, public ladder::WindowServices {
   ladder::WindowModel model_;
   int wheel_angle_ = 0;  // turned but not yet a whole notch
   QString find_text_;    // of the last Find
-  // The cross-reference of `xref_listing_`, made when first asked for.
+  // The cross-reference of the shown listing, made when first asked for.
   std::unique_ptr<ladder::CrossReference> xref_;
-  const ladder::Listing* xref_listing_ = nullptr;
   int wheel_angle_across_ = 0;
   std::unique_ptr<compare::Comparison> comparison_;
   std::unique_ptr<compare::ChangeMarks> marks_;

@@ -160,9 +160,8 @@ void TFrmMain::SelectLineAt(int line, int scroll) {
 
 void TFrmMain::ShowPlace() {
   const int line = ladder().selection().first;
-  if (!Viewer() || line < 0 || program_.format == exports::Format::kListing) {
-    return;
-  }
+  if (!Viewer() || line < 0) return;
+  // A plain listing has no place to tell; what was told there goes.
   SetPanelText(2, exports::PlaceOfLine(program_, line));
 }
 
@@ -171,10 +170,7 @@ void TFrmMain::Tell(const QString& text) { StatusBar1_->SetPanelText(2, text); }
 QString TFrmMain::SelectedUses() {
   const int line = ladder().selection().first;
   if (line < 0 || !listing_) return {};
-  if (xref_listing_ != listing_.get()) {
-    xref_ = std::make_unique<ladder::CrossReference>(*listing_);
-    xref_listing_ = listing_.get();
-  }
+  if (!xref_) xref_ = std::make_unique<ladder::CrossReference>(*listing_);
   return FromUtf8(ladder::DescribeUsesOfLine(*xref_, *listing_, line));
 }
 

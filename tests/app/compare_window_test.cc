@@ -73,7 +73,7 @@ TEST_F(CompareWindowTest, MarksTheChangesAndF3StepsThroughThem) {
   QTest::keyClick(&window, Qt::Key_F3);
   EXPECT_EQ(window.ladder().selection().first, 4);
   EXPECT_EQ(window.windowTitle(), "SOR");
-  EXPECT_EQ(scroll->value(), 1);
+  EXPECT_EQ(scroll->value(), 0);  // in the picture already
 
   QTest::keyClick(&window, Qt::Key_F3);
   EXPECT_EQ(window.ladder().selection().first, 160);

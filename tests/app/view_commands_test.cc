@@ -176,6 +176,10 @@ TEST_F(ViewCommandTest, FindSelectsAsAPressDoesAndFindNextGoesOnAndWraps) {
   Find(QStringLiteral("nowhere"));
   EXPECT_EQ(window().ladder().selection(), (ladder::Selection{4, 4}));
   EXPECT_EQ(window().PanelText(2), QStringLiteral("\"nowhere\" not found"));
+  // The next hit takes the message away.
+  Find(QStringLiteral("I0.1"));
+  EXPECT_EQ(window().ladder().selection(), (ladder::Selection{6, 6}));
+  EXPECT_EQ(window().PanelText(2), QString());
   EXPECT_TRUE(boxes_.empty());
 }
 
@@ -343,6 +347,23 @@ TEST_F(ViewCommandTest, TheSelectedElementsToolTipListsItsTagsUses) {
   QApplication::sendEvent(&image(), &away);
   // Qt hides a tip after a short fade.
   EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 3000));
+
+  // Another listing opened: the tip tells its uses, not the last one's.
+  const QString other = QDir::current().filePath(QStringLiteral("other.txt"));
+  {
+    QFile file(other);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("SOR\nXIC Q0.0\nOTE Lamp\nEOR\nEND\n");
+  }
+  window().OpenFile(other);
+  PressOn(1);
+  const ladder::ElementBox contact = window().ladder().table()[1];
+  const QPoint on((contact.left + contact.right) / 2,
+                  (contact.top + contact.bottom) / 2);
+  QHelpEvent again(QEvent::ToolTip, on, image().mapToGlobal(on));
+  QApplication::sendEvent(&image(), &again);
+  EXPECT_EQ(QToolTip::text(),
+            QStringLiteral("Q0.0\n  rung 0, line 2: read (XIC)"));
 }
 
 TEST_F(ViewCommandTest, F3AndCtrlOBelongToTheViewingCommandsInLadderviewOnly) {
