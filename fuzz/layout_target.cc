@@ -225,13 +225,13 @@ struct RasterPicture {
 
 // The lowest and highest entry of the first `count` that meet the rectangle,
 // tested one by one.
-ladder::Selection Meeting(const std::vector<ladder::ElementBox>& table,
-                          int count, int x1, int y1, int x2, int y2) {
+ladder::Selection Meeting(const ladder::BoxTable& table, int count, int x1,
+                          int y1, int x2, int y2) {
   if (x1 > x2) std::swap(x1, x2);
   if (y1 > y2) std::swap(y1, y2);
   ladder::Selection hit;
   for (int e = 0; e < count; ++e) {
-    const ladder::ElementBox& box = table[e];
+    const ladder::ElementBox box = table[e];
     if (x2 >= box.left && x1 <= box.right && y2 >= box.top &&
         y1 <= box.bottom) {
       if (hit.first < 0) hit.first = e;
@@ -327,7 +327,7 @@ class Session {
 
   // One press, drag or pointer move, the same on both ladders.
   std::string Step() {
-    const auto& table = cached_.ladder.table();
+    const ladder::BoxTable table = whole_.ladder.table();
     const int count = cached_.ladder.count();
     int x = 0;
     int y = 0;
@@ -456,17 +456,16 @@ class Session {
     if (a.table().size() < listing_.size()) {
       return where + ": the table has fewer entries than the listing lines";
     }
-    if (a.table() != b.table()) {
-      for (size_t e = 0; e < std::min(a.table().size(), b.table().size());
-           ++e) {
-        if (a.table()[e] != b.table()[e]) {
-          return where + ": entry " + std::to_string(e) +
-                 " differs between cached and whole pass: " +
-                 ladder::LadderView::BoxText(a.table()[e]) + " against " +
-                 ladder::LadderView::BoxText(b.table()[e]);
-        }
-      }
+    if (a.table().size() != b.table().size()) {
       return where + ": the tables differ in size";
+    }
+    for (size_t e = 0; e < a.table().size(); ++e) {
+      if (a.table()[e] != b.table()[e]) {
+        return where + ": entry " + std::to_string(e) +
+               " differs between cached and whole pass: " +
+               ladder::LadderView::BoxText(a.table()[e]) + " against " +
+               ladder::LadderView::BoxText(b.table()[e]);
+      }
     }
     if (a.last_range() != b.last_range()) {
       return where + ": the scroll ranges differ";

@@ -6,9 +6,31 @@
 namespace ladder {
 namespace {
 
+// Stretches whose boxes are kept: those of a picture or two and the rungs
+// pressed on lately.
+constexpr size_t kKeptStretches = 64;
+
+int FloorOf(const LayoutState& state) {
+  return ClampCoordinate(int64_t{state.Floor()} - kReachAboveFloor);
+}
+
+// Lays out without drawing.
+class NullCanvas : public Canvas {
+ public:
+  NullCanvas() : Canvas(0, 0) {}
+
+ protected:
+  void DoLine(int, int, int, int) override {}
+  void DoText(int, int, std::string_view) override {}
+  void DoEllipse(int, int, int, int) override {}
+  void DoRectangle(int, int, int, int) override {}
+};
+
+}  // namespace
+
 // Records how far up and down the drawing of a stretch reaches, and the
 // diagram's bottom, without drawing anything.
-class ExtentCanvas : public Canvas {
+class Diagram::ExtentCanvas : public Canvas {
  public:
   ExtentCanvas() : Canvas(0, 0) {}
 
@@ -46,56 +68,325 @@ class ExtentCanvas : public Canvas {
   int diagram_bottom_ = 0;
 };
 
-}  // namespace
-
-Diagram::Diagram(const Listing& listing, std::vector<ElementBox>* table)
-    : listing_(listing) {
-  LayoutPass pass(listing, table);
-  ExtentCanvas extents;
-  LayoutPass::PrepareCanvas(extents);
-  const size_t lines = listing.size();
-  checkpoints_.reserve(lines / kStretchLines + 1);
-  for (size_t begin = 0; begin < lines; begin += kStretchLines) {
-    Checkpoint& checkpoint = checkpoints_.emplace_back();
-    checkpoint.begin = begin;
-    checkpoint.start = pass.state();
-    extents.BeginStretch();
-    try {
-      pass.Run(extents, begin, std::min(lines, begin + kStretchLines));
-    } catch (const LayoutError& error) {
-      error_ = error;
-    }
-    checkpoint.top = extents.top();
-    checkpoint.bottom = extents.bottom();
-    if (error_) break;
+// The boxes of one stretch. A rung start before the stretch whose rung ends
+// in it is remembered apart.
+class Diagram::WindowSink : public BoxSink {
+ public:
+  void Reset(std::vector<ElementBox>* boxes, size_t begin) {
+    boxes_ = boxes;
+    boxes_->assign(kStretchLines, ElementBox{});
+    begin_ = static_cast<int>(begin);
+    outside_ = -1;
   }
-  checkpoints_.shrink_to_fit();
-  count_ = pass.state().count;
-  last_entry_ = pass.state().last_entry;
-  bottom_ = extents.diagram_bottom();
+  void Set(int entry, const ElementBox& box) override {
+    (*boxes_)[entry - begin_] = box;
+  }
+  void SetBottom(int entry, int bottom) override {
+    if (entry >= begin_) {
+      (*boxes_)[entry - begin_].bottom = bottom;
+    } else {
+      outside_ = entry;
+      outside_bottom_ = bottom;
+    }
+  }
+  int outside() const { return outside_; }
+  int outside_bottom() const { return outside_bottom_; }
+
+ private:
+  std::vector<ElementBox>* boxes_ = nullptr;
+  int begin_ = 0;
+  int outside_ = -1;
+  int outside_bottom_ = 0;
+};
+
+Diagram::Diagram(const Listing& listing)
+    : listing_(listing),
+      frontier_boxes_(std::make_unique<WindowSink>()),
+      frontier_(std::make_unique<LayoutPass>(listing, frontier_boxes_.get())),
+      extents_(std::make_unique<ExtentCanvas>()) {
+  LayoutPass::PrepareCanvas(*extents_);
+  const size_t stretches = listing.size() / kStretchLines + 1;
+  checkpoints_.reserve(stretches);
+  drawn_bottoms_.reserve(stretches);
+  box_bottoms_.reserve(stretches);
+  complete_ = listing.size() == 0;
 }
 
-void Diagram::Draw(Canvas& canvas, std::vector<ElementBox>* table, int top,
-                   int bottom) const {
-  LayoutPass pass(listing_, table, /*write_table=*/false);
+Diagram::~Diagram() = default;
+
+size_t Diagram::StretchEnd(size_t k) const {
+  return std::min(listing_.size(), checkpoints_[k].begin + kStretchLines);
+}
+
+bool Diagram::LayOutMore(size_t lines) {
+  const size_t goal = lines >= SIZE_MAX - next_ ? SIZE_MAX : next_ + lines;
+  while (!complete_ && next_ < goal) LayOutStretch();
+  return complete_;
+}
+
+void Diagram::LayOutStretch() {
+  if (complete_) return;
   const size_t lines = listing_.size();
-  for (const Checkpoint& checkpoint : checkpoints_) {
-    if (checkpoint.bottom < top || checkpoint.top > bottom) continue;
-    pass.state() = checkpoint.start;
-    try {
-      pass.Run(canvas, checkpoint.begin,
-               std::min(lines, checkpoint.begin + kStretchLines));
-    } catch (const LayoutError&) {
-      return;  // the stretch that stops the pass is the last one
+  const size_t k = checkpoints_.size();
+  Checkpoint& checkpoint = checkpoints_.emplace_back();
+  checkpoint.begin = next_;
+  checkpoint.start = frontier_->state();
+  checkpoint.floor = FloorOf(checkpoint.start);
+  const size_t end = std::min(lines, next_ + kStretchLines);
+  frontier_boxes_->Reset(&scratch_, next_);
+  extents_->BeginStretch();
+  try {
+    frontier_->Run(*extents_, next_, end);
+  } catch (const LayoutError& error) {
+    error_ = error;
+  }
+  checkpoint.top = extents_->top();
+  checkpoint.bottom = extents_->bottom();
+  const LayoutState& state = frontier_->state();
+  for (int e = static_cast<int>(next_); e < state.count; ++e) {
+    const ElementBox& box = scratch_[e - next_];
+    if (box == ElementBox{}) {
+      checkpoint.has_zero_box = true;
+      continue;
+    }
+    checkpoint.box_top = std::min({checkpoint.box_top, box.top, box.bottom});
+    checkpoint.box_bottom =
+        std::max({checkpoint.box_bottom, box.top, box.bottom});
+  }
+  const int rung = state.rung_start;
+  if (!error_ && static_cast<size_t>(rung) >= next_ &&
+      static_cast<size_t>(rung) < end) {
+    // Its bottom moves when the rung ends; a blank line 0 as rung start
+    // leaves a box that reaches up to 0 then.
+    const ElementBox& box = scratch_[rung - next_];
+    checkpoint.tail_rung = rung;
+    checkpoint.tail_bottom = box.bottom;
+    checkpoint.box_top = std::min({checkpoint.box_top, box.top, box.bottom});
+    checkpoint.box_bottom =
+        std::max({checkpoint.box_bottom, box.top, box.bottom});
+  }
+  drawn_bottoms_.push_back(
+      std::max(k ? drawn_bottoms_.back() : INT_MIN, checkpoint.bottom));
+  box_bottoms_.push_back(
+      std::max(k ? box_bottoms_.back() : INT_MIN, checkpoint.box_bottom));
+  if (frontier_boxes_->outside() >= 0) {
+    FinishRungStart(frontier_boxes_->outside(),
+                    frontier_boxes_->outside_bottom());
+  }
+  count_ = state.count;
+  last_entry_ = state.last_entry;
+  bottom_ = extents_->diagram_bottom();
+  next_ = end;
+  if (error_ || next_ >= lines) complete_ = true;
+}
+
+void Diagram::FinishRungStart(int entry, int bottom) {
+  const size_t k = static_cast<size_t>(entry) / kStretchLines;
+  Checkpoint& checkpoint = checkpoints_[k];
+  checkpoint.tail_rung = entry;
+  checkpoint.tail_bottom = bottom;
+  checkpoint.box_top = std::min(checkpoint.box_top, bottom);
+  checkpoint.box_bottom = std::max(checkpoint.box_bottom, bottom);
+  stale_from_ = std::min(stale_from_, k);
+  for (CachedBoxes& kept : cache_) {
+    if (kept.stretch == k) kept.boxes[entry - checkpoint.begin].bottom = bottom;
+  }
+}
+
+void Diagram::LayOutTo(int row) {
+  while (!complete_ && FloorOf(frontier_->state()) <= row) LayOutStretch();
+}
+
+const std::vector<ElementBox>& Diagram::Keep(size_t k,
+                                             std::vector<ElementBox>* boxes) {
+  const Checkpoint& checkpoint = checkpoints_[k];
+  if (checkpoint.tail_rung >= 0) {
+    (*boxes)[checkpoint.tail_rung - checkpoint.begin].bottom =
+        checkpoint.tail_bottom;
+  }
+  CachedBoxes* slot = nullptr;
+  if (cache_.size() < kKeptStretches) {
+    slot = &cache_.emplace_back();
+  } else {
+    slot = &*std::min_element(cache_.begin(), cache_.end(),
+                              [](const CachedBoxes& a, const CachedBoxes& b) {
+                                return a.used < b.used;
+                              });
+  }
+  slot->stretch = k;
+  slot->used = ++uses_;
+  slot->boxes.swap(*boxes);
+  return slot->boxes;
+}
+
+const std::vector<ElementBox>& Diagram::StretchBoxes(size_t k) {
+  for (CachedBoxes& kept : cache_) {
+    if (kept.stretch == k) {
+      kept.used = ++uses_;
+      return kept.boxes;
     }
   }
+  const Checkpoint& checkpoint = checkpoints_[k];
+  WindowSink sink;
+  sink.Reset(&scratch_, checkpoint.begin);
+  LayoutPass pass(listing_, &sink);
+  pass.state() = checkpoint.start;
+  NullCanvas canvas;
+  try {
+    pass.Run(canvas, checkpoint.begin, StretchEnd(k));
+  } catch (const LayoutError&) {
+  }
+  return Keep(k, &scratch_);
+}
+
+void Diagram::Candidates(int top, int bottom, bool boxes, size_t* first,
+                         size_t* last) {
+  if (boxes && stale_from_ < box_bottoms_.size()) {
+    for (size_t k = stale_from_; k < box_bottoms_.size(); ++k) {
+      box_bottoms_[k] = std::max(k ? box_bottoms_[k - 1] : INT_MIN,
+                                 checkpoints_[k].box_bottom);
+    }
+    stale_from_ = SIZE_MAX;
+  }
+  const std::vector<int>& bottoms = boxes ? box_bottoms_ : drawn_bottoms_;
+  // Before `first` everything ends above `top`; from `last` on everything
+  // starts below `bottom`, since later lines only go further down.
+  *first = static_cast<size_t>(
+      std::lower_bound(bottoms.begin(), bottoms.end(), top) - bottoms.begin());
+  const auto after =
+      std::upper_bound(checkpoints_.begin(), checkpoints_.end(), bottom,
+                       [](int row, const Checkpoint& checkpoint) {
+                         return row < checkpoint.floor;
+                       });
+  *last = static_cast<size_t>(after - checkpoints_.begin());
+  if (*last == 0 || *first >= *last) {
+    *first = 1;
+    *last = 0;
+    return;
+  }
+  --*last;
+}
+
+void Diagram::Draw(Canvas& canvas, int top, int bottom) {
+  LayOutTo(bottom);
+  size_t first = 0;
+  size_t last = 0;
+  Candidates(top, bottom, /*boxes=*/false, &first, &last);
+  WindowSink sink;
+  LayoutPass pass(listing_, &sink);
+  for (size_t k = first; k <= last && k < checkpoints_.size(); ++k) {
+    const Checkpoint& checkpoint = checkpoints_[k];
+    if (checkpoint.bottom < top || checkpoint.top > bottom) continue;
+    pass.state() = checkpoint.start;
+    sink.Reset(&scratch_, checkpoint.begin);
+    bool stopped = false;
+    try {
+      pass.Run(canvas, checkpoint.begin, StretchEnd(k));
+    } catch (const LayoutError&) {
+      stopped = true;  // the stretch that stops the pass is the last one
+    }
+    // The boxes came with the drawing: keep them for the presses to come.
+    const bool kept = std::any_of(
+        cache_.begin(), cache_.end(),
+        [k](const CachedBoxes& cached) { return cached.stretch == k; });
+    if (!kept) Keep(k, &scratch_);
+    if (stopped) return;
+  }
+}
+
+void Diagram::Finish(int entry) {
+  while (!complete_ && static_cast<size_t>(entry) >= next_) LayOutStretch();
+  while (!complete_ && frontier_->state().rung_start == entry) {
+    LayOutStretch();
+  }
+}
+
+ElementBox Diagram::Box(int i) {
+  if (i < 0) return {};
+  Finish(i);
+  const size_t k = static_cast<size_t>(i) / kStretchLines;
+  if (k >= checkpoints_.size()) return {};
+  return StretchBoxes(k)[i - checkpoints_[k].begin];
+}
+
+int Diagram::FirstHitIn(size_t k, int x1, int y1, int x2, int y2) {
+  const std::vector<ElementBox>& boxes = StretchBoxes(k);
+  const int begin = static_cast<int>(checkpoints_[k].begin);
+  const int end = std::min(static_cast<int>(StretchEnd(k)), count_);
+  for (int e = begin; e < end; ++e) {
+    if (Meets(boxes[e - begin], x1, y1, x2, y2)) return e;
+  }
+  return -1;
+}
+
+int Diagram::LastHitIn(size_t k, int x1, int y1, int x2, int y2) {
+  const std::vector<ElementBox>& boxes = StretchBoxes(k);
+  const int begin = static_cast<int>(checkpoints_[k].begin);
+  const int end = std::min(static_cast<int>(StretchEnd(k)), count_);
+  for (int e = end - 1; e >= begin; --e) {
+    if (Meets(boxes[e - begin], x1, y1, x2, y2)) return e;
+  }
+  return -1;
+}
+
+HitRange Diagram::Find(int x1, int y1, int x2, int y2) {
+  const bool around_origin = x1 <= 0 && x2 >= 0 && y1 <= 0 && y2 >= 0;
+  size_t first = 0;
+  size_t last = 0;
+  if (around_origin) {
+    // Lines anywhere in the listing may leave all-zero boxes.
+    LayOutAll();
+    first = 0;
+    last = checkpoints_.size() - 1;
+    if (checkpoints_.empty()) return {};
+  } else {
+    LayOutTo(y2);
+    // The entry of the open rung's start grows down when the rung ends.
+    while (!complete_) {
+      const int rung = frontier_->state().rung_start;
+      const ElementBox box = StretchBoxes(
+          rung /
+          kStretchLines)[rung - checkpoints_[rung / kStretchLines].begin];
+      if (box.bottom >= y1 ||
+          !Meets({box.left, box.right, box.top, INT32_MAX}, x1, y1, x2, y2)) {
+        break;
+      }
+      LayOutStretch();
+    }
+    Candidates(y1, y2, /*boxes=*/true, &first, &last);
+    if (first > last) return {};
+  }
+  const auto may_meet = [&](const Checkpoint& checkpoint) {
+    return (y2 >= checkpoint.box_top && y1 <= checkpoint.box_bottom) ||
+           (around_origin && checkpoint.has_zero_box);
+  };
+  HitRange hit;
+  size_t k = first;
+  for (; k <= last; ++k) {
+    if (!may_meet(checkpoints_[k])) continue;
+    hit.first = FirstHitIn(k, x1, y1, x2, y2);
+    if (hit.first >= 0) break;
+  }
+  if (hit.first < 0) return {};
+  for (size_t j = last + 1; j-- > k;) {
+    if (!may_meet(checkpoints_[j])) continue;
+    hit.last = LastHitIn(j, x1, y1, x2, y2);
+    if (hit.last >= 0) break;
+  }
+  return hit;
 }
 
 size_t Diagram::MemoryUsed() const {
-  size_t bytes = checkpoints_.capacity() * sizeof(Checkpoint);
+  size_t bytes =
+      checkpoints_.capacity() * sizeof(Checkpoint) +
+      (drawn_bottoms_.capacity() + box_bottoms_.capacity()) * sizeof(int) +
+      scratch_.capacity() * sizeof(ElementBox);
   for (const Checkpoint& checkpoint : checkpoints_) {
     bytes += checkpoint.start.rows.capacity() * sizeof(LayoutState::Row) +
              checkpoint.start.groups.capacity() * sizeof(LayoutState::Group);
+  }
+  for (const CachedBoxes& kept : cache_) {
+    bytes += sizeof(kept) + kept.boxes.capacity() * sizeof(ElementBox);
   }
   return bytes;
 }

@@ -5,7 +5,6 @@
 #include "ladder/diagram.h"
 #include "ladder/error.h"
 #include "ladder/glyphs.h"
-#include "ladder/hit_index.h"
 #include "ladder/tokenizer.h"
 
 namespace ladder {
@@ -30,47 +29,90 @@ int CeilDiv(int64_t a, int64_t b) {
 
 LadderView::LadderView(WindowServices* services, bool caption_follows_selection)
     : services_(services),
-      caption_follows_selection_(caption_follows_selection),
-      table_(kMinimumEntries) {}
+      caption_follows_selection_(caption_follows_selection) {}
 
 LadderView::~LadderView() = default;
 
 void LadderView::SetListing(const Listing* listing) {
   listing_ = listing;
   diagram_.reset();
-  hit_index_.reset();
   rung_of_entry_ = rung_ = -1;
-  const size_t lines = listing ? listing->size() : 0;
-  if (table_.size() < lines) table_.resize(lines);
+  union_of_ = {};
+  table_.clear();
+  count_ = 0;
 }
 
-const Diagram& LadderView::EnsureDiagram() {
+Diagram& LadderView::EnsureDiagram() {
   if (!diagram_) {
-    diagram_ = std::make_unique<Diagram>(listing_ ? *listing_ : EmptyListing(),
-                                         &table_);
+    diagram_ = std::make_unique<Diagram>(listing_ ? *listing_ : EmptyListing());
   }
   return *diagram_;
 }
 
+size_t BoxTable::size() const {
+  const size_t lines = view_->listing_ ? view_->listing_->size() : 0;
+  return std::max(kMinimumEntries, lines);
+}
+
+ElementBox BoxTable::operator[](size_t i) const { return view_->BoxAt(i); }
+
+ElementBox LadderView::BoxAt(size_t i) const {
+  if (!cached_) return i < table_.size() ? table_[i] : ElementBox{};
+  if (!diagram_ || i > static_cast<size_t>(INT32_MAX)) return {};
+  return diagram_->Box(static_cast<int>(i));
+}
+
+bool LadderView::LayOutMore(size_t lines) {
+  return EnsureDiagram().LayOutMore(lines);
+}
+
+bool LadderView::laid_out() const { return diagram_ && diagram_->complete(); }
+
+ScrollRange LadderView::RangeFor(int height) const {
+  ScrollRange range;
+  const int bottom = diagram_ ? diagram_->bottom() : 0;
+  range.maximum =
+      std::max(0, CeilDiv(int64_t{bottom} + kScrollStep - height, kScrollStep));
+  range.minimum = 0;
+  range.large_change = std::max(1, height / kScrollStep);
+  return range;
+}
+
 void LadderView::DrawListing(Canvas& canvas, int scroll) {
-  const Diagram& diagram = EnsureDiagram();
+  Diagram& diagram = EnsureDiagram();
   const Listing& listing = listing_ ? *listing_ : EmptyListing();
   const int shift = ClampCoordinate(int64_t{scroll} * kScrollStep);
   canvas.SetOrigin(0, shift);
+  const int last_row = ClampCoordinate(int64_t{shift} + canvas.height());
+  const auto rail_end = [&diagram] {
+    return std::max(kRailLength, diagram.bottom() + kScrollStep);
+  };
+  if (on_demand_ && cached_) {
+    // What the picture shows, and the rails' part of it, is final once no
+    // later line reaches up into it.
+    diagram.LayOutTo(last_row);
+    while (!diagram.complete() && rail_end() <= last_row) {
+      diagram.LayOutMore(1);
+    }
+  } else {
+    diagram.LayOutAll();
+  }
 
   // Rails, long enough to reach the bottom of any diagram.
-  const int rail_end = std::max(kRailLength, diagram.bottom() + kScrollStep);
   canvas.SetPenWidth(2);
   canvas.SetPenColor(kRed);
-  DrawLine(canvas, kLeftRail, 0, kLeftRail, rail_end);
-  DrawLine(canvas, kRightRail, 0, kRightRail, rail_end);
+  DrawLine(canvas, kLeftRail, 0, kLeftRail, rail_end());
+  DrawLine(canvas, kRightRail, 0, kRightRail, rail_end());
   LayoutPass::PrepareCanvas(canvas);
   count_ = 0;
 
   if (cached_) {
-    diagram.Draw(canvas, &table_, shift, shift + canvas.height());
+    diagram.Draw(canvas, shift, last_row);
   } else {
-    LayoutPass pass(listing, &table_);
+    // Every pass starts from an empty table, so every pass gives the same.
+    table_.assign(std::max(kMinimumEntries, listing.size()), ElementBox{});
+    TableSink sink(&table_);
+    LayoutPass pass(listing, &sink);
     try {
       pass.Run(canvas, 0, listing.size());
     } catch (const LayoutError&) {
@@ -79,11 +121,7 @@ void LadderView::DrawListing(Canvas& canvas, int scroll) {
   count_ = diagram.count();
   if (diagram.error()) throw *diagram.error();
 
-  const int h = canvas.height();
-  last_range_.maximum = std::max(
-      0, CeilDiv(int64_t{diagram.bottom()} + kScrollStep - h, kScrollStep));
-  last_range_.minimum = 0;
-  last_range_.large_change = std::max(1, h / kScrollStep);
+  last_range_ = RangeFor(canvas.height());
   if (services_) {
     services_->SetRange(last_range_.maximum, last_range_.minimum,
                         last_range_.large_change);
@@ -108,14 +146,20 @@ void LadderView::DrawSelectionMark(Canvas& canvas) {
       static_cast<size_t>(selection_.last) >= listing_->size()) {
     return;
   }
-  int ul = 10000, ur = 0, ut = 10000, ub = 0;
-  for (int e = selection_.first; e <= selection_.last; ++e) {
-    const ElementBox& box = table_[e];
-    ul = std::min(ul, box.left);
-    ur = std::max(ur, box.right);
-    ut = std::min(ut, box.top);
-    ub = std::max(ub, box.bottom);
+  if (!(union_of_ == selection_)) {
+    int ul = 10000, ur = 0, ut = 10000, ub = 0;
+    for (int e = selection_.first; e <= selection_.last; ++e) {
+      const ElementBox box = BoxAt(e);
+      ul = std::min(ul, box.left);
+      ur = std::max(ur, box.right);
+      ut = std::min(ut, box.top);
+      ub = std::max(ub, box.bottom);
+    }
+    union_ = {ul, ur, ut, ub};
+    union_of_ = selection_;
   }
+  const int ul = union_.left, ur = union_.right, ut = union_.top,
+            ub = union_.bottom;
   const auto mark = [&canvas](Color brush, int x1, int y1, int x2, int y2) {
     canvas.SetPenColor(kWhite);
     canvas.SetPenWidth(1);
@@ -134,7 +178,7 @@ void LadderView::DrawSelectionMark(Canvas& canvas) {
   mark(kBlue, ul - 1, ut - 9, ur - 1, ub - 1);
   if (mnemonic == "//LINE" || mnemonic == "//COMM") return;
   if (const int rung = RungOf(selection_.first); rung >= 0) {
-    const ElementBox& box = table_[rung];
+    const ElementBox box = BoxAt(rung);
     mark(kPink, box.left, box.top - 28, box.right - 1, box.bottom - 20);
   }
 }
@@ -142,11 +186,10 @@ void LadderView::DrawSelectionMark(Canvas& canvas) {
 int LadderView::HitTest(int x1, int y1, int x2, int y2) {
   if (x1 > x2) std::swap(x1, x2);
   if (y1 > y2) std::swap(y1, y2);
-  int first = static_cast<int>(table_.size());
+  int first = INT32_MAX;
   int last = -1;
-  if (cached_ && diagram_ && count_ == diagram_->count()) {
-    if (!hit_index_) hit_index_ = std::make_unique<HitIndex>(table_, count_);
-    const HitRange hit = hit_index_->Find(table_, x1, y1, x2, y2);
+  if (cached_ && diagram_) {
+    const HitRange hit = diagram_->Find(x1, y1, x2, y2);
     selection_ = {hit.first, hit.last};
     return hit.first;
   }
@@ -171,7 +214,7 @@ void LadderView::SelectAt(MouseButton button, int x, int y) {
   if (services_ && caption_follows_selection_ && listing_) {
     services_->SetCaption(listing_->ToUtf8(listing_->line(first)));
   }
-  if (services_) services_->SetPanelText(0, BoxText(table_[first]));
+  if (services_) services_->SetPanelText(0, BoxText(BoxAt(first)));
 }
 
 void LadderView::ShowPointerAt(int x, int y) {
@@ -182,7 +225,6 @@ size_t LadderView::MemoryUsed() const {
   size_t bytes = table_.capacity() * sizeof(ElementBox);
   if (listing_) bytes += listing_->MemoryUsed();
   if (diagram_) bytes += diagram_->MemoryUsed();
-  if (hit_index_) bytes += hit_index_->MemoryUsed();
   return bytes;
 }
 

@@ -36,7 +36,20 @@ struct ScrollRange {
 inline constexpr int kScrollStep = 20;
 
 class Diagram;
-class HitIndex;
+class LadderView;
+
+// The element box table as the whole pass leaves it: entry i belongs to
+// listing line i; at least 2001 entries, zeros past the listing.
+class BoxTable {
+ public:
+  size_t size() const;
+  ElementBox operator[](size_t i) const;
+
+ private:
+  friend class LadderView;
+  explicit BoxTable(const LadderView* view) : view_(view) {}
+  const LadderView* view_;
+};
 
 class LadderView {
  public:
@@ -65,7 +78,7 @@ class LadderView {
   void SelectAt(MouseButton button, int x, int y);
   void ShowPointerAt(int x, int y);
 
-  const std::vector<ElementBox>& table() const { return table_; }
+  BoxTable table() const { return BoxTable(this); }
   int count() const { return count_; }
   Selection selection() const { return selection_; }
   // The range handed over by the last complete pass.
@@ -76,6 +89,17 @@ class LadderView {
   // canvas. Both give the same picture, table and texts.
   void set_cached(bool cached) { cached_ = cached; }
 
+  // On, a redraw lays out only as far as its picture needs, and the range
+  // it hands over covers what is laid out so far; LayOutMore lays out the
+  // rest. Off (the default), the first redraw lays out the whole listing.
+  // Pictures, boxes and hits are the same either way.
+  void set_layout_on_demand(bool on) { on_demand_ = on; }
+  // Lays out at least `lines` more lines; true once all are laid out.
+  bool LayOutMore(size_t lines);
+  bool laid_out() const;
+  // The range for a picture `height` high over what is laid out so far.
+  ScrollRange RangeFor(int height) const;
+
   // Heap bytes held for the listing: the listing, the table and the layout.
   size_t MemoryUsed() const;
 
@@ -83,19 +107,24 @@ class LadderView {
   static std::string PointerText(int x, int y);
 
  private:
-  const Diagram& EnsureDiagram();
+  friend class BoxTable;
+  Diagram& EnsureDiagram();
   int RungOf(int entry);
+  ElementBox BoxAt(size_t i) const;
 
   WindowServices* services_;
   bool caption_follows_selection_;
   bool cached_ = true;
+  bool on_demand_ = false;
   const Listing* listing_ = nullptr;
   std::unique_ptr<Diagram> diagram_;
-  std::unique_ptr<HitIndex> hit_index_;  // over the table of diagram_
   // The rung of the last element marked, so a redraw does not search again.
   int rung_of_entry_ = -1;
   int rung_ = -1;
-  std::vector<ElementBox> table_;
+  // The selection's union box, found once per selection.
+  Selection union_of_;
+  ElementBox union_;
+  std::vector<ElementBox> table_;  // written only by the whole pass
   int count_ = 0;
   Selection selection_;
   ScrollRange last_range_;
