@@ -41,32 +41,43 @@ Listing Listing::FromBytes(std::string_view bytes) {
   if (const size_t nul = bytes.find('\0'); nul != std::string_view::npos) {
     bytes = bytes.substr(0, nul);
   }
+  return FromOwnedBytes(std::string(bytes));
+}
+
+Listing Listing::FromOwnedBytes(std::string&& bytes) {
+  if (const size_t nul = bytes.find('\0'); nul != std::string::npos) {
+    bytes.resize(nul);
+  }
   if (bytes.size() >= std::numeric_limits<uint32_t>::max()) {
     throw Error("Listing too large");
   }
   Listing listing;
   listing.encoding_ = DetectEncoding(bytes);
-  listing.text_.reserve(bytes.size());
-  listing.starts_.reserve(2 + std::count(bytes.begin(), bytes.end(), '\n') +
-                          std::count(bytes.begin(), bytes.end(), '\r'));
-  listing.starts_.push_back(0);
-  const char* const data = bytes.data();
-  const size_t size = bytes.size();
-  size_t start = 0;
-  for (size_t i = 0; i < size; ++i) {
-    const char c = data[i];
-    if (c != '\n' && c != '\r') continue;
-    listing.text_.append(data + start, i - start);
-    listing.starts_.push_back(static_cast<uint32_t>(listing.text_.size()));
-    if (c == '\r' && i + 1 < size && data[i + 1] == '\n') ++i;
-    start = i + 1;
+  listing.text_ = std::move(bytes);
+  const char* const data = listing.text_.data();
+  const size_t size = listing.text_.size();
+  const bool has_cr = std::memchr(data, '\r', size) != nullptr;
+  std::vector<uint32_t>& starts = listing.starts_;
+  starts.reserve(2 + std::count(data, data + size, '\n') +
+                 (has_cr ? std::count(data, data + size, '\r') : 0));
+  starts.push_back(0);
+  if (!has_cr) {
+    // The usual case: lines end at LF alone.
+    for (const char* p = data;;) {
+      const void* lf = std::memchr(p, '\n', size - (p - data));
+      if (lf == nullptr) break;
+      p = static_cast<const char*>(lf) + 1;
+      starts.push_back(static_cast<uint32_t>(p - data));
+    }
+  } else {
+    for (size_t i = 0; i < size; ++i) {
+      const char c = data[i];
+      if (c != '\n' && c != '\r') continue;
+      if (c == '\r' && i + 1 < size && data[i + 1] == '\n') ++i;
+      starts.push_back(static_cast<uint32_t>(i + 1));
+    }
   }
-  if (start < size) {
-    listing.text_.append(data + start, size - start);
-    listing.starts_.push_back(static_cast<uint32_t>(listing.text_.size()));
-  }
-  listing.text_.shrink_to_fit();
-  listing.starts_.shrink_to_fit();
+  if (starts.back() < size) starts.push_back(static_cast<uint32_t>(size));
   return listing;
 }
 
@@ -96,7 +107,21 @@ std::string ReadListingFile(const std::string& path) {
 
   std::string bytes;
   if (S_ISREG(info.st_mode) && info.st_size > 0) {
-    bytes.reserve(static_cast<size_t>(info.st_size));
+    // One read straight into the text; a file that grows meanwhile is read
+    // on below.
+    bytes.resize(static_cast<size_t>(info.st_size));
+    size_t got = 0;
+    while (got < bytes.size()) {
+      const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        ThrowCannotOpen(path, errno);
+      }
+      if (n == 0) break;
+      got += static_cast<size_t>(n);
+    }
+    bytes.resize(got);
+    if (got < static_cast<size_t>(info.st_size)) return bytes;
   }
   char buffer[1 << 16];
   for (;;) {
@@ -112,7 +137,7 @@ std::string ReadListingFile(const std::string& path) {
 }
 
 Listing LoadListing(const std::string& path) {
-  return Listing::FromBytes(ReadListingFile(path));
+  return Listing::FromOwnedBytes(ReadListingFile(path));
 }
 
 }  // namespace ladder
