@@ -1,8 +1,9 @@
 // Benchmarks of the ladder at a 1920 x 1080 picture: redraws, presses, the
-// load and first pass of a long listing, and the memory it holds. Every
+// load and first picture of long listings, and the most memory they take. Every
 // target compares two benchmarks of the same run; the summary printed last
 // gives one line per target with its ratio.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <QByteArray>
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bench/heap_peak.h"
 #include "bench/process_memory.h"
 #include "bench/results_reporter.h"
 #include "ladder/ladder_view.h"
@@ -27,6 +30,7 @@
 #include "ladder/window_services.h"
 #include "raster/font_map.h"
 #include "raster/image_canvas.h"
+#include "raster/picture.h"
 #include "tests/support/random_listing.h"
 
 namespace {
@@ -38,8 +42,9 @@ constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 
 constexpr size_t kShortLines = 2001;
-constexpr size_t kLongLines = 500000;
 constexpr size_t kSmallLines = 100;
+constexpr size_t kMillion = 1000000;
+constexpr size_t kTenMillion = 10000000;
 
 // A generated listing written to a file.
 struct ListingFile {
@@ -48,8 +53,9 @@ struct ListingFile {
   size_t lines = 0;  // as the listing counts them
 };
 
-std::map<size_t, ListingFile>& Files() {
-  static auto* const files = new std::map<size_t, ListingFile>();
+// The listings, by name: "100", "2001", "1M", "1M terse", "10M".
+std::map<std::string, ListingFile>& Files() {
+  static auto* const files = new std::map<std::string, ListingFile>();
   return *files;
 }
 
@@ -64,21 +70,29 @@ void WriteListingFiles() {
                     ("rungwise-bench-" + std::to_string(getpid()));
   std::filesystem::create_directories(FileDirectory());
   const struct {
+    const char* name;
     size_t lines;
     uint64_t key;
-  } kListings[] = {
-      {kShortLines, 2001}, {kLongLines, 500000}, {kSmallLines, 100}};
-  for (const auto& [lines, key] : kListings) {
-    const std::string text = rungwise::testing::RandomListing(
-        key, {.lines = lines, .well_formed = true, .end_mark = true});
+    bool terse;
+  } kListings[] = {{"100", kSmallLines, 100, false},
+                   {"2001", kShortLines, 2001, false},
+                   {"1M", kMillion, 1000000, false},
+                   {"1M terse", kMillion, 1000001, true},
+                   {"10M", kTenMillion, 10000000, false}};
+  for (const auto& listing : kListings) {
+    std::string text =
+        rungwise::testing::RandomListing(listing.key, {.lines = listing.lines,
+                                                       .well_formed = true,
+                                                       .end_mark = true,
+                                                       .terse = listing.terse});
     ListingFile file;
-    file.path =
-        (FileDirectory() / ("listing-" + std::to_string(lines) + ".txt"))
-            .string();
+    std::string name = listing.name;
+    std::replace(name.begin(), name.end(), ' ', '-');
+    file.path = (FileDirectory() / ("listing-" + name + ".txt")).string();
     std::ofstream(file.path, std::ios::binary) << text;
     file.bytes = text.size();
-    file.lines = ladder::Listing::FromBytes(text).size();
-    Files()[lines] = file;
+    file.lines = ladder::Listing::FromOwnedBytes(std::move(text)).size();
+    Files()[listing.name] = file;
   }
 }
 
@@ -87,38 +101,51 @@ void RemoveListingFiles() {
   std::filesystem::remove_all(FileDirectory(), ignored);
 }
 
-const ListingFile& File(size_t lines) { return Files().at(lines); }
+const ListingFile& File(const std::string& name) { return Files().at(name); }
+
+// Each listing loaded once for the benchmarks that only show it.
+const ladder::Listing& SharedListing(const std::string& name) {
+  static auto* const listings =
+      new std::map<std::string, std::unique_ptr<ladder::Listing>>();
+  std::unique_ptr<ladder::Listing>& listing = (*listings)[name];
+  if (!listing) {
+    listing =
+        std::make_unique<ladder::Listing>(ladder::LoadListing(File(name).path));
+  }
+  return *listing;
+}
 
 // One first pass with text before any benchmark, so that Qt's font
 // database and glyph caches are set up and no benchmark counts them.
 void WarmUpText() {
-  const ladder::Listing listing = ladder::LoadListing(File(kSmallLines).path);
   ladder::LadderView shown(nullptr);
-  shown.SetListing(&listing);
+  shown.SetListing(&SharedListing("100"));
   raster::ImageCanvas canvas(kWidth, kHeight);
   shown.DrawListing(canvas, 0);
 }
 
-// The window of a press: its redraw draws the ladder again on a new canvas
-// at the window's scroll; the texts are kept as a window would.
-class RedrawingServices : public ladder::WindowServices {
+// The window as the viewer has it: the listing laid out as far as each
+// picture needs, the picture's bitmap kept between redraws, the texts kept.
+class Window : public ladder::WindowServices {
  public:
-  void Attach(ladder::LadderView* ladder, int scroll) {
-    ladder_ = ladder;
-    scroll_ = scroll;
+  explicit Window(const ladder::Listing& listing) : ladder_(this) {
+    ladder_.set_layout_on_demand(true);
+    ladder_.SetListing(&listing);
   }
+  ladder::LadderView& ladder() { return ladder_; }
+  const raster::Picture& picture() const { return picture_; }
   int redraws() const { return redraws_; }
+  int scroll() const { return scroll_; }
+  void set_scroll(int scroll) { scroll_ = scroll; }
 
   void Redraw() override {
-    raster::ImageCanvas canvas(kWidth, kHeight);
-    ladder_->DrawListing(canvas, scroll_);
-    benchmark::DoNotOptimize(canvas.image().constBits());
+    picture_.Clear();
+    ladder_.DrawListing(picture_.Canvas(kWidth, kHeight), scroll_);
+    benchmark::DoNotOptimize(picture_.image().constBits());
     ++redraws_;
   }
   void SetRange(int maximum, int minimum, int large_change) override {
-    maximum_ = maximum;
-    minimum_ = minimum;
-    large_change_ = large_change;
+    range_ = {maximum, minimum, large_change};
   }
   void SetCaption(std::string_view utf8) override { caption_.assign(utf8); }
   void SetPanelText(int panel, std::string_view utf8) override {
@@ -126,29 +153,32 @@ class RedrawingServices : public ladder::WindowServices {
   }
 
  private:
-  ladder::LadderView* ladder_ = nullptr;
+  ladder::LadderView ladder_;
+  raster::Picture picture_;
   int scroll_ = 0;
   int redraws_ = 0;
-  int maximum_ = 0;
-  int minimum_ = 0;
-  int large_change_ = 1;
+  ladder::ScrollRange range_;
   std::string caption_;
   std::string panels_[2];
 };
 
 // The middle of the box of the contact nearest the middle of the picture at
 // `scroll`, wholly inside the picture. False when there is none.
-bool FindContact(const ladder::LadderView& shown,
-                 const ladder::Listing& listing, int scroll, int* x, int* y) {
+bool FindContact(ladder::LadderView& shown, const ladder::Listing& listing,
+                 int scroll, int* x, int* y) {
   const int top = scroll * ladder::kScrollStep;
   const int middle = top + kHeight / 2;
+  // Only the entries that meet the picture, as a selection finds them.
+  const ladder::Selection before = shown.selection();
+  shown.HitTest(0, top, kWidth - 1, top + kHeight - 1);
+  const ladder::Selection seen = shown.selection();
+  if (before.first >= 0) shown.HitTest(-1, -1, -1, -1);
   int best = -1;
   int best_distance = 0;
-  const int count = std::min<int>(shown.count(), listing.size());
-  for (int e = 0; e < count; ++e) {
+  for (int e = std::max(seen.first, 0); e <= seen.last; ++e) {
     const std::string_view line = listing.line(e);
     if (!line.starts_with("XIC ") && !line.starts_with("XIO ")) continue;
-    const ladder::ElementBox& box = shown.table()[e];
+    const ladder::ElementBox box = shown.table()[e];
     if (box.top < top || box.bottom >= top + kHeight || box.left < 0 ||
         box.right >= kWidth || box.left > box.right) {
       continue;
@@ -160,7 +190,7 @@ bool FindContact(const ladder::LadderView& shown,
     }
   }
   if (best < 0) return false;
-  const ladder::ElementBox& box = shown.table()[best];
+  const ladder::ElementBox box = shown.table()[best];
   *x = (box.left + box.right) / 2;
   *y = (box.top + box.bottom) / 2;
   return true;
@@ -168,13 +198,11 @@ bool FindContact(const ladder::LadderView& shown,
 
 enum class Where { kTop, kMiddle };
 
-// A listing shown in a LadderView after its first pass at the picture, scrolled
-// to `where`, with the point of a press on a contact in the picture.
+// A listing shown in a window after its first picture, scrolled to
+// `where` (the middle of the whole diagram), with the point of a press on a
+// contact in the picture.
 struct Shown {
-  ladder::Listing listing;
-  std::unique_ptr<RedrawingServices> services;  // null: no window
-  std::unique_ptr<ladder::LadderView> ladder;
-  int scroll = 0;
+  std::unique_ptr<Window> window;
   int press_x = 0;
   int press_y = 0;
 };
@@ -184,31 +212,34 @@ std::map<std::string, std::unique_ptr<Shown>>& ShownCache() {
   return *cache;
 }
 
-// Set up once per key and kept for the benchmark's later calls, so that
-// only the first call pays for loading and laying out. Null, with
+// The scroll position of the middle of a listing's whole diagram.
+int MiddleScroll(const std::string& name) {
+  static auto* const middles = new std::map<std::string, int>();
+  if (auto found = middles->find(name); found != middles->end()) {
+    return found->second;
+  }
+  Window window(SharedListing(name));
+  window.ladder().LayOutMore(SIZE_MAX);
+  const int middle = window.ladder().RangeFor(kHeight).maximum / 2;
+  (*middles)[name] = middle;
+  return middle;
+}
+
+// Set up once per key and kept for the benchmark's later calls. Null, with
 // `*error` set, when the listing has no contact to press in the picture.
-Shown* GetShown(const std::string& key, size_t lines, Where where,
-                bool with_window, std::string* error) {
+Shown* GetShown(const std::string& name, Where where, std::string* error) {
+  const std::string key = name + (where == Where::kTop ? " top" : " middle");
   std::unique_ptr<Shown>& cached = ShownCache()[key];
   if (cached) return cached.get();
   auto shown = std::make_unique<Shown>();
-  shown->listing = ladder::LoadListing(File(lines).path);
-  if (with_window) shown->services = std::make_unique<RedrawingServices>();
-  shown->ladder = std::make_unique<ladder::LadderView>(shown->services.get());
-  shown->ladder->SetListing(&shown->listing);
-  {
-    raster::ImageCanvas canvas(kWidth, kHeight);
-    shown->ladder->DrawListing(canvas, 0);
-  }
+  const ladder::Listing& listing = SharedListing(name);
+  shown->window = std::make_unique<Window>(listing);
+  shown->window->Redraw();
   if (where == Where::kMiddle) {
-    shown->scroll = shown->ladder->last_range().maximum / 2;
-    raster::ImageCanvas canvas(kWidth, kHeight);
-    shown->ladder->DrawListing(canvas, shown->scroll);
+    shown->window->set_scroll(MiddleScroll(name));
+    shown->window->Redraw();
   }
-  if (shown->services) {
-    shown->services->Attach(shown->ladder.get(), shown->scroll);
-  }
-  if (!FindContact(*shown->ladder, shown->listing, shown->scroll,
+  if (!FindContact(shown->window->ladder(), listing, shown->window->scroll(),
                    &shown->press_x, &shown->press_y)) {
     *error = "no contact in the picture of " + key;
     ShownCache().erase(key);
@@ -218,30 +249,30 @@ Shown* GetShown(const std::string& key, size_t lines, Where where,
   return cached.get();
 }
 
-void DrawLoop(benchmark::State& state, Shown& shown) {
+void RedrawLoop(benchmark::State& state, Window& window) {
   for (auto _ : state) {
-    raster::ImageCanvas canvas(kWidth, kHeight);
-    shown.ladder->DrawListing(canvas, shown.scroll);
-    benchmark::DoNotOptimize(canvas.image().constBits());
+    window.Redraw();
     benchmark::ClobberMemory();
   }
+  state.counters["scroll"] = window.scroll();
 }
 
 void PressLoop(benchmark::State& state, Shown& shown) {
-  const int redraws = shown.services->redraws();
+  Window& window = *shown.window;
+  const int redraws = window.redraws();
   for (auto _ : state) {
-    shown.ladder->SelectAt(ladder::MouseButton::kLeft, shown.press_x,
-                           shown.press_y);
+    window.ladder().SelectAt(ladder::MouseButton::kLeft, shown.press_x,
+                             shown.press_y);
     benchmark::ClobberMemory();
   }
-  if (shown.services->redraws() == redraws) {
+  if (window.redraws() == redraws) {
     return state.SkipWithError("the press hit nothing");
   }
-  const ladder::Selection hit = shown.ladder->selection();
+  const ladder::Selection hit = window.ladder().selection();
   state.SetLabel("hit " + std::to_string(hit.first) + ".." +
                  std::to_string(hit.last) + ": " +
-                 std::string(shown.listing.line(hit.first)));
-  state.counters["scroll"] = shown.scroll;
+                 std::string(window.ladder().listing()->line(hit.first)));
+  state.counters["scroll"] = window.scroll();
 }
 
 // Creating and filling the white picture alone: the cost any redraw has.
@@ -253,96 +284,141 @@ void BM_WhiteBitmap(benchmark::State& state) {
   }
 }
 
-// A redraw at scroll 0 with an element selected, so the marks are drawn.
+// A redraw at scroll 0 with an element selected, so the marks are drawn, on
+// a new bitmap as every redraw once had.
 void BM_Redraw2001Selected(benchmark::State& state) {
   std::string error;
-  Shown* shown = GetShown("2001 selected", kShortLines, Where::kTop,
-                          /*with_window=*/false, &error);
+  Shown* shown = GetShown("2001", Where::kTop, &error);
   if (!shown) return state.SkipWithError(error.c_str());
-  if (shown->ladder->HitTest(shown->press_x, shown->press_y, shown->press_x,
-                             shown->press_y) < 0) {
+  ladder::LadderView& ladder = shown->window->ladder();
+  if (ladder.HitTest(shown->press_x, shown->press_y, shown->press_x,
+                     shown->press_y) < 0) {
     return state.SkipWithError("the selection hit nothing");
   }
-  DrawLoop(state, *shown);
-}
-
-// Not a target: the same redraw on one canvas emptied with Fill, whose text
-// layouts stay cached between redraws, to show what the canvas's own
-// creation and text shaping cost in the redraw above.
-void BM_Redraw2001SelectedOneCanvas(benchmark::State& state) {
-  std::string error;
-  Shown* shown = GetShown("2001 selected", kShortLines, Where::kTop,
-                          /*with_window=*/false, &error);
-  if (!shown) return state.SkipWithError(error.c_str());
-  if (shown->ladder->HitTest(shown->press_x, shown->press_y, shown->press_x,
-                             shown->press_y) < 0) {
-    return state.SkipWithError("the selection hit nothing");
-  }
-  raster::ImageCanvas canvas(kWidth, kHeight);
   for (auto _ : state) {
-    canvas.Fill(ladder::kWhite);
-    shown->ladder->DrawListing(canvas, shown->scroll);
+    raster::ImageCanvas canvas(kWidth, kHeight);
+    ladder.DrawListing(canvas, 0);
     benchmark::DoNotOptimize(canvas.image().constBits());
     benchmark::ClobberMemory();
   }
-}
-
-void BM_Redraw500000Middle(benchmark::State& state) {
-  std::string error;
-  Shown* shown = GetShown("500000 middle", kLongLines, Where::kMiddle,
-                          /*with_window=*/false, &error);
-  if (!shown) return state.SkipWithError(error.c_str());
-  state.counters["scroll"] = shown->scroll;
-  DrawLoop(state, *shown);
 }
 
 void BM_Redraw100(benchmark::State& state) {
   std::string error;
-  Shown* shown = GetShown("100 top", kSmallLines, Where::kTop,
-                          /*with_window=*/false, &error);
+  Shown* shown = GetShown("100", Where::kTop, &error);
   if (!shown) return state.SkipWithError(error.c_str());
-  DrawLoop(state, *shown);
+  RedrawLoop(state, *shown->window);
 }
 
-void BM_Press500000Middle(benchmark::State& state) {
+void BM_Redraw10MMiddle(benchmark::State& state) {
   std::string error;
-  Shown* shown = GetShown("500000 middle, window", kLongLines, Where::kMiddle,
-                          /*with_window=*/true, &error);
+  Shown* shown = GetShown("10M", Where::kMiddle, &error);
   if (!shown) return state.SkipWithError(error.c_str());
-  PressLoop(state, *shown);
+  RedrawLoop(state, *shown->window);
+}
+
+// A redraw of a page never shown before: every call scrolls one picture
+// further down from the middle, so its rung numbers are new.
+void BM_RedrawUnseenPage10M(benchmark::State& state) {
+  const ladder::Listing& listing = SharedListing("10M");
+  static auto* const window = [&listing] {
+    auto* shown = new Window(listing);
+    shown->ladder().LayOutMore(SIZE_MAX);
+    return shown;
+  }();
+  static int scroll = MiddleScroll("10M");
+  const int page = kHeight / ladder::kScrollStep + 1;
+  for (auto _ : state) {
+    scroll += page;
+    window->set_scroll(scroll);
+    window->Redraw();
+    benchmark::ClobberMemory();
+  }
+  state.counters["scroll"] = scroll;
 }
 
 void BM_Press100(benchmark::State& state) {
   std::string error;
-  Shown* shown = GetShown("100 top, window", kSmallLines, Where::kTop,
-                          /*with_window=*/true, &error);
+  Shown* shown = GetShown("100", Where::kTop, &error);
   if (!shown) return state.SkipWithError(error.c_str());
   PressLoop(state, *shown);
 }
 
-// Loading the file and the first pass of a fresh LadderView on a new picture.
-void BM_LoadFirstPass500000(benchmark::State& state) {
-  const std::string& path = File(kLongLines).path;
+void BM_Press10MMiddle(benchmark::State& state) {
+  std::string error;
+  Shown* shown = GetShown("10M", Where::kMiddle, &error);
+  if (!shown) return state.SkipWithError(error.c_str());
+  PressLoop(state, *shown);
+}
+
+// The first press in a window just opened on the listing and scrolled to
+// the middle: a new ladder and picture for every press, set up untimed.
+void BM_FirstPress10MMiddle(benchmark::State& state) {
+  std::string error;
+  Shown* later = GetShown("10M", Where::kMiddle, &error);
+  if (!later) return state.SkipWithError(error.c_str());
+  const ladder::Listing& listing = SharedListing("10M");
+  int hits = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto window = std::make_unique<Window>(listing);
+    window->Redraw();
+    window->set_scroll(later->window->scroll());
+    window->Redraw();
+    const int redraws = window->redraws();
+    state.ResumeTiming();
+    window->ladder().SelectAt(ladder::MouseButton::kLeft, later->press_x,
+                              later->press_y);
+    benchmark::ClobberMemory();
+    state.PauseTiming();
+    hits += window->redraws() > redraws;
+    window.reset();
+    state.ResumeTiming();
+  }
+  if (hits != state.iterations()) {
+    return state.SkipWithError("a first press hit nothing");
+  }
+}
+
+// Loading the file and the window's first picture of a new ladder.
+void LoadFirstPicture(benchmark::State& state, const std::string& name) {
+  const std::string& path = File(name).path;
   for (auto _ : state) {
     const ladder::Listing listing = ladder::LoadListing(path);
-    ladder::LadderView shown(nullptr);
-    shown.SetListing(&listing);
-    raster::ImageCanvas canvas(kWidth, kHeight);
-    shown.DrawListing(canvas, 0);
-    benchmark::DoNotOptimize(canvas.image().constBits());
+    Window window(listing);
+    window.Redraw();
     benchmark::ClobberMemory();
   }
 }
 
-// Reading the same file into lines with the standard library alone.
-void BM_ReadLines500000(benchmark::State& state) {
-  const std::string& path = File(kLongLines).path;
+void BM_LoadFirstPicture1M(benchmark::State& state) {
+  LoadFirstPicture(state, "1M");
+}
+void BM_LoadFirstPicture10M(benchmark::State& state) {
+  LoadFirstPicture(state, "10M");
+}
+
+// Reading the file into memory with one read and splitting it into lines.
+void ReadSplit(benchmark::State& state, const std::string& name) {
+  const ListingFile& file = File(name);
   size_t lines_read = 0;
   for (auto _ : state) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<std::string> lines;
-    std::string line;
-    while (std::getline(in, line)) lines.push_back(line);
+    const int fd = ::open(file.path.c_str(), O_RDONLY | O_CLOEXEC);
+    std::string text(file.bytes, '\0');
+    const ssize_t got = ::read(fd, text.data(), text.size());
+    ::close(fd);
+    if (got != static_cast<ssize_t>(text.size())) {
+      return state.SkipWithError("short read");
+    }
+    std::vector<std::string_view> lines;
+    const char* const data = text.data();
+    const char* const end = data + text.size();
+    for (const char* p = data; p < end;) {
+      const char* lf = static_cast<const char*>(std::memchr(p, '\n', end - p));
+      if (lf == nullptr) lf = end;
+      lines.emplace_back(p, lf - p);
+      p = lf + 1;
+    }
     benchmark::DoNotOptimize(lines.data());
     benchmark::ClobberMemory();
     lines_read = lines.size();
@@ -350,67 +426,119 @@ void BM_ReadLines500000(benchmark::State& state) {
   state.counters["lines"] = static_cast<double>(lines_read);
 }
 
-// The memory held for the long listing after its first pass, and, as
-// cross-checks, how much the resident set and malloc's bytes in use grew
-// across loading and the first pass. The time is not a target.
-void BM_Memory500000(benchmark::State& state) {
-  const ListingFile& file = File(kLongLines);
+void BM_ReadSplit1M(benchmark::State& state) { ReadSplit(state, "1M"); }
+void BM_ReadSplit10M(benchmark::State& state) { ReadSplit(state, "10M"); }
+
+// The most heap the program holds at once for a listing of a million lines,
+// from loading it to its first picture, laying out the rest, a picture of
+// its middle and a press there; the picture's own bitmap (a QImage of
+// 1920 x 1080) is Qt's and not counted. The time is not a target.
+void Memory(benchmark::State& state, const std::string& name) {
+  const ListingFile& file = File(name);
+  size_t peak = 0;
   size_t held = 0;
   size_t listing_bytes = 0;
-  size_t table_bytes = 0;
-  size_t held_after_press = 0;
   size_t resident_growth = 0;
-  size_t heap_growth = 0;
   for (auto _ : state) {
     rungwise::bench::ReleaseFreeHeap();
     const rungwise::bench::MemoryReading before = rungwise::bench::ReadMemory();
-    ladder::Listing listing = ladder::LoadListing(file.path);
-    ladder::LadderView shown(nullptr);
-    shown.SetListing(&listing);
+    const size_t base = rungwise::bench::HeapLive();
+    rungwise::bench::ResetHeapPeak();
     {
-      raster::ImageCanvas canvas(kWidth, kHeight);
-      shown.DrawListing(canvas, 0);
+      const ladder::Listing listing = ladder::LoadListing(file.path);
+      Window window(listing);
+      window.Redraw();
+      window.ladder().LayOutMore(SIZE_MAX);
+      window.set_scroll(window.ladder().RangeFor(kHeight).maximum / 2);
+      window.Redraw();
+      int x = 0;
+      int y = 0;
+      if (FindContact(window.ladder(), listing, window.scroll(), &x, &y)) {
+        window.ladder().SelectAt(ladder::MouseButton::kLeft, x, y);
+      }
+      peak = std::max(peak, rungwise::bench::HeapPeak() - base);
+      held = std::max(held, window.ladder().MemoryUsed());
+      listing_bytes = listing.MemoryUsed();
+      const rungwise::bench::MemoryReading after =
+          rungwise::bench::ReadMemory();
+      resident_growth = std::max<size_t>(
+          resident_growth, after.resident_bytes > before.resident_bytes
+                               ? after.resident_bytes - before.resident_bytes
+                               : 0);
     }
-    const size_t objects = sizeof(listing) + sizeof(shown);
-    held = std::max(held, shown.MemoryUsed() + objects);
-    listing_bytes = listing.MemoryUsed();
-    table_bytes = 0;
-    rungwise::bench::ReleaseFreeHeap();
-    const rungwise::bench::MemoryReading after = rungwise::bench::ReadMemory();
-    resident_growth = std::max<size_t>(
-        resident_growth, after.resident_bytes > before.resident_bytes
-                             ? after.resident_bytes - before.resident_bytes
-                             : 0);
-    heap_growth =
-        std::max<size_t>(heap_growth, after.heap_bytes > before.heap_bytes
-                                          ? after.heap_bytes - before.heap_bytes
-                                          : 0);
-    // A press builds the hit index, which the ladder holds from then on.
-    int x = 0;
-    int y = 0;
-    if (FindContact(shown, listing, 0, &x, &y)) shown.HitTest(x, y, x, y);
-    held_after_press = std::max(held_after_press, shown.MemoryUsed() + objects);
   }
   state.counters["file_bytes"] = static_cast<double>(file.bytes);
+  state.counters["peak_bytes"] = static_cast<double>(peak);
   state.counters["held_bytes"] = static_cast<double>(held);
   state.counters["listing_bytes"] = static_cast<double>(listing_bytes);
-  state.counters["table_bytes"] = static_cast<double>(table_bytes);
-  state.counters["held_after_press_bytes"] =
-      static_cast<double>(held_after_press);
   state.counters["rss_growth_bytes"] = static_cast<double>(resident_growth);
-  state.counters["heap_growth_bytes"] = static_cast<double>(heap_growth);
 }
+
+void BM_Memory1M(benchmark::State& state) { Memory(state, "1M"); }
+void BM_MemoryTerse1M(benchmark::State& state) { Memory(state, "1M terse"); }
 
 BENCHMARK(BM_WhiteBitmap)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Redraw2001Selected)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Redraw2001SelectedOneCanvas)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Redraw100)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Redraw500000Middle)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Redraw10MMiddle)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RedrawUnseenPage10M)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Press100)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Press500000Middle)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadLines500000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadFirstPass500000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Memory500000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Press10MMiddle)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstPress10MMiddle)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ReadSplit1M)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadFirstPicture1M)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadSplit10M)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadFirstPicture10M)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Memory1M)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_MemoryTerse1M)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The benchmark's own check at ten million lines, too slow for the test
+// suite: the window's picture of the middle, its boxes and its hits equal
+// those of the whole pass. Returns what differs, or "".
+std::string CheckTenMillion() {
+  const ladder::Listing& listing = SharedListing("10M");
+  const int scroll = MiddleScroll("10M");
+  Window window(listing);
+  window.Redraw();
+  window.set_scroll(scroll);
+  window.Redraw();
+  ladder::LadderView whole(nullptr);
+  whole.set_cached(false);
+  whole.SetListing(&listing);
+  raster::ImageCanvas whole_picture(kWidth, kHeight);
+  whole.DrawListing(whole_picture, scroll);
+  if (!(window.picture().image() == whole_picture.image())) {
+    return "the pictures of the middle differ";
+  }
+  const int top = scroll * ladder::kScrollStep;
+  // The whole pass tests every box for a hit: a few dozen points.
+  for (int y = top - 100; y < top + kHeight + 100; y += 41) {
+    for (int x = 3; x < 800; x += 137) {
+      const int a = window.ladder().HitTest(x, y, x, y);
+      const int b = whole.HitTest(x, y, x, y);
+      if (a != b || !(window.ladder().selection() == whole.selection())) {
+        return "the hits at " + std::to_string(x) + "," + std::to_string(y) +
+               " differ";
+      }
+    }
+  }
+  const ladder::Selection seen = window.ladder().selection();
+  window.ladder().HitTest(0, top, kWidth, top + kHeight);
+  const ladder::Selection all = window.ladder().selection();
+  for (int e = std::max(0, all.first - 300); e <= all.last + 300; ++e) {
+    if (window.ladder().table()[e] != whole.table()[e]) {
+      return "entry " + std::to_string(e) + " differs";
+    }
+  }
+  (void)seen;
+  if (window.ladder().count() > whole.count()) return "the counts differ";
+  window.ladder().LayOutMore(SIZE_MAX);
+  if (window.ladder().count() != whole.count() ||
+      !(window.ladder().RangeFor(kHeight) == whole.last_range())) {
+    return "the counts or ranges differ once all is laid out";
+  }
+  return "";
+}
 
 std::string Milliseconds(double ns) {
   char text[32];
@@ -464,82 +592,62 @@ void PrintTimeTarget(const ResultsReporter& results, std::string_view label,
               Milliseconds(b->cpu_ns).c_str());
 }
 
-void PrintMemoryTarget(const ResultsReporter& results, double limit) {
-  const char kLabel[] = "M1 memory held for 500000 lines / file size";
-  const BenchResult* m = results.Find("BM_Memory500000");
+void PrintMemoryTarget(const ResultsReporter& results, std::string_view label,
+                       std::string_view name, double limit) {
+  const BenchResult* m = results.Find(name);
   if (!m) {
-    std::printf("%s: not measured in this run\n", kLabel);
+    std::printf("%.*s: not measured in this run\n",
+                static_cast<int>(label.size()), label.data());
     return;
   }
-  const auto counter = [m](const char* name) { return Counter(*m, name); };
+  const auto counter = [m](const char* what) { return Counter(*m, what); };
   const double file = counter("file_bytes");
-  const double held = counter("held_bytes");
-  const double pressed = counter("held_after_press_bytes");
-  const double rss = counter("rss_growth_bytes");
-  const double heap = counter("heap_growth_bytes");
-  const double ratio = file > 0 ? held / file : 0;
+  const double peak = counter("peak_bytes");
+  const double ratio = file > 0 ? peak / file : 0;
   std::printf(
-      "%s: %s (target <= %g) %s; held %s, file %s; after a press %s (%s); "
-      "RSS growth %s (%s), heap growth %s (%s)\n",
-      kLabel, Ratio(ratio).c_str(), limit, ratio <= limit ? "met" : "MISSED",
-      Mebibytes(held).c_str(), Mebibytes(file).c_str(),
-      Mebibytes(pressed).c_str(), Ratio(pressed / file).c_str(),
-      Mebibytes(rss).c_str(), Ratio(rss / file).c_str(),
-      Mebibytes(heap).c_str(), Ratio(heap / file).c_str());
+      "%.*s: %s (target <= %g) %s; peak %s, file %s; held after %s "
+      "(listing %s); RSS growth %s\n",
+      static_cast<int>(label.size()), label.data(), Ratio(ratio).c_str(), limit,
+      ratio <= limit ? "met" : "MISSED", Mebibytes(peak).c_str(),
+      Mebibytes(file).c_str(), Mebibytes(counter("held_bytes")).c_str(),
+      Mebibytes(counter("listing_bytes")).c_str(),
+      Mebibytes(counter("rss_growth_bytes")).c_str());
 }
 
-// Context for M1: what the bytes held are made of.
-void PrintMemoryParts(const ResultsReporter& results) {
-  const BenchResult* m = results.Find("BM_Memory500000");
-  if (!m) return;
-  const double file = Counter(*m, "file_bytes");
-  const double held = Counter(*m, "held_bytes");
-  const double listing = Counter(*m, "listing_bytes");
-  const double table = Counter(*m, "table_bytes");
-  if (file <= 0) return;
-  std::printf(
-      "\nM1 parts of the bytes held, over the file size: listing %s (%s), "
-      "element box table %s (%s), layout and the rest %s (%s)",
-      Mebibytes(listing).c_str(), Ratio(listing / file).c_str(),
-      Mebibytes(table).c_str(), Ratio(table / file).c_str(),
-      Mebibytes(held - listing - table).c_str(),
-      Ratio((held - listing - table) / file).c_str());
-}
-
-// Context for P1, not a target: the redraw on one reused canvas.
-void PrintDiagnostics(const ResultsReporter& results) {
-  const BenchResult* one = results.Find("BM_Redraw2001SelectedOneCanvas");
-  const BenchResult* white = results.Find("BM_WhiteBitmap");
-  if (!one || !white || white->real_ns <= 0) return;
-  std::printf(
-      "\nNot a target: the P1 redraw on one canvas reused with Fill (text "
-      "layouts kept) / white bitmap: %s; %s",
-      Ratio(one->real_ns / white->real_ns).c_str(),
-      Milliseconds(one->real_ns).c_str());
-}
-
-void PrintSummary(const ResultsReporter& results) {
+void PrintSummary(const ResultsReporter& results, const std::string& check) {
   std::printf("\nListings:");
-  for (const auto& [lines, file] : Files()) {
-    std::printf(" %zu lines asked (%zu made, %s);", lines, file.lines,
+  for (const auto& [name, file] : Files()) {
+    std::printf(" %s (%zu lines, %s);", name.c_str(), file.lines,
                 Size(static_cast<double>(file.bytes)).c_str());
   }
-  PrintMemoryParts(results);
-  PrintDiagnostics(results);
-  std::printf("\nRatios of real time per iteration, picture %dx%d:\n", kWidth,
+  std::printf("\nCheck at 10M lines, window against the whole pass: %s\n",
+              check.empty() ? "picture, hits, boxes, count and range agree"
+                            : ("FAILED: " + check).c_str());
+  std::printf("Ratios of real time per iteration, picture %dx%d:\n", kWidth,
               kHeight);
   PrintTimeTarget(results, "P1 redraw 2001 lines, selected / white bitmap",
                   "BM_Redraw2001Selected", "BM_WhiteBitmap", 2);
   PrintTimeTarget(results,
-                  "P2 redraw 500000 lines at the middle / redraw 100 lines",
-                  "BM_Redraw500000Middle", "BM_Redraw100", 2);
+                  "S1 redraw 10M lines at the middle / redraw 100 lines",
+                  "BM_Redraw10MMiddle", "BM_Redraw100", 1.2);
+  PrintTimeTarget(results, "S2 press 10M lines at the middle / press 100 lines",
+                  "BM_Press10MMiddle", "BM_Press100", 1.2);
   PrintTimeTarget(results,
-                  "P3 press 500000 lines at the middle / press 100 lines",
-                  "BM_Press500000Middle", "BM_Press100", 2);
+                  "S3 first press in a new window / later press, 10M lines",
+                  "BM_FirstPress10MMiddle", "BM_Press10MMiddle", 1.5);
   PrintTimeTarget(results,
-                  "P4 load + first pass 500000 lines / ifstream + getline",
-                  "BM_LoadFirstPass500000", "BM_ReadLines500000", 4);
-  PrintMemoryTarget(results, 4);
+                  "S4 redraw of a page not seen / of a page seen, 10M lines",
+                  "BM_RedrawUnseenPage10M", "BM_Redraw10MMiddle", 1.3);
+  PrintTimeTarget(results,
+                  "P4 load + first picture 1M lines / one read + split",
+                  "BM_LoadFirstPicture1M", "BM_ReadSplit1M", 2);
+  PrintTimeTarget(results,
+                  "P4 load + first picture 10M lines / one read + split",
+                  "BM_LoadFirstPicture10M", "BM_ReadSplit10M", 2);
+  PrintMemoryTarget(results, "M2 peak heap for 1M lines / file size",
+                    "BM_Memory1M", 2.5);
+  PrintMemoryTarget(results, "M2 peak heap for 1M terse lines / file size",
+                    "BM_MemoryTerse1M", 2.5);
 }
 
 }  // namespace
@@ -557,10 +665,12 @@ int main(int argc, char** argv) {
     try {
       WriteListingFiles();
       WarmUpText();
+      const std::string check = CheckTenMillion();
+      if (!check.empty()) exit_code = 1;
       ResultsReporter results;
       benchmark::RunSpecifiedBenchmarks(&results);
       std::fflush(stdout);
-      PrintSummary(results);
+      PrintSummary(results, check);
     } catch (const std::exception& error) {
       std::fprintf(stderr, "ladder_bench: %s\n", error.what());
       exit_code = 1;

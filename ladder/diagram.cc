@@ -187,7 +187,16 @@ void Diagram::FinishRungStart(int entry, int bottom) {
   checkpoint.tail_bottom = bottom;
   checkpoint.box_top = std::min(checkpoint.box_top, bottom);
   checkpoint.box_bottom = std::max(checkpoint.box_bottom, bottom);
-  stale_from_ = std::min(stale_from_, k);
+  // A rung spans a stretch or two: raise the running maxima now, unless
+  // that is a long way back.
+  if (box_bottoms_.size() - k > 64) {
+    stale_from_ = std::min(stale_from_, k);
+  } else {
+    for (size_t j = k; j < box_bottoms_.size() && box_bottoms_[j] < bottom;
+         ++j) {
+      box_bottoms_[j] = bottom;
+    }
+  }
   for (CachedBoxes& kept : cache_) {
     if (kept.stretch == k) kept.boxes[entry - checkpoint.begin].bottom = bottom;
   }

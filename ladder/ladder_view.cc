@@ -66,6 +66,10 @@ bool LadderView::LayOutMore(size_t lines) {
   return EnsureDiagram().LayOutMore(lines);
 }
 
+int LadderView::count() const {
+  return cached_ && diagram_ ? diagram_->count() : count_;
+}
+
 bool LadderView::laid_out() const { return diagram_ && diagram_->complete(); }
 
 ScrollRange LadderView::RangeFor(int height) const {

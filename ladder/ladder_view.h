@@ -79,7 +79,9 @@ class LadderView {
   void ShowPointerAt(int x, int y);
 
   BoxTable table() const { return BoxTable(this); }
-  int count() const { return count_; }
+  // Lines laid out so far; all of them, or those before the line that
+  // stops the pass, once laid_out().
+  int count() const;
   Selection selection() const { return selection_; }
   // The range handed over by the last complete pass.
   ScrollRange last_range() const { return last_range_; }

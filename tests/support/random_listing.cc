@@ -13,9 +13,10 @@ class Writer {
 
   std::string Listing() {
     while (lines_ < shape_.lines) {
-      if (Chance(8))
+      if (!shape_.terse && Chance(8))
         Line("//COMM \"Rung " + std::to_string(rung_) + " " + Word() + "\"");
-      if (Chance(30)) Line("//LINE " + Word() + " " + Word() + " " + Word());
+      if (!shape_.terse && Chance(30))
+        Line("//LINE " + Word() + " " + Word() + " " + Word());
       Line("SOR");
       Path(0);
       Coil();
@@ -37,6 +38,7 @@ class Writer {
   }
 
   std::string Tag(char area) {
+    if (shape_.terse) return std::string(1, area) + std::to_string(Pick(10));
     return std::string(1, area) + std::to_string(Pick(64)) + "." +
            std::to_string(Pick(8));
   }
@@ -65,10 +67,18 @@ class Writer {
         Line("XIO " + Tag('I'));
         break;
       case 1:
+        if (shape_.terse) {
+          Line("TON T" + std::to_string(Pick(10)));
+          break;
+        }
         Line("TON T" + std::to_string(Pick(256)) + " " +
              std::to_string(100 * (1 + Pick(50))));
         break;
       case 2:
+        if (shape_.terse) {
+          Line("CTU C" + std::to_string(Pick(10)));
+          break;
+        }
         Line("CTU C" + std::to_string(Pick(256)) + " " +
              std::to_string(Pick(999)));
         break;

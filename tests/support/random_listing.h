@@ -13,6 +13,7 @@ struct ListingShape {
   size_t lines = 1000;      // at least this many, then the rung is finished
   bool well_formed = true;  // false: sprinkle stray and broken lines
   bool end_mark = true;     // finish with END
+  bool terse = false;       // two-character tags, short blocks, no remarks
 };
 
 std::string RandomListing(uint64_t key, const ListingShape& shape = {});
