@@ -1,6 +1,9 @@
 #include "app/error_box.h"
 
+#include <QCoreApplication>
 #include <QMessageBox>
+#include <QMetaObject>
+#include <string>
 #include <utility>
 
 #include "ladder/error.h"
@@ -20,6 +23,10 @@ ErrorBoxPresenter& Presenter() {
   return presenter;
 }
 
+// At most one box at a time: none, one posted and waiting, or one open.
+enum class BoxState { kNone, kWaiting, kOpen };
+BoxState box_state = BoxState::kNone;
+
 }  // namespace
 
 QString ErrorBoxText(std::string_view message) {
@@ -29,13 +36,24 @@ QString ErrorBoxText(std::string_view message) {
 void ShowErrorBox(std::string_view message) {
   // The box runs an event loop; a redraw behind it that fails again must not
   // open a second one.
-  static bool box_open = false;
-  if (box_open) return;
-  box_open = true;
+  if (box_state != BoxState::kNone) return;
+  box_state = BoxState::kOpen;
   struct Reset {
-    ~Reset() { box_open = false; }
+    ~Reset() { box_state = BoxState::kNone; }
   } reset;
   Presenter()(QString::fromLatin1(kApplicationTitle), ErrorBoxText(message));
+}
+
+void PostErrorBox(std::string_view message) {
+  if (box_state != BoxState::kNone) return;
+  box_state = BoxState::kWaiting;
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(),
+      [text = std::string(message)] {
+        box_state = BoxState::kNone;
+        ShowErrorBox(text);
+      },
+      Qt::QueuedConnection);
 }
 
 ErrorBoxPresenter SetErrorBoxPresenter(ErrorBoxPresenter presenter) {

@@ -8,7 +8,6 @@
 #include <QHBoxLayout>
 #include <QMenuBar>
 #include <QScrollBar>
-#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include "app/error_box.h"
@@ -23,11 +22,18 @@ namespace {
 
 // Sizes on a 96 dots-per-inch screen; Qt scales them for others.
 constexpr QPoint kPosition(192, 107);
-constexpr int kClientWidth = 710;
-constexpr int kClientHeight = 441;  // below the menu bar
 constexpr int kStatusBarHeight = 19;
 constexpr int kScrollBarWidth = 16;
 constexpr int kPanelWidth = 250;
+constexpr int kScrollBoxBorder = 2;  // a side
+// The window opens with the picture at its design size, the size the
+// command-line tool draws by default: below the menu bar lie the tool bar,
+// the picture in its scroll box and the status bar, and beside the scroll
+// box the scroll bar.
+constexpr int kClientWidth =
+    2 * kScrollBoxBorder + ladder::kPictureWidth + kScrollBarWidth;
+constexpr int kClientHeight = ToolBar::kHeight + 2 * kScrollBoxBorder +
+                              ladder::kPictureHeight + kStatusBarHeight;
 
 // A wheel notch moves the scroll bar by three steps.
 constexpr int kNotch = 120;
@@ -57,14 +63,14 @@ ladder::MouseButton LadderButton(Qt::MouseButton button) {
 TFrmMain::TFrmMain(Edition edition, QWidget* parent)
     : QMainWindow(parent),
       edition_(edition),
-      ladder_(this, edition == Edition::kFull) {
+      model_(this, edition == Edition::kFull) {
   CreateControls();
   FormCreate();
 }
 
 TFrmMain::~TFrmMain() {
   // The ladder must not outlive the listing it points to.
-  ladder_.SetListing(nullptr);
+  model_.SetListing(nullptr);
 }
 
 void TFrmMain::CreateControls() {
@@ -81,7 +87,6 @@ void TFrmMain::CreateControls() {
   StatusBar1_->setFont(OwnFont("QStatusBar"));
   setStatusBar(StatusBar1_);
 
-  // Below the menu bar: the tool bar, then the picture beside the scroll bar.
   auto* client = new QWidget(this);
   auto* column = new QVBoxLayout(client);
   column->setContentsMargins(0, 0, 0, 0);
@@ -96,7 +101,7 @@ void TFrmMain::CreateControls() {
   column->addLayout(row, 1);
   ScrollBox1_ = new QFrame(client);
   ScrollBox1_->setObjectName(QStringLiteral("ScrollBox1"));
-  // A sunken border two pixels a side.
+  // A sunken border, kScrollBoxBorder pixels a side.
   ScrollBox1_->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
   ScrollBox1_->installEventFilter(this);
   Image1_ = new ImageControl(edition_ == Edition::kFull, ScrollBox1_);
@@ -104,9 +109,9 @@ void TFrmMain::CreateControls() {
   ScrollBar1_ = new QScrollBar(Qt::Vertical, client);
   ScrollBar1_->setObjectName(QStringLiteral("ScrollBar1"));
   ScrollBar1_->setFixedWidth(kScrollBarWidth);
-  ScrollBar1_->setRange(0, 100);
+  ScrollBar1_->setRange(model_.range().minimum, model_.range().maximum);
   ScrollBar1_->setSingleStep(1);
-  ScrollBar1_->setPageStep(1);
+  ScrollBar1_->setPageStep(model_.range().large_change);
   row->addWidget(ScrollBox1_, 1);
   row->addWidget(ScrollBar1_);
   setCentralWidget(client);
@@ -123,18 +128,26 @@ void TFrmMain::CreateControls() {
           &TFrmMain::ScrollBar1Change);
 
   move(kPosition);
+  // A QMainWindow's size includes its menu bar, so the window is the menu
+  // bar's height taller than the client area.
   resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
 }
 
 void TFrmMain::FormCreate() {
   // The listing exists from here on, empty when it cannot be read.
   listing_ = std::make_unique<ladder::Listing>();
-  ReportingErrors([this] { *listing_ = ladder::LoadListing(kListingFile); });
-  ladder_.SetListing(listing_.get());
+  // Creation runs before the event loop, outside any handler, so the box
+  // can show at once, before the window does.
+  try {
+    *listing_ = ladder::LoadListing(kListingFile);
+  } catch (const std::exception& error) {
+    ShowErrorBox(error.what());
+  }
+  model_.SetListing(listing_.get());
 }
 
 void TFrmMain::FormClose() {
-  ladder_.SetListing(nullptr);
+  model_.SetListing(nullptr);
   listing_.reset();
 }
 
@@ -151,16 +164,15 @@ void TFrmMain::Exit1Click() {
 }
 
 void TFrmMain::Image1MouseDown(Qt::MouseButton button, QPoint at) {
-  ReportingErrors([&] {
-    ladder_.SelectAt(LadderButton(button), at.x(), DiagramY(at.y()));
-  });
+  ReportingErrors(
+      [&] { model_.SelectAt(LadderButton(button), at.x(), at.y()); });
 }
 
 void TFrmMain::Image1MouseMove(QPoint at) {
-  ReportingErrors([&] { ladder_.ShowPointerAt(at.x(), DiagramY(at.y())); });
+  ReportingErrors([&] { model_.ShowPointerAt(at.x(), at.y()); });
 }
 
-void TFrmMain::Image1MouseWheel(int angle) {
+void TFrmMain::Image1MouseWheel(int angle, QPoint at) {
   ReportingErrors([&] {
     wheel_angle_ += angle;
     const int notches = wheel_angle_ / kNotch;
@@ -170,31 +182,25 @@ void TFrmMain::Image1MouseWheel(int angle) {
       ScrollBar1_->setValue(ScrollBar1_->value() -
                             notches * kStepsPerNotch *
                                 ScrollBar1_->singleStep());
+      // The pointer stayed where it was, but the diagram moved under it:
+      // the panel shows what a move to the same point would.
+      model_.ShowPointerAt(at.x(), at.y());
     }
   });
 }
 
-void TFrmMain::ScrollBar1Change(int /*position*/) {
-  ReportingErrors([this] { Redraw(); });
+void TFrmMain::ScrollBar1Change(int position) {
+  ReportingErrors([&] { model_.ScrollTo(position); });
 }
 
-void TFrmMain::Redraw() {
-  const int position = ScrollBar1_->value();
-  DrawAt(position);
-  // A shorter diagram may have lowered the maximum below the position. The
-  // range does not depend on the position, so one more pass settles it.
-  if (ScrollBar1_->value() != position) DrawAt(ScrollBar1_->value());
-}
-
-void TFrmMain::DrawAt(int position) {
+ladder::Canvas& TFrmMain::NewPicture() {
   Image1_->Clear();
-  ladder_.DrawListing(Image1_->Canvas(), position);
+  return Image1_->Canvas();
 }
 
 void TFrmMain::SetRange(int maximum, int minimum, int large_change) {
-  // Called from inside a pass: a position clamped here must not start a
-  // second pass within it. Redraw draws again at the clamped position.
-  const QSignalBlocker blocker(ScrollBar1_);
+  // A position the new range clamps comes back through ScrollBar1Change,
+  // where the model finds the picture already drawn there.
   ScrollBar1_->setMaximum(maximum);
   ScrollBar1_->setMinimum(minimum);
   ScrollBar1_->setPageStep(large_change);
@@ -213,10 +219,6 @@ void TFrmMain::SetPanelText(int panel, std::string_view utf8) {
 
 QString TFrmMain::PanelText(int panel) const {
   return StatusBar1_->PanelText(panel);
-}
-
-int TFrmMain::DiagramY(int y) const {
-  return y + ladder::kScrollStep * ScrollBar1_->value();
 }
 
 void TFrmMain::closeEvent(QCloseEvent* event) {

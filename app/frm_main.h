@@ -9,8 +9,10 @@
 #include <memory>
 #include <string_view>
 
+#include "ladder/canvas.h"
 #include "ladder/ladder_view.h"
 #include "ladder/listing.h"
+#include "ladder/window_model.h"
 #include "ladder/window_services.h"
 
 class QFrame;
@@ -33,8 +35,8 @@ enum class Edition {
 // them add the trailing underscore of every member.
 class TFrmMain : public QMainWindow, public ladder::WindowServices {
  public:
-  static constexpr char kCaption[] = "PLC IDE";
-  static constexpr char kListingFile[] = "temp.txt";
+  static constexpr const char* kCaption = ladder::kCaption;
+  static constexpr const char* kListingFile = ladder::kListingFileName;
 
   // Creates every control, then runs FormCreate, which loads the listing
   // from the current directory.
@@ -49,17 +51,20 @@ class TFrmMain : public QMainWindow, public ladder::WindowServices {
   void Exit1Click();
   void Image1MouseDown(Qt::MouseButton button, QPoint at);
   void Image1MouseMove(QPoint at);
-  void Image1MouseWheel(int angle);
+  void Image1MouseWheel(int angle, QPoint at);
   void ScrollBar1Change(int position);
 
-  // Window services of the ladder. Redraw lets its failure through to the
-  // caller.
-  void Redraw() override;
+  // Empties the picture and draws the listing at the scroll bar's position,
+  // once. Lets its failure through to the caller.
+  void Redraw() { model_.Redraw(); }
+
+  // Window services of the window model.
+  ladder::Canvas& NewPicture() override;
   void SetRange(int maximum, int minimum, int large_change) override;
   void SetCaption(std::string_view utf8) override;
   void SetPanelText(int panel, std::string_view utf8) override;
 
-  const ladder::LadderView& ladder() const { return ladder_; }
+  const ladder::LadderView& ladder() const { return model_.ladder(); }
   QString PanelText(int panel) const;
 
  protected:
@@ -68,13 +73,10 @@ class TFrmMain : public QMainWindow, public ladder::WindowServices {
 
  private:
   void CreateControls();
-  void DrawAt(int position);
-  // Picture y to diagram y: the picture shows the diagram scrolled up.
-  int DiagramY(int y) const;
 
   Edition edition_;
   std::unique_ptr<ladder::Listing> listing_;
-  ladder::LadderView ladder_;
+  ladder::WindowModel model_;
   int wheel_angle_ = 0;  // turned but not yet a whole notch
 
   ToolBar* tlb1_ = nullptr;

@@ -108,7 +108,7 @@ void ImageControl::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void ImageControl::wheelEvent(QWheelEvent* event) {
-  emit WheelTurned(event->angleDelta().y());
+  emit WheelTurned(event->angleDelta().y(), DevicePoint(event->position()));
   event->accept();
 }
 

@@ -52,8 +52,9 @@ class ImageControl : public QWidget {
   // held they keep coming from outside it too.
   void Pressed(Qt::MouseButton button, QPoint at);
   void Moved(QPoint at);
-  // The wheel's turn in eighths of a degree, positive away from the user.
-  void WheelTurned(int angle);
+  // The wheel's turn in eighths of a degree, positive away from the user,
+  // with the pointer's position.
+  void WheelTurned(int angle, QPoint at);
 
  protected:
   void paintEvent(QPaintEvent* event) override;

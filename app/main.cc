@@ -1,6 +1,7 @@
 // Entry of both programs; RUNGWISE_BASIC picks the edition.
 #include <QApplication>
 
+#include "app/display_guard.h"
 #include "app/flat_style.h"
 #include "app/frm_main.h"
 #include "raster/font_map.h"
@@ -17,7 +18,9 @@ constexpr rungwise::Edition kEdition =
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  rungwise::GuardStartUp(argc > 0 ? argv[0] : nullptr);
   QApplication application(argc, argv);
+  rungwise::EndStartUp();
   raster::InstallFontSubstitutions();
   rungwise::InstallFlatLook();
   rungwise::TFrmMain window(kEdition);

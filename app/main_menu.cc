@@ -2,11 +2,15 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QList>
 #include <QMenu>
 #include <QMenuBar>
 #include <QString>
+#include <QTimer>
 #include <vector>
 
 #include "app/frm_main.h"
@@ -102,6 +106,36 @@ constexpr MenuEntry kEntries[] = {
     {1, "N19", "帮助(&H)", nullptr, 21},
 };
 
+// Escape in a menu of the bar closes it and, by Qt's default, leaves the
+// bar holding the keyboard with its title highlighted, so that plain letters
+// open menus. Here the bar lets go, and the focus goes back to where it was.
+class EscapeLeavesBar : public QObject {
+ public:
+  explicit EscapeLeavesBar(QMenuBar* bar) : QObject(bar), bar_(bar) {}
+
+ protected:
+  bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+      // Once the menu has closed and handed the bar the keyboard, an Escape
+      // to the bar ends its keyboard mode.
+      QTimer::singleShot(0, bar_, [bar = bar_] {
+        if (bar->activeAction() != nullptr) {
+          QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+          QCoreApplication::sendEvent(bar, &escape);
+        }
+        // The bar gives the focus back only to a control that had it; a
+        // window without one gets its own keys again.
+        if (bar->window()->focusWidget() == bar) bar->clearFocus();
+      });
+    }
+    return false;
+  }
+
+ private:
+  QMenuBar* bar_;
+};
+
 bool IsSeparator(const MenuEntry& entry) {
   return entry.caption[0] == '-' && entry.caption[1] == '\0';
 }
@@ -117,6 +151,7 @@ void BuildMainMenu(QMenuBar* bar, TFrmMain* window) {
   auto* radio_group = new QActionGroup(bar);
   radio_group->setExclusive(true);
   QAction* marked = nullptr;
+  auto* escape = new EscapeLeavesBar(bar);
 
   const std::span<const MenuEntry> entries = MainMenuEntries();
   for (size_t i = 0; i < entries.size(); ++i) {
@@ -132,6 +167,7 @@ void BuildMainMenu(QMenuBar* bar, TFrmMain* window) {
       QMenu* menu = entry.depth == 0 ? bar->addMenu(caption)
                                      : menus.back()->addMenu(caption);
       menu->setObjectName(name);
+      if (entry.depth == 0) menu->installEventFilter(escape);
       menus.push_back(menu);
       action = menu->menuAction();
     } else if (IsSeparator(entry)) {

@@ -27,6 +27,7 @@
 #include "bench/results_reporter.h"
 #include "ladder/ladder_view.h"
 #include "ladder/listing.h"
+#include "ladder/window_model.h"
 #include "ladder/window_services.h"
 #include "raster/font_map.h"
 #include "raster/image_canvas.h"
@@ -118,7 +119,7 @@ const ladder::Listing& SharedListing(const std::string& name) {
 // One first pass with text before any benchmark, so that Qt's font
 // database and glyph caches are set up and no benchmark counts them.
 void WarmUpText() {
-  ladder::LadderView shown(nullptr);
+  ladder::LadderView shown;
   shown.SetListing(&SharedListing("100"));
   raster::ImageCanvas canvas(kWidth, kHeight);
   shown.DrawListing(canvas, 0);
@@ -128,36 +129,46 @@ void WarmUpText() {
 // picture needs, the picture's bitmap kept between redraws, the texts kept.
 class Window : public ladder::WindowServices {
  public:
-  explicit Window(const ladder::Listing& listing) : ladder_(this) {
-    ladder_.set_layout_on_demand(true);
-    ladder_.SetListing(&listing);
+  explicit Window(const ladder::Listing& listing)
+      : model_(this, /*caption_follows_selection=*/true) {
+    model_.ladder().set_layout_on_demand(true);
+    model_.SetListing(&listing);
   }
-  ladder::LadderView& ladder() { return ladder_; }
+  ladder::WindowModel& model() { return model_; }
+  ladder::LadderView& ladder() { return model_.ladder(); }
   const raster::Picture& picture() const { return picture_; }
   int redraws() const { return redraws_; }
-  int scroll() const { return scroll_; }
-  void set_scroll(int scroll) { scroll_ = scroll; }
+  int scroll() const { return model_.position(); }
+  // Lays out the rest, as the window does while it waits, and scrolls.
+  void ScrollTo(int scroll) {
+    model_.ladder().LayOutMore(SIZE_MAX);
+    model_.Redraw();
+    model_.ScrollTo(scroll);
+  }
+  void Redraw() { model_.Redraw(); }
+  // A press at a diagram point.
+  void Press(int x, int y) {
+    model_.SelectAt(ladder::MouseButton::kLeft, x,
+                    y - scroll() * ladder::kScrollStep);
+  }
 
-  void Redraw() override {
+  ladder::Canvas& NewPicture() override {
     picture_.Clear();
-    ladder_.DrawListing(picture_.Canvas(kWidth, kHeight), scroll_);
-    benchmark::DoNotOptimize(picture_.image().constBits());
     ++redraws_;
+    ladder::Canvas& canvas = picture_.Canvas(kWidth, kHeight);
+    benchmark::DoNotOptimize(picture_.image().constBits());
+    return canvas;
   }
-  void SetRange(int maximum, int minimum, int large_change) override {
-    range_ = {maximum, minimum, large_change};
-  }
+  void SetRange(int, int, int) override {}
   void SetCaption(std::string_view utf8) override { caption_.assign(utf8); }
   void SetPanelText(int panel, std::string_view utf8) override {
     if (panel >= 0 && panel < 2) panels_[panel].assign(utf8);
   }
 
  private:
-  ladder::LadderView ladder_;
+  ladder::WindowModel model_;
   raster::Picture picture_;
-  int scroll_ = 0;
   int redraws_ = 0;
-  ladder::ScrollRange range_;
   std::string caption_;
   std::string panels_[2];
 };
@@ -220,7 +231,7 @@ int MiddleScroll(const std::string& name) {
   }
   Window window(SharedListing(name));
   window.ladder().LayOutMore(SIZE_MAX);
-  const int middle = window.ladder().RangeFor(kHeight).maximum / 2;
+  const int middle = window.ladder().RangeFor(kHeight)->maximum / 2;
   (*middles)[name] = middle;
   return middle;
 }
@@ -235,10 +246,7 @@ Shown* GetShown(const std::string& name, Where where, std::string* error) {
   const ladder::Listing& listing = SharedListing(name);
   shown->window = std::make_unique<Window>(listing);
   shown->window->Redraw();
-  if (where == Where::kMiddle) {
-    shown->window->set_scroll(MiddleScroll(name));
-    shown->window->Redraw();
-  }
+  if (where == Where::kMiddle) shown->window->ScrollTo(MiddleScroll(name));
   if (!FindContact(shown->window->ladder(), listing, shown->window->scroll(),
                    &shown->press_x, &shown->press_y)) {
     *error = "no contact in the picture of " + key;
@@ -261,8 +269,7 @@ void PressLoop(benchmark::State& state, Shown& shown) {
   Window& window = *shown.window;
   const int redraws = window.redraws();
   for (auto _ : state) {
-    window.ladder().SelectAt(ladder::MouseButton::kLeft, shown.press_x,
-                             shown.press_y);
+    window.Press(shown.press_x, shown.press_y);
     benchmark::ClobberMemory();
   }
   if (window.redraws() == redraws) {
@@ -330,8 +337,7 @@ void BM_RedrawUnseenPage10M(benchmark::State& state) {
   const int page = kHeight / ladder::kScrollStep + 1;
   for (auto _ : state) {
     scroll += page;
-    window->set_scroll(scroll);
-    window->Redraw();
+    window->model().ScrollTo(scroll);
     benchmark::ClobberMemory();
   }
   state.counters["scroll"] = scroll;
@@ -363,12 +369,10 @@ void BM_FirstPress10MMiddle(benchmark::State& state) {
     state.PauseTiming();
     auto window = std::make_unique<Window>(listing);
     window->Redraw();
-    window->set_scroll(later->window->scroll());
-    window->Redraw();
+    window->ScrollTo(later->window->scroll());
     const int redraws = window->redraws();
     state.ResumeTiming();
-    window->ladder().SelectAt(ladder::MouseButton::kLeft, later->press_x,
-                              later->press_y);
+    window->Press(later->press_x, later->press_y);
     benchmark::ClobberMemory();
     state.PauseTiming();
     hits += window->redraws() > redraws;
@@ -449,12 +453,11 @@ void Memory(benchmark::State& state, const std::string& name) {
       Window window(listing);
       window.Redraw();
       window.ladder().LayOutMore(SIZE_MAX);
-      window.set_scroll(window.ladder().RangeFor(kHeight).maximum / 2);
-      window.Redraw();
+      window.ScrollTo(window.ladder().RangeFor(kHeight)->maximum / 2);
       int x = 0;
       int y = 0;
       if (FindContact(window.ladder(), listing, window.scroll(), &x, &y)) {
-        window.ladder().SelectAt(ladder::MouseButton::kLeft, x, y);
+        window.Press(x, y);
       }
       peak = std::max(peak, rungwise::bench::HeapPeak() - base);
       held = std::max(held, window.ladder().MemoryUsed());
@@ -477,6 +480,62 @@ void Memory(benchmark::State& state, const std::string& name) {
 void BM_Memory1M(benchmark::State& state) { Memory(state, "1M"); }
 void BM_MemoryTerse1M(benchmark::State& state) { Memory(state, "1M terse"); }
 
+// Branch groups nested in the lower rows of one rung, `depth` deep.
+constexpr int kNestedDepths[] = {50000, 100000};
+
+void WriteNestedListingFiles() {
+  for (const int depth : kNestedDepths) {
+    std::string text = "SOR\n";
+    for (int i = 0; i < depth; ++i) text += "BST\nXIC A\nNXB\n";
+    text += "XIC B\n";
+    for (int i = 0; i < depth; ++i) text += "BND\n";
+    text += "OTE Q\nEOR\nEND\n";
+    ListingFile file;
+    file.path = (FileDirectory() / ("nested-" + std::to_string(depth) + ".txt"))
+                    .string();
+    std::ofstream(file.path, std::ios::binary) << text;
+    file.bytes = text.size();
+    file.lines = ladder::Listing::FromBytes(text).size();
+    Files()["nested " + std::to_string(depth)] = file;
+  }
+}
+
+// The memory held for a listing of groups nested `depth` deep after its
+// first pass, and the resident set's growth as a cross-check.
+void MeasureNested(benchmark::State& state, int depth) {
+  const ListingFile& file = File("nested " + std::to_string(depth));
+  size_t held = 0;
+  size_t resident_growth = 0;
+  for (auto _ : state) {
+    rungwise::bench::ReleaseFreeHeap();
+    const rungwise::bench::MemoryReading before = rungwise::bench::ReadMemory();
+    ladder::Listing listing = ladder::LoadListing(file.path);
+    ladder::LadderView shown;
+    shown.SetListing(&listing);
+    {
+      raster::ImageCanvas canvas(kWidth, kHeight);
+      shown.DrawListing(canvas, 0);
+    }
+    held = std::max(held, shown.MemoryUsed() + sizeof(listing) + sizeof(shown));
+    rungwise::bench::ReleaseFreeHeap();
+    const rungwise::bench::MemoryReading after = rungwise::bench::ReadMemory();
+    resident_growth = std::max<size_t>(
+        resident_growth, after.resident_bytes > before.resident_bytes
+                             ? after.resident_bytes - before.resident_bytes
+                             : 0);
+  }
+  state.counters["file_bytes"] = static_cast<double>(file.bytes);
+  state.counters["held_bytes"] = static_cast<double>(held);
+  state.counters["rss_growth_bytes"] = static_cast<double>(resident_growth);
+}
+
+void BM_MemoryNested50000(benchmark::State& state) {
+  MeasureNested(state, 50000);
+}
+void BM_MemoryNested100000(benchmark::State& state) {
+  MeasureNested(state, 100000);
+}
+
 BENCHMARK(BM_WhiteBitmap)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Redraw2001Selected)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Redraw100)->Unit(benchmark::kMillisecond);
@@ -491,6 +550,8 @@ BENCHMARK(BM_ReadSplit10M)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadFirstPicture10M)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Memory1M)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_MemoryTerse1M)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_MemoryNested50000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_MemoryNested100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The benchmark's own check at ten million lines, too slow for the test
 // suite: the window's picture of the middle, its boxes and its hits equal
@@ -500,9 +561,8 @@ std::string CheckTenMillion() {
   const int scroll = MiddleScroll("10M");
   Window window(listing);
   window.Redraw();
-  window.set_scroll(scroll);
-  window.Redraw();
-  ladder::LadderView whole(nullptr);
+  window.ScrollTo(scroll);
+  ladder::LadderView whole;
   whole.set_cached(false);
   whole.SetListing(&listing);
   raster::ImageCanvas whole_picture(kWidth, kHeight);
@@ -534,7 +594,7 @@ std::string CheckTenMillion() {
   if (window.ladder().count() > whole.count()) return "the counts differ";
   window.ladder().LayOutMore(SIZE_MAX);
   if (window.ladder().count() != whole.count() ||
-      !(window.ladder().RangeFor(kHeight) == whole.last_range())) {
+      !(*window.ladder().RangeFor(kHeight) == whole.last_range())) {
     return "the counts or ranges differ once all is laid out";
   }
   return "";
@@ -614,6 +674,32 @@ void PrintMemoryTarget(const ResultsReporter& results, std::string_view label,
       Mebibytes(counter("rss_growth_bytes")).c_str());
 }
 
+// Twice the nesting must hold twice the memory, not four times: the ratio
+// of the bytes held for 100000 and 50000 nested groups, with each one's
+// bytes held over its file size.
+void PrintNestedMemoryTarget(const ResultsReporter& results, double limit) {
+  const char kLabel[] =
+      "M2 memory held for 100000 nested groups / for 50000 nested groups";
+  const BenchResult* deep = results.Find("BM_MemoryNested100000");
+  const BenchResult* half = results.Find("BM_MemoryNested50000");
+  if (!deep || !half || Counter(*half, "held_bytes") <= 0) {
+    std::printf("%s: not measured in this run\n", kLabel);
+    return;
+  }
+  const auto part = [](const BenchResult& m) {
+    const double held = Counter(m, "held_bytes");
+    const double file = Counter(m, "file_bytes");
+    const double rss = Counter(m, "rss_growth_bytes");
+    return Mebibytes(held) + " (" + Ratio(file > 0 ? held / file : 0) +
+           " of the file, RSS growth " + Mebibytes(rss) + ")";
+  };
+  const double ratio =
+      Counter(*deep, "held_bytes") / Counter(*half, "held_bytes");
+  std::printf("%s: %s (target <= %g) %s; held %s vs %s\n", kLabel,
+              Ratio(ratio).c_str(), limit, ratio <= limit ? "met" : "MISSED",
+              part(*deep).c_str(), part(*half).c_str());
+}
+
 void PrintSummary(const ResultsReporter& results, const std::string& check) {
   std::printf("\nListings:");
   for (const auto& [name, file] : Files()) {
@@ -648,6 +734,7 @@ void PrintSummary(const ResultsReporter& results, const std::string& check) {
                     "BM_Memory1M", 2.5);
   PrintMemoryTarget(results, "M2 peak heap for 1M terse lines / file size",
                     "BM_MemoryTerse1M", 2.5);
+  PrintNestedMemoryTarget(results, 2.2);
 }
 
 }  // namespace
@@ -664,6 +751,7 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     try {
       WriteListingFiles();
+      WriteNestedListingFiles();
       WarmUpText();
       const std::string check = CheckTenMillion();
       if (!check.empty()) exit_code = 1;

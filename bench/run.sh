@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Builds the ladder benchmarks (Release, in build-bench/ at the repo root)
-# and runs them; the lines printed last give each target's ratio, measured
-# in this one run from the medians of REPETITIONS repetitions (default 5),
-# run in random order so that both sides of a ratio meet the same load.
+# Builds the benchmarks of the ladder and of the export readers (Release, in
+# build-bench/ at the repo root) and runs them; the lines each prints last
+# give its targets' ratios, measured in its one run from the medians of
+# REPETITIONS repetitions (default 5), run in random order so that both
+# sides of a ratio meet the same load.
 # MIN_TIME sets --benchmark_min_time in seconds (default 0.5). Extra
 # arguments go to the benchmark, e.g. bench/run.sh --benchmark_filter=Redraw
+# (M1 and M2, the memory targets: bench/run.sh --benchmark_filter=Memory)
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -15,11 +17,19 @@ if [[ ! -f "${build}/build.ninja" ]] ||
   cmake -S "${root}" -B "${build}" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DRUNGWISE_BENCH=ON
 fi
-ninja -C "${build}" ladder_bench
+ninja -C "${build}" ladder_bench exports_bench
 
-exec "${build}/bench/ladder_bench" \
-  --benchmark_min_time="${MIN_TIME:-0.5}" \
-  --benchmark_repetitions="${REPETITIONS:-5}" \
-  --benchmark_enable_random_interleaving=true \
-  --benchmark_report_aggregates_only=true \
-  "$@"
+# M2 lays out groups nested 100,000 deep: were their memory to grow with the
+# square of the depth again, it would take gigabytes. The address space is
+# capped (MEMORY_CAP_KB, default 4 GiB) so that such a fault ends the run
+# with an error rather than exhausting the machine.
+ulimit -v "${MEMORY_CAP_KB:-4194304}"
+
+for bench in ladder_bench exports_bench; do
+  "${build}/bench/${bench}" \
+    --benchmark_min_time="${MIN_TIME:-0.5}" \
+    --benchmark_repetitions="${REPETITIONS:-5}" \
+    --benchmark_enable_random_interleaving=true \
+    --benchmark_report_aggregates_only=true \
+    "$@"
+done

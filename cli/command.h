@@ -43,8 +43,8 @@ std::unique_ptr<Command> MakeRenderCommand();
 std::unique_ptr<Command> MakeReportCommand();
 std::unique_ptr<Command> MakeCheckCommand();
 
-// The listing a command reads when none is named.
-inline constexpr char kDefaultListing[] = "temp.txt";
+// The listing a command reads when none is named: the window's.
+inline constexpr const char* kDefaultListing = ladder::kListingFileName;
 
 // Loads the listing at `path`; on failure prints the reason on standard
 // error and returns nothing.

@@ -1,9 +1,6 @@
 #include "cli/headless_window.h"
 
-#include <cstdint>
 #include <utility>
-
-#include "ladder/layout.h"
 
 namespace cli {
 
@@ -12,22 +9,24 @@ HeadlessWindow::HeadlessWindow(const ladder::Listing* listing, int width,
                                CanvasFactory make_canvas)
     : width_(width),
       height_(height),
-      scroll_(scroll),
+      asked_scroll_(scroll),
       make_canvas_(std::move(make_canvas)),
-      ladder_(this, /*caption_follows_selection=*/!basic) {
-  ladder_.SetListing(listing);
+      model_(this, /*caption_follows_selection=*/!basic) {
+  model_.SetListing(listing);
+  // The first redraw clamps it further, to the range the diagram needs.
+  model_.SetPosition(scroll);
 }
 
-void HeadlessWindow::Redraw() {
+ladder::Canvas& HeadlessWindow::NewPicture() {
   picture_ = make_canvas_(width_, height_);
   stopped_ = true;
-  ladder_.DrawListing(*picture_, scroll_);
-  stopped_ = false;
+  return *picture_;
 }
 
 void HeadlessWindow::SetRange(int maximum, int /*minimum*/,
                               int /*large_change*/) {
   maximum_ = maximum;
+  stopped_ = false;
 }
 
 void HeadlessWindow::SetCaption(std::string_view utf8) {
@@ -36,13 +35,6 @@ void HeadlessWindow::SetCaption(std::string_view utf8) {
 
 void HeadlessWindow::SetPanelText(int panel, std::string_view utf8) {
   panels_.at(panel).assign(utf8);
-}
-
-void HeadlessWindow::Press(int x, int y) {
-  // The picture shows the diagram from row scroll * step down.
-  const int64_t diagram_y = int64_t{y} + int64_t{scroll_} * ladder::kScrollStep;
-  ladder_.SelectAt(ladder::MouseButton::kLeft, x,
-                   ladder::ClampCoordinate(diagram_y));
 }
 
 std::optional<int> HeadlessWindow::maximum() const {

@@ -1,5 +1,8 @@
 // rungwise: lays ladder listings out without a window, for scripts and
 // tests. Reads the command line and runs one of its commands.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QByteArray>
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -8,11 +11,14 @@
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
+#include <cerrno>
 #include <cstdio>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "cli/command.h"
+#include "ladder/error.h"
 #include "raster/font_map.h"
 
 namespace cli {
@@ -101,7 +107,34 @@ int Run(const QStringList& arguments) {
   }
 }
 
+// A standard descriptor the tool was started without is held by /dev/null,
+// opened so that writing to it fails: nothing the tool opens lands there,
+// and a closed standard output is told like any other that cannot be
+// written.
+void HoldClosedStandardDescriptors() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    const int held = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (held >= 0 && held != fd) {
+      ::dup2(held, fd);
+      ::close(held);
+    }
+  }
+}
+
+// What a command printed must have reached standard output whole: a full
+// disk or a closed output is a failure, not a cut report.
+int FinishOutput(int code) {
+  errno = 0;
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return code;
+  const int error = errno;
+  Complain("Cannot write standard output" +
+           (error != 0 ? ". " + ladder::SystemErrorText(error) : ""));
+  return kExitUnusable;
+}
+
 int Main(int argc, char** argv) {
+  HoldClosedStandardDescriptors();
   qInstallMessageHandler(PassOnlyFailures);
   // Drawing needs no display.
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
@@ -111,10 +144,17 @@ int Main(int argc, char** argv) {
   QCoreApplication::setApplicationName("rungwise");
   QCoreApplication::setApplicationVersion("1.0");
   raster::InstallFontSubstitutions();
-  return Run(QCoreApplication::arguments());
+  return FinishOutput(Run(QCoreApplication::arguments()));
 }
 
 }  // namespace
 }  // namespace cli
 
-int main(int argc, char** argv) { return cli::Main(argc, argv); }
+int main(int argc, char** argv) {
+  try {
+    return cli::Main(argc, argv);
+  } catch (const std::bad_alloc&) {
+    cli::Complain("out of memory");
+    return cli::kExitUnusable;
+  }
+}

@@ -18,11 +18,17 @@ int ToInt(const QString& digits, const QString& what) {
   return value;
 }
 
+// The window's picture at its design size, as the option writes it.
+QString DesignSize() {
+  return QString::number(ladder::kPictureWidth) + "x" +
+         QString::number(ladder::kPictureHeight);
+}
+
 }  // namespace
 
 PictureOptions::PictureOptions()
-    : size_("size", "Picture size in pixels (default 690x389).", "WxH",
-            "690x389"),
+    : size_("size", "Picture size in pixels (default " + DesignSize() + ").",
+            "WxH", DesignSize()),
       scroll_("scroll", "Scroll position in steps of 20 pixels (default 0).",
               "P", "0"),
       press_("press",

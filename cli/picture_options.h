@@ -8,6 +8,8 @@
 #include <QString>
 #include <vector>
 
+#include "ladder/canvas.h"
+
 namespace cli {
 
 struct Press {
@@ -17,8 +19,10 @@ struct Press {
 
 struct PictureSettings {
   // The window's picture at its design size.
-  int width = 690;
-  int height = 389;
+  int width = ladder::kPictureWidth;
+  int height = ladder::kPictureHeight;
+  // The scroll bar's position, clamped into its range as the window's
+  // scroll bar clamps it.
   int scroll = 0;
   std::vector<Press> presses;
   bool basic = false;

@@ -1,15 +1,19 @@
 // rungwise render: the window's picture after the first redraw and the given
 // presses, written as PNG or SVG.
+#include <QBuffer>
 #include <QByteArray>
 #include <QCommandLineOption>
+#include <QFile>
 #include <QImage>
-#include <QSaveFile>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "cli/command.h"
 #include "cli/headless_window.h"
+#include "cli/output_file.h"
 #include "cli/picture_options.h"
 #include "cli/svg_writer.h"
 #include "cli/text_metrics.h"
@@ -20,16 +24,12 @@
 namespace cli {
 namespace {
 
-bool Save(const QString& path, const QByteArray& bytes) {
-  QSaveFile file(path);
-  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() &&
-         file.commit();
-}
-
-bool SavePng(const QString& path, const QImage& image) {
-  QSaveFile file(path);
-  return file.open(QIODevice::WriteOnly) && image.save(&file, "PNG") &&
-         file.commit();
+QByteArray PngBytes(const QImage& image) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  if (!image.save(&buffer, "PNG")) return {};
+  return bytes;
 }
 
 class RenderCommand : public Command {
@@ -65,7 +65,10 @@ class RenderCommand : public Command {
           if (svg) {
             return std::make_unique<ladder::RecordingCanvas>(width, height);
           }
-          return std::make_unique<raster::ImageCanvas>(width, height);
+          auto canvas = std::make_unique<raster::ImageCanvas>(width, height);
+          // QImage answers a failed allocation with a null image.
+          if (canvas->image().isNull()) throw std::bad_alloc();
+          return canvas;
         });
     // Every pass over the same listing stops at the same line, if any.
     std::optional<std::string> stopped;
@@ -82,21 +85,28 @@ class RenderCommand : public Command {
       }
     }
 
-    bool saved;
+    QByteArray bytes;
     if (svg) {
       const auto& canvas =
           static_cast<const ladder::RecordingCanvas&>(*window.picture());
-      const std::string text =
-          WriteSvg(canvas.ops(), settings.width, settings.height, LayOutText);
-      saved = Save(output, QByteArray::fromStdString(text));
+      bytes = QByteArray::fromStdString(
+          WriteSvg(canvas.ops(), settings.width, settings.height, LayOutText));
     } else {
-      saved = SavePng(
-          output,
+      bytes = PngBytes(
           static_cast<const raster::ImageCanvas&>(*window.picture()).image());
     }
+    const std::string target = QFile::encodeName(output).toStdString();
+    std::optional<std::string> failure;
+    if (bytes.isEmpty()) {
+      failure = "The picture could not be encoded";
+    } else {
+      failure = WriteOutputFile(
+          target, std::string_view(bytes.constData(),
+                                   static_cast<size_t>(bytes.size())));
+    }
     if (stopped) Complain(ErrorBoxText(*stopped));
-    if (!saved) {
-      Complain("Cannot write file \"" + output.toStdString() + "\"");
+    if (failure) {
+      Complain(CannotWrite(output.toStdString(), *failure));
       return kExitUnusable;
     }
     return stopped ? kExitFailed : kExitOk;
@@ -104,7 +114,8 @@ class RenderCommand : public Command {
 
  private:
   QCommandLineOption output_{{"o", "output"},
-                             "The picture to write (default ladder.png).",
+                             "The picture to write (default ladder.png); - "
+                             "writes PNG to standard output.",
                              "OUT",
                              "ladder.png"};
   PictureOptions picture_;

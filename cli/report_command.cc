@@ -19,7 +19,6 @@ void Print(const std::string& line) {
   std::fputc('\n', stdout);
 }
 
-// Runs a pass, reporting it if it stops.
 template <typename Pass>
 void ReportIfStopped(Pass pass) {
   try {
@@ -57,6 +56,10 @@ class ReportCommand : public Command {
           return std::make_unique<ladder::RecordingCanvas>(width, height);
         });
     ReportIfStopped([&] { window.Redraw(); });
+    if (window.scroll() != window.asked_scroll()) {
+      Print("scroll " + std::to_string(window.scroll()) + " clamped from " +
+            std::to_string(window.asked_scroll()));
+    }
     for (const Press& press : settings.presses) {
       ReportIfStopped([&] { window.Press(press.x, press.y); });
       const ladder::Selection selection = window.ladder().selection();

@@ -7,13 +7,12 @@
 #include <utility>
 
 #include "cli/xml_text.h"
+#include "ladder/line_geometry.h"
 
 namespace cli {
 namespace {
 
 using ladder::CanvasOp;
-// Products of two coordinate differences need more than 64 bits.
-__extension__ typedef __int128 int128;
 
 // Coordinates are kept in half pixels so that pixel centres stay exact.
 std::string Halves(int64_t twice) {
@@ -51,8 +50,11 @@ std::string CssString(std::string_view text) {
 
 class Writer {
  public:
-  Writer(int width, int height, const TextMeasure& measure)
-      : measure_(measure) {
+  Writer(int width, int height, const TextMeasure& measure, SvgContent content)
+      : measure_(measure),
+        width_(width),
+        height_(height),
+        visible_only_(content == SvgContent::kVisible) {
     out_ +=
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
@@ -82,29 +84,39 @@ class Writer {
   std::string Finish() { return std::move(out_) + "</svg>\n"; }
 
  private:
-  // A line leaves out its end point. Across a horizontal or vertical line
-  // the pen covers `width` pixels starting width / 2 before the line;
-  // along it, exactly the pixels from the start up to the end point. A
-  // diagonal line stamps the pen's square at each point instead, drawn here
-  // as a stroke between the centres of the first and last stamps with
-  // square caps.
+  // The pixels of ladder/line_geometry.h: a horizontal or vertical line is
+  // a stroke over the pixels it covers; a diagonal one, a stroke between
+  // the centres of the first and last stamps of the pen, with square caps.
   void Line(const CanvasOp& op) {
     const int64_t dx = int64_t{op.x2} - op.x1;
     const int64_t dy = int64_t{op.y2} - op.y1;
     if (dx == 0 && dy == 0) return;
     const int width = std::max(1, op.pen.width);
+    // The pen reaches at most `width` pixels beyond the line's points.
+    if (!Meets(std::min(op.x1, op.x2) - int64_t{width},
+               std::min(op.y1, op.y2) - int64_t{width},
+               std::max(op.x1, op.x2) + int64_t{width},
+               std::max(op.y1, op.y2) + int64_t{width})) {
+      return;
+    }
     // The middle of the pen's extent around p, in half pixels.
     const auto centre = [width](int64_t p) {
-      return 2 * (p - width / 2) + width;
+      const ladder::PixelRun across = ladder::PenAcross(p, width);
+      return across.first + across.last + 1;
     };
     std::string ends;
     if (dx == 0 || dy == 0) {
       // Pixel edges of the covered run along the line.
-      const auto run = [](int64_t from, int64_t to) {
-        return to > from ? std::pair{from, to} : std::pair{to + 1, from + 1};
-      };
-      const auto [first, last] =
-          dy == 0 ? run(op.x1, op.x2) : run(op.y1, op.y2);
+      const ladder::PixelRun along = dy == 0 ? ladder::RunAlong(op.x1, op.x2)
+                                             : ladder::RunAlong(op.y1, op.y2);
+      int64_t first = along.first;
+      int64_t last = along.last + 1;
+      if (visible_only_) {
+        // Cut beyond the edges, where no pixel of it shows.
+        const int64_t extent = dy == 0 ? width_ : height_;
+        first = std::max<int64_t>(first, -1);
+        last = std::min<int64_t>(last, extent + 1);
+      }
       const std::string across = Halves(centre(dy == 0 ? op.y1 : op.x1));
       ends = dy == 0 ? "x1=\"" + Whole(first) + "\" y1=\"" + across +
                            "\" x2=\"" + Whole(last) + "\" y2=\"" + across
@@ -113,12 +125,11 @@ class Writer {
       ends += "\"";
     } else {
       // The last point drawn: one step short along the major axis, the
-      // minor offset rounded as the raster rounds it.
+      // minor offset that of the digital line's last step.
       const int64_t n = std::max(std::llabs(dx), std::llabs(dy));
       const auto back = [n](int64_t d) {
-        const int64_t m = std::llabs(d);
-        const auto offset = static_cast<int64_t>((int128{2} * (n - 1) * m + n) /
-                                                 (int128{2} * n));
+        const int64_t offset =
+            ladder::DigitalLine(n, std::llabs(d)).last_minor();
         return d < 0 ? -offset : offset;
       };
       ends = "x1=\"" + Halves(centre(op.x1)) + "\" y1=\"" +
@@ -134,7 +145,20 @@ class Writer {
   // brush colour first.
   void Text(const CanvasOp& op) {
     if (op.text.empty()) return;
+    // No glyph reaches further than kTextReach above, below or left of the
+    // cell's top-left corner; a text far outside is not even measured.
+    const int64_t x = op.x1;
+    const int64_t y = op.y1;
+    if (!Meets(x - ladder::kTextReach, y - ladder::kTextReach,
+               std::max<int64_t>(x, width_), y + ladder::kTextReach)) {
+      return;
+    }
     const TextLayout layout = measure_(op.font, op.text);
+    if (!Meets(x - ladder::kTextReach, y - ladder::kTextReach,
+               x + layout.advance + ladder::kTextReach,
+               y + std::max(layout.height, ladder::kTextReach))) {
+      return;
+    }
     out_ += "<rect x=\"" + Whole(op.x1) + "\" y=\"" + Whole(op.y1) +
             "\" width=\"" + Whole(layout.advance) + "\" height=\"" +
             Whole(layout.height) + "\" fill=\"" + Hex(op.brush) + "\"/>\n";
@@ -151,6 +175,7 @@ class Writer {
   // along the inside of that box.
   void Ellipse(const CanvasOp& op) {
     if (op.x1 >= op.x2 || op.y1 >= op.y2) return;
+    if (!Meets(op.x1, op.y1, op.x2, op.y2)) return;
     if (Thin(op)) return;
     out_ += "<ellipse cx=\"" + Halves(int64_t{op.x1} + op.x2) + "\" cy=\"" +
             Halves(int64_t{op.y1} + op.y2) + "\" rx=\"" +
@@ -164,6 +189,7 @@ class Writer {
   // colour and the inside in the brush colour.
   void Rectangle(const CanvasOp& op) {
     if (op.x1 >= op.x2 || op.y1 >= op.y2) return;
+    if (!Meets(op.x1, op.y1, op.x2, op.y2)) return;
     if (Thin(op)) return;
     out_ += "<rect x=\"" + Halves(2 * int64_t{op.x1} + 1) + "\" y=\"" +
             Halves(2 * int64_t{op.y1} + 1) + "\" width=\"" +
@@ -185,15 +211,25 @@ class Writer {
     return true;
   }
 
+  // Whether pixels from (left, top) to (right, bottom), bounds inclusive,
+  // can show in the view box; always, when everything is kept.
+  bool Meets(int64_t left, int64_t top, int64_t right, int64_t bottom) const {
+    return !visible_only_ ||
+           (right >= 0 && left < width_ && bottom >= 0 && top < height_);
+  }
+
   const TextMeasure& measure_;
+  int width_;
+  int height_;
+  bool visible_only_;
   std::string out_;
 };
 
 }  // namespace
 
 std::string WriteSvg(const std::vector<CanvasOp>& ops, int width, int height,
-                     const TextMeasure& measure) {
-  Writer writer(width, height, measure);
+                     const TextMeasure& measure, SvgContent content) {
+  Writer writer(width, height, measure, content);
   for (const CanvasOp& op : ops) writer.Add(op);
   return writer.Finish();
 }

@@ -25,10 +25,21 @@ struct TextLayout {
 using TextMeasure =
     std::function<TextLayout(const ladder::Font& font, std::string_view utf8)>;
 
+// What an SVG picture holds of the operations.
+enum class SvgContent {
+  // What meets the view box, as the raster picture holds only what meets
+  // it: operations wholly outside are left out, and long wires and rails
+  // are cut a little beyond its edges.
+  kVisible,
+  // Every operation as it was drawn, wherever it lies.
+  kEverything,
+};
+
 // An SVG document of `width` x `height` pixels: a white background, then
-// every operation in order, exclusive-or ones blended by difference.
+// the operations in order, exclusive-or ones blended by difference.
 std::string WriteSvg(const std::vector<ladder::CanvasOp>& ops, int width,
-                     int height, const TextMeasure& measure);
+                     int height, const TextMeasure& measure,
+                     SvgContent content = SvgContent::kVisible);
 
 }  // namespace cli
 

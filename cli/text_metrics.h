@@ -9,8 +9,8 @@
 
 namespace cli {
 
-// The layout of `utf8` in `font`, through the same font substitution and
-// point-to-pixel rounding as raster::ImageCanvas. Needs a QGuiApplication.
+// The layout of `utf8` in `font`: the cell raster::ImageCanvas gives it,
+// taken from the same raster::SpriteFont. Needs a QGuiApplication.
 TextLayout LayOutText(const ladder::Font& font, std::string_view utf8);
 
 }  // namespace cli

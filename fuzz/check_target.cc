@@ -24,7 +24,7 @@ constexpr size_t kErrorsFollowed = 3;
 // Draws nothing: the pass only has to run.
 class NullCanvas : public ladder::Canvas {
  public:
-  NullCanvas() : Canvas(690, 389) {}
+  NullCanvas() : Canvas(ladder::kPictureWidth, ladder::kPictureHeight) {}
 
  protected:
   void DoLine(int, int, int, int) override {}
@@ -35,7 +35,7 @@ class NullCanvas : public ladder::Canvas {
 
 // The line at which the layout pass stops, or -1 when it draws every line.
 int PassStop(const ladder::Listing& listing) {
-  ladder::LadderView ladder(nullptr);
+  ladder::LadderView ladder;
   ladder.SetListing(&listing);
   NullCanvas canvas;
   try {
@@ -62,7 +62,7 @@ ladder::Listing Blanked(const ladder::Listing& listing,
 int FirstEnd(const ladder::Listing& listing) {
   ladder::Tokens tokens;
   for (size_t i = 0; i < listing.size(); ++i) {
-    ladder::Tokenize(listing.line(i), &tokens);
+    ladder::Tokenize(listing.line(i), &tokens, listing.encoding());
     if (tokens.mnemonic() == "END") return static_cast<int>(i);
   }
   return -1;

@@ -19,43 +19,35 @@
 #include "ladder/ladder_view.h"
 #include "ladder/listing.h"
 #include "ladder/recording_canvas.h"
-#include "ladder/window_services.h"
 #include "raster/image_canvas.h"
 
 namespace rungwise::fuzz {
 namespace {
 
-// The picture of the window at its design size.
-constexpr int kWidth = 690;
-constexpr int kHeight = 389;
+constexpr int kWidth = ladder::kPictureWidth;
+constexpr int kHeight = ladder::kPictureHeight;
 
 struct PictureSize {
   int width;
   int height;
 };
 
-// The window a ladder is shown in: keeps what it was told, in order.
-class RecordingWindow : public ladder::WindowServices {
+// What the window of a ladder is told, in order: the ranges of complete
+// passes and the texts of presses and pointer moves.
+class RecordingWindow {
  public:
-  void Redraw() override {
-    redraw_asked_ = true;
-    log_ += "redraw\n";
+  void Range(const ladder::ScrollRange& range) {
+    log_ += "range " + std::to_string(range.maximum) + " " +
+            std::to_string(range.minimum) + " " +
+            std::to_string(range.large_change) + "\n";
   }
-  void SetRange(int maximum, int minimum, int large_change) override {
-    log_ += "range " + std::to_string(maximum) + " " + std::to_string(minimum) +
-            " " + std::to_string(large_change) + "\n";
+  void Press(const ladder::PressResult& press) {
+    if (!press.hit) return;
+    Text("caption", press.line);
+    Text("panel 0", press.box);
   }
-  void SetCaption(std::string_view utf8) override { Text("caption", utf8); }
-  void SetPanelText(int panel, std::string_view utf8) override {
-    Text("panel " + std::to_string(panel), utf8);
-  }
+  void Pointer(std::string_view utf8) { Text("panel 1", utf8); }
 
-  // Whether a redraw was asked for since the last call.
-  bool TakeRedraw() {
-    const bool asked = redraw_asked_;
-    redraw_asked_ = false;
-    return asked;
-  }
   const std::string& log() const { return log_; }
   const std::string& broken() const { return broken_; }
 
@@ -71,12 +63,11 @@ class RecordingWindow : public ladder::WindowServices {
 
   std::string log_;
   std::string broken_;
-  bool redraw_asked_ = false;
 };
 
 // One ladder in its window.
 struct View {
-  explicit View(bool cached) : ladder(&window) { ladder.set_cached(cached); }
+  explicit View(bool cached) { ladder.set_cached(cached); }
   RecordingWindow window;
   ladder::LadderView ladder;
 };
@@ -280,12 +271,11 @@ class Session {
     typename Picture::Canvas whole_canvas(size_.width, size_.height);
     int cached_stop = -1;
     int whole_stop = -1;
-    if (std::string broken =
-            DrawOne(cached_.ladder, cached_canvas, &cached_stop);
+    if (std::string broken = DrawOne(cached_, cached_canvas, &cached_stop);
         !broken.empty()) {
       return broken;
     }
-    if (std::string broken = DrawOne(whole_.ladder, whole_canvas, &whole_stop);
+    if (std::string broken = DrawOne(whole_, whole_canvas, &whole_stop);
         !broken.empty()) {
       return broken;
     }
@@ -302,10 +292,11 @@ class Session {
     return Agree(where);
   }
 
-  std::string DrawOne(ladder::LadderView& ladder,
-                      typename Picture::Canvas& canvas, int* stop) {
+  std::string DrawOne(View& view, typename Picture::Canvas& canvas, int* stop) {
+    ladder::LadderView& ladder = view.ladder;
     try {
       ladder.DrawListing(canvas, scroll_);
+      view.window.Range(ladder.last_range());
     } catch (const ladder::LayoutError& error) {
       *stop = error.line();
       if (error.line() < 0 ||
@@ -364,13 +355,13 @@ class Session {
     const ladder::Selection before = cached_.ladder.selection();
     std::string what;
     ladder::Selection expected = before;
+    bool redraw = false;
     switch (choices_.Below(6)) {
       case 0:
       case 1:
       case 2: {
         what = "left press at ";
-        cached_.ladder.SelectAt(ladder::MouseButton::kLeft, x, y);
-        whole_.ladder.SelectAt(ladder::MouseButton::kLeft, x, y);
+        redraw = Press(ladder::MouseButton::kLeft, x, y);
         expected = Meeting(table, count, x, y, x, y);
         break;
       }
@@ -379,8 +370,7 @@ class Session {
         const ladder::MouseButton button = choices_.Below(2) == 0
                                                ? ladder::MouseButton::kRight
                                                : ladder::MouseButton::kMiddle;
-        cached_.ladder.SelectAt(button, x, y);
-        whole_.ladder.SelectAt(button, x, y);
+        redraw = Press(button, x, y);
         break;
       }
       case 4: {
@@ -402,8 +392,8 @@ class Session {
       }
       default:
         what = "pointer at ";
-        cached_.ladder.ShowPointerAt(x, y);
-        whole_.ladder.ShowPointerAt(x, y);
+        cached_.window.Pointer(ladder::LadderView::PointerText(x, y));
+        whole_.window.Pointer(ladder::LadderView::PointerText(x, y));
         break;
     }
     what += std::to_string(x) + "," + std::to_string(y);
@@ -411,17 +401,22 @@ class Session {
       return what + ": selected " + SelectionText(cached_.ladder.selection()) +
              " instead of " + SelectionText(expected);
     }
-    const bool cached_redraw = cached_.window.TakeRedraw();
-    const bool whole_redraw = whole_.window.TakeRedraw();
-    if (cached_redraw != whole_redraw) {
-      return what + ": only one ladder asked for a redraw";
-    }
-    if (cached_redraw) {
+    if (redraw) {
       if (std::string broken = Draw(scroll_); !broken.empty()) {
         return what + ", then " + broken;
       }
     }
     return Agree(what);
+  }
+
+  // The same press on both ladders; whether it asks for a redraw. The
+  // windows are told what each press returned.
+  bool Press(ladder::MouseButton button, int x, int y) {
+    const ladder::PressResult cached = cached_.ladder.SelectAt(button, x, y);
+    const ladder::PressResult whole = whole_.ladder.SelectAt(button, x, y);
+    cached_.window.Press(cached);
+    whole_.window.Press(whole);
+    return cached.hit || whole.hit;
   }
 
   // A scroll position: mostly within the range, sometimes past either end.

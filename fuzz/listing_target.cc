@@ -35,28 +35,44 @@ std::vector<std::string_view> ReferenceLines(std::string_view bytes) {
   return lines;
 }
 
-// The tokens of `line` by the rules of ladder/tokenizer.h, byte by byte.
-std::vector<std::string> ReferenceTokens(std::string_view line) {
+// The tokens of `line` by the rules of ladder/tokenizer.h, character by
+// character. The line is cut into characters first: in a GB18030 listing a
+// byte 0x81-0xFE and the byte after it are one; a UTF-8 listing is valid
+// UTF-8, whose later bytes of a character (0x80-0xBF) are never separators
+// or quotes, so byte by byte serves there.
+std::vector<std::string> ReferenceTokens(std::string_view line, bool gb) {
+  std::vector<std::string_view> chars;
+  for (size_t i = 0; i < line.size();) {
+    const unsigned char byte = static_cast<unsigned char>(line[i]);
+    const size_t length =
+        gb && byte >= 0x81 && byte <= 0xFE && i + 1 < line.size() ? 2 : 1;
+    chars.push_back(line.substr(i, length));
+    i += length;
+  }
+  const auto separator = [&](size_t k) {
+    return chars[k].size() == 1 && IsSeparator(chars[k][0]);
+  };
+  const auto quote = [&](size_t k) { return chars[k] == "\""; };
   std::vector<std::string> tokens;
-  size_t i = 0;
-  while (i < line.size()) {
-    if (IsSeparator(line[i])) {
-      ++i;
+  size_t k = 0;
+  while (k < chars.size()) {
+    if (separator(k)) {
+      ++k;
       continue;
     }
     std::string token;
-    if (line[i] != '"') {
-      while (i < line.size() && !IsSeparator(line[i])) token += line[i++];
+    if (!quote(k)) {
+      while (k < chars.size() && !separator(k)) token += chars[k++];
     } else {
-      ++i;
-      while (i < line.size()) {
-        if (line[i] != '"') {
-          token += line[i++];
-        } else if (i + 1 < line.size() && line[i + 1] == '"') {
+      ++k;
+      while (k < chars.size()) {
+        if (!quote(k)) {
+          token += chars[k++];
+        } else if (k + 1 < chars.size() && quote(k + 1)) {
           token += '"';
-          i += 2;
+          k += 2;
         } else {
-          ++i;
+          ++k;
           break;
         }
       }
@@ -64,6 +80,18 @@ std::vector<std::string> ReferenceTokens(std::string_view line) {
     tokens.push_back(std::move(token));
   }
   return tokens;
+}
+
+// Whether every byte above 0x7F pairs with the next, both in A1-FE.
+bool PairsAsGb2312(std::string_view bytes) {
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(bytes[i]);
+    if (c < 0x80) continue;
+    if (c < 0xA1 || c == 0xFF || i + 1 == bytes.size()) return false;
+    const unsigned char d = static_cast<unsigned char>(bytes[++i]);
+    if (d < 0xA1 || d == 0xFF) return false;
+  }
+  return true;
 }
 
 // What ToUtf8 promises for `bytes` of `listing`: UTF-8, the same through
@@ -107,9 +135,16 @@ std::string RunListing(std::string_view input) {
            std::string(ladder::IsValidUtf8(text) ? "valid" : "invalid") +
            " for " + Quote(text);
   }
-  const ladder::Encoding expected =
-      IsStrictUtf8(text) ? ladder::Encoding::kUtf8 : ladder::Encoding::kGb18030;
-  if (listing.encoding() != expected) return "wrong encoding detected";
+  // Text that is not UTF-8 is GB18030; UTF-8 that cannot be GB2312 is UTF-8.
+  // Between the two the detector weighs the characters.
+  if (!IsStrictUtf8(text) && listing.encoding() != ladder::Encoding::kGb18030) {
+    return "invalid UTF-8 read as UTF-8";
+  }
+  if (IsStrictUtf8(text) && !PairsAsGb2312(text) &&
+      listing.encoding() != ladder::Encoding::kUtf8) {
+    return "UTF-8 that is no GB2312 read as GB18030";
+  }
+  const bool gb = listing.encoding() == ladder::Encoding::kGb18030;
 
   const std::vector<std::string_view> lines = ReferenceLines(bytes);
   if (listing.size() != lines.size()) {
@@ -130,9 +165,10 @@ std::string RunListing(std::string_view input) {
       return broken;
     }
 
-    ladder::Tokenize(line, &tokens);
-    const std::vector<std::string> expected_tokens = ReferenceTokens(line);
-    const std::vector<std::string> copied = ladder::Tokenize(line);
+    ladder::Tokenize(line, &tokens, listing.encoding());
+    const std::vector<std::string> expected_tokens = ReferenceTokens(line, gb);
+    const std::vector<std::string> copied =
+        ladder::Tokenize(line, listing.encoding());
     if (tokens.size() != expected_tokens.size() ||
         copied.size() != expected_tokens.size()) {
       return where + " " + Quote(line) + " has " +

@@ -35,6 +35,10 @@ enum class PenMode { kCopy, kXor };
 // leave out texts far outside the picture.
 inline constexpr int kTextReach = 96;
 
+// The picture of the window at its design size.
+inline constexpr int kPictureWidth = 690;
+inline constexpr int kPictureHeight = 389;
+
 struct Pen {
   Color color = kBlack;
   int width = 1;

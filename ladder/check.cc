@@ -45,6 +45,11 @@ class Checker {
   explicit Checker(const Listing& listing) : listing_(listing) {}
 
   std::vector<Diagnostic> Run() {
+    if (listing_.looks_utf16()) {
+      Warn(0,
+           "file looks like UTF-16 (a NUL in every second byte); the "
+           "listing ends at the first NUL, so save it as UTF-8");
+    }
     for (size_t i = 0; i < listing_.size(); ++i) {
       CheckLine(static_cast<int>(i));
     }
@@ -71,7 +76,7 @@ class Checker {
   };
 
   void CheckLine(int i) {
-    Tokenize(listing_.line(i), &tokens_);
+    Tokenize(listing_.line(i), &tokens_, listing_.encoding());
     if (tokens_.empty()) return;
     const std::string_view mnemonic = tokens_[0];
 

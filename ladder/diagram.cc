@@ -28,46 +28,6 @@ class NullCanvas : public Canvas {
 
 }  // namespace
 
-// Records how far up and down the drawing of a stretch reaches, and the
-// diagram's bottom, without drawing anything.
-class Diagram::ExtentCanvas : public Canvas {
- public:
-  ExtentCanvas() : Canvas(0, 0) {}
-
-  void BeginStretch() {
-    top_ = INT_MAX;
-    bottom_ = INT_MIN;
-  }
-  int top() const { return top_; }
-  int bottom() const { return bottom_; }
-  int diagram_bottom() const { return diagram_bottom_; }
-
- protected:
-  void DoLine(int, int y1, int, int y2) override {
-    diagram_bottom_ = std::max({diagram_bottom_, y1, y2});
-    Reach(std::min(y1, y2) - 2, std::max(y1, y2) + 2);
-  }
-  void DoText(int, int y, std::string_view) override {
-    diagram_bottom_ = std::max(diagram_bottom_, y + 15);
-    Reach(y - kTextReach, y + kTextReach);
-  }
-  void DoEllipse(int, int y1, int, int y2) override {
-    diagram_bottom_ = std::max(diagram_bottom_, y2);
-    Reach(y1 - 2, y2 + 2);
-  }
-  void DoRectangle(int, int y1, int, int y2) override { Reach(y1, y2); }
-
- private:
-  void Reach(int top, int bottom) {
-    top_ = std::min(top_, top);
-    bottom_ = std::max(bottom_, bottom);
-  }
-
-  int top_ = INT_MAX;
-  int bottom_ = INT_MIN;
-  int diagram_bottom_ = 0;
-};
-
 // The boxes of one stretch. A rung start before the stretch whose rung ends
 // in it is remembered apart.
 class Diagram::WindowSink : public BoxSink {
@@ -130,8 +90,22 @@ void Diagram::LayOutStretch() {
   const size_t k = checkpoints_.size();
   Checkpoint& checkpoint = checkpoints_.emplace_back();
   checkpoint.begin = next_;
-  checkpoint.start = frontier_->state();
-  checkpoint.floor = FloorOf(checkpoint.start);
+  {
+    LayoutState& state = frontier_->state();
+    checkpoint.floor = FloorOf(state);
+    checkpoint.rows = rows_.Save(state.rows, frontier_->unchanged_rows());
+    checkpoint.groups =
+        groups_.Save(state.groups, frontier_->unchanged_groups());
+    frontier_->MarkUnchanged();
+    // The rest of the state, without copying the rows and groups.
+    std::vector<LayoutState::Row> rows;
+    std::vector<LayoutState::Group> groups;
+    rows.swap(state.rows);
+    groups.swap(state.groups);
+    checkpoint.start = state;
+    rows.swap(state.rows);
+    groups.swap(state.groups);
+  }
   const size_t end = std::min(lines, next_ + kStretchLines);
   frontier_boxes_->Reset(&scratch_, next_);
   extents_->BeginStretch();
@@ -178,6 +152,13 @@ void Diagram::LayOutStretch() {
   bottom_ = extents_->diagram_bottom();
   next_ = end;
   if (error_ || next_ >= lines) complete_ = true;
+}
+
+void Diagram::Restore(size_t k, LayoutState* state) const {
+  const Checkpoint& checkpoint = checkpoints_[k];
+  *state = checkpoint.start;
+  rows_.Restore(checkpoint.rows, &state->rows);
+  groups_.Restore(checkpoint.groups, &state->groups);
 }
 
 void Diagram::FinishRungStart(int entry, int bottom) {
@@ -239,7 +220,7 @@ const std::vector<ElementBox>& Diagram::StretchBoxes(size_t k) {
   WindowSink sink;
   sink.Reset(&scratch_, checkpoint.begin);
   LayoutPass pass(listing_, &sink);
-  pass.state() = checkpoint.start;
+  Restore(k, &pass.state());
   NullCanvas canvas;
   try {
     pass.Run(canvas, checkpoint.begin, StretchEnd(k));
@@ -286,7 +267,7 @@ void Diagram::Draw(Canvas& canvas, int top, int bottom) {
   for (size_t k = first; k <= last && k < checkpoints_.size(); ++k) {
     const Checkpoint& checkpoint = checkpoints_[k];
     if (checkpoint.bottom < top || checkpoint.top > bottom) continue;
-    pass.state() = checkpoint.start;
+    Restore(k, &pass.state());
     sink.Reset(&scratch_, checkpoint.begin);
     bool stopped = false;
     try {
@@ -338,7 +319,7 @@ int Diagram::LastHitIn(size_t k, int x1, int y1, int x2, int y2) {
   return -1;
 }
 
-HitRange Diagram::Find(int x1, int y1, int x2, int y2) {
+Selection Diagram::Find(int x1, int y1, int x2, int y2) {
   const bool around_origin = x1 <= 0 && x2 >= 0 && y1 <= 0 && y2 >= 0;
   size_t first = 0;
   size_t last = 0;
@@ -369,7 +350,7 @@ HitRange Diagram::Find(int x1, int y1, int x2, int y2) {
     return (y2 >= checkpoint.box_top && y1 <= checkpoint.box_bottom) ||
            (around_origin && checkpoint.has_zero_box);
   };
-  HitRange hit;
+  Selection hit;
   size_t k = first;
   for (; k <= last; ++k) {
     if (!may_meet(checkpoints_[k])) continue;

@@ -17,15 +17,13 @@
 
 #include "ladder/canvas.h"
 #include "ladder/error.h"
+#include "ladder/extent_canvas.h"
 #include "ladder/layout.h"
 #include "ladder/listing.h"
+#include "ladder/selection.h"
+#include "ladder/stack_archive.h"
 
 namespace ladder {
-
-struct HitRange {
-  int first = -1;
-  int last = -1;
-};
 
 class Diagram {
  public:
@@ -57,7 +55,7 @@ class Diagram {
   // The lowest and highest entry whose box meets the rectangle (bounds
   // inclusive, x1 <= x2, y1 <= y2) as the whole pass leaves the boxes, or
   // -1, -1. Lays out as far as the answer needs.
-  HitRange Find(int x1, int y1, int x2, int y2);
+  Selection Find(int x1, int y1, int x2, int y2);
 
   // So far; final once complete().
   int count() const { return count_; }
@@ -70,11 +68,14 @@ class Diagram {
   static constexpr size_t kStretchLines = 128;
 
  private:
-  // The start of a stretch of kStretchLines lines: the pass's state there,
-  // the rows the stretch's drawing reaches and those its boxes span.
+  // The start of a stretch of kStretchLines lines: the pass's state there
+  // (its open rows and groups kept in the archives), the rows the stretch's
+  // drawing reaches and those its boxes span.
   struct Checkpoint {
     size_t begin = 0;
     LayoutState start;
+    StackArchive<LayoutState::Row>::Saved rows;
+    StackArchive<LayoutState::Group>::Saved groups;
     int floor = 0;  // start.Floor() - kReachAboveFloor
     int top = 0;    // rows its drawing reaches, conservatively
     int bottom = 0;
@@ -94,9 +95,10 @@ class Diagram {
     std::vector<ElementBox> boxes;
   };
   class WindowSink;
-  class ExtentCanvas;
 
   void LayOutStretch();
+  // Puts the pass's state at the start of stretch k.
+  void Restore(size_t k, LayoutState* state) const;
   // A later line set the bottom of entry `entry` of an earlier stretch.
   void FinishRungStart(int entry, int bottom);
   // The boxes of stretch k, laid out again unless kept.
@@ -119,6 +121,8 @@ class Diagram {
 
   const Listing& listing_;
   std::vector<Checkpoint> checkpoints_;
+  StackArchive<LayoutState::Row> rows_;
+  StackArchive<LayoutState::Group> groups_;
   // Running maxima of the checkpoints' bottoms, for binary search.
   std::vector<int> drawn_bottoms_;
   std::vector<int> box_bottoms_;

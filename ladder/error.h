@@ -30,6 +30,11 @@ class LayoutError : public Error {
 // "List index out of bounds (1)" stays as it is.
 std::string ErrorBoxText(std::string_view message);
 
+// The system's text for an errno value, without trailing blanks, control
+// characters and periods, so that a message built on it reads as one
+// sentence.
+std::string SystemErrorText(int error);
+
 }  // namespace ladder
 
 #endif  // LADDER_ERROR_H_

@@ -21,7 +21,15 @@ void DrawCircle(Canvas& canvas, int cx, int cy, int d) {
 }
 
 TextSize MeasureText(std::string_view utf8) {
-  return {7 * Gb18030Length(utf8), 15};
+  // A replacement mark stands for the one byte that decoded to nothing; in
+  // GB18030 it would take four.
+  constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+  int replacements = 0;
+  for (size_t at = utf8.find(kReplacement); at != std::string_view::npos;
+       at = utf8.find(kReplacement, at + kReplacement.size())) {
+    ++replacements;
+  }
+  return {7 * (Gb18030Length(utf8) - 3 * replacements), 15};
 }
 
 void DrawElement(Canvas& canvas, int& cursor, int y, ElementKind kind,

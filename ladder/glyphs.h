@@ -22,8 +22,9 @@ struct TextSize {
   int height = 0;
 };
 // A fixed estimate, not a font measurement: 7 pixels for each byte the text
-// takes in GB18030, 15 high. A listing saved as UTF-8 therefore lays out as
-// the same listing saved as GB18030.
+// takes in GB18030, 15 high; a replacement mark (U+FFFD), shown for a byte
+// that decoded to nothing, counts as that one byte. A listing saved as UTF-8
+// therefore lays out as the same listing saved as GB18030.
 TextSize MeasureText(std::string_view utf8);
 
 enum class ElementKind {

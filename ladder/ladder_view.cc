@@ -1,9 +1,11 @@
 #include "ladder/ladder_view.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "ladder/diagram.h"
 #include "ladder/error.h"
+#include "ladder/extent_canvas.h"
 #include "ladder/glyphs.h"
 #include "ladder/tokenizer.h"
 
@@ -25,11 +27,27 @@ int CeilDiv(int64_t a, int64_t b) {
   return ClampCoordinate(q);
 }
 
+// Scrolled to the maximum, the picture shows the diagram's bottom with a
+// step to spare below it.
+ScrollRange RangeOfDiagram(int bottom, int height) {
+  ScrollRange range;
+  range.maximum =
+      std::max(0, CeilDiv(int64_t{bottom} + kScrollStep - height, kScrollStep));
+  range.minimum = 0;
+  range.large_change = std::max(1, height / kScrollStep);
+  return range;
+}
+
+// Lays out the whole pass's boxes nowhere: its first run writes them.
+class DiscardSink : public BoxSink {
+ public:
+  void Set(int, const ElementBox&) override {}
+  void SetBottom(int, int) override {}
+};
+
 }  // namespace
 
-LadderView::LadderView(WindowServices* services, bool caption_follows_selection)
-    : services_(services),
-      caption_follows_selection_(caption_follows_selection) {}
+LadderView::LadderView() = default;
 
 LadderView::~LadderView() = default;
 
@@ -56,81 +74,107 @@ size_t BoxTable::size() const {
 
 ElementBox BoxTable::operator[](size_t i) const { return view_->BoxAt(i); }
 
+bool operator==(const BoxTable& a, const BoxTable& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
 ElementBox LadderView::BoxAt(size_t i) const {
   if (!cached_) return i < table_.size() ? table_[i] : ElementBox{};
   if (!diagram_ || i > static_cast<size_t>(INT32_MAX)) return {};
   return diagram_->Box(static_cast<int>(i));
 }
 
-bool LadderView::LayOutMore(size_t lines) {
-  return EnsureDiagram().LayOutMore(lines);
-}
-
 int LadderView::count() const {
   return cached_ && diagram_ ? diagram_->count() : count_;
 }
 
-bool LadderView::laid_out() const { return diagram_ && diagram_->complete(); }
-
-ScrollRange LadderView::RangeFor(int height) const {
-  ScrollRange range;
-  const int bottom = diagram_ ? diagram_->bottom() : 0;
-  range.maximum =
-      std::max(0, CeilDiv(int64_t{bottom} + kScrollStep - height, kScrollStep));
-  range.minimum = 0;
-  range.large_change = std::max(1, height / kScrollStep);
-  return range;
+bool LadderView::LayOutMore(size_t lines) {
+  return EnsureDiagram().LayOutMore(lines);
 }
 
+bool LadderView::laid_out() const { return diagram_ && diagram_->complete(); }
+
 void LadderView::DrawListing(Canvas& canvas, int scroll) {
-  Diagram& diagram = EnsureDiagram();
   const Listing& listing = listing_ ? *listing_ : EmptyListing();
   const int shift = ClampCoordinate(int64_t{scroll} * kScrollStep);
   canvas.SetOrigin(0, shift);
-  const int last_row = ClampCoordinate(int64_t{shift} + canvas.height());
-  const auto rail_end = [&diagram] {
-    return std::max(kRailLength, diagram.bottom() + kScrollStep);
-  };
-  if (on_demand_ && cached_) {
-    // What the picture shows, and the rails' part of it, is final once no
-    // later line reaches up into it.
-    diagram.LayOutTo(last_row);
-    while (!diagram.complete() && rail_end() <= last_row) {
-      diagram.LayOutMore(1);
-    }
-  } else {
-    diagram.LayOutAll();
-  }
 
-  // Rails, long enough to reach the bottom of any diagram.
-  canvas.SetPenWidth(2);
-  canvas.SetPenColor(kRed);
-  DrawLine(canvas, kLeftRail, 0, kLeftRail, rail_end());
-  DrawLine(canvas, kRightRail, 0, kRightRail, rail_end());
-  LayoutPass::PrepareCanvas(canvas);
-  count_ = 0;
-
+  // What the drawing needs before it starts: from the laid-out diagram, or,
+  // for the whole pass, from a pass of its own over a canvas that only
+  // measures. Nothing of the diagram serves the whole pass, so the two can
+  // be checked against each other.
+  int bottom = 0;
+  int count = 0;
+  std::optional<LayoutError> error;
   if (cached_) {
-    diagram.Draw(canvas, shift, last_row);
+    Diagram& diagram = EnsureDiagram();
+    if (on_demand_) {
+      // What the picture shows, the rails' part of it included, is final
+      // once no later line reaches up into it.
+      const int last_row = ClampCoordinate(int64_t{shift} + canvas.height());
+      diagram.LayOutTo(last_row);
+      while (!diagram.complete() &&
+             std::max(kRailLength, diagram.bottom() + kScrollStep) <=
+                 last_row) {
+        diagram.LayOutMore(1);
+      }
+    } else {
+      diagram.LayOutAll();
+    }
+    bottom = diagram.bottom();
+    count = diagram.count();
+    error = diagram.error();
   } else {
     // Every pass starts from an empty table, so every pass gives the same.
     table_.assign(std::max(kMinimumEntries, listing.size()), ElementBox{});
     TableSink sink(&table_);
     LayoutPass pass(listing, &sink);
+    ExtentCanvas extents;
+    LayoutPass::PrepareCanvas(extents);
+    try {
+      pass.Run(extents, 0, listing.size());
+    } catch (const LayoutError& stopped) {
+      error = stopped;
+    }
+    bottom = extents.diagram_bottom();
+    count = pass.state().count;
+  }
+
+  // Rails, long enough to reach the bottom of any diagram.
+  const int rail_end = std::max(kRailLength, bottom + kScrollStep);
+  canvas.SetPenWidth(2);
+  canvas.SetPenColor(kRed);
+  DrawLine(canvas, kLeftRail, 0, kLeftRail, rail_end);
+  DrawLine(canvas, kRightRail, 0, kRightRail, rail_end);
+  LayoutPass::PrepareCanvas(canvas);
+  count_ = 0;
+
+  if (cached_) {
+    diagram_->Draw(canvas, shift, shift + canvas.height());
+  } else {
+    DiscardSink boxes;
+    LayoutPass pass(listing, &boxes);
     try {
       pass.Run(canvas, 0, listing.size());
     } catch (const LayoutError&) {
     }
   }
-  count_ = diagram.count();
-  if (diagram.error()) throw *diagram.error();
+  count_ = count;
+  if (error) throw *error;
 
-  last_range_ = RangeFor(canvas.height());
-  if (services_) {
-    services_->SetRange(last_range_.maximum, last_range_.minimum,
-                        last_range_.large_change);
-  }
+  last_range_ = RangeOfDiagram(bottom, canvas.height());
   if (selection_.first >= 0) DrawSelectionMark(canvas);
+}
+
+std::optional<ScrollRange> LadderView::RangeFor(int height) {
+  Diagram& diagram = EnsureDiagram();
+  if (!on_demand_) diagram.LayOutAll();
+  if (diagram.error()) return std::nullopt;
+  return RangeOfDiagram(diagram.bottom(), height);
 }
 
 int LadderView::RungOf(int entry) {
@@ -139,7 +183,7 @@ int LadderView::RungOf(int entry) {
   rung_ = -1;
   Tokens tokens;
   for (int j = entry; j >= 0; --j) {
-    Tokenize(listing_->line(j), &tokens);
+    Tokenize(listing_->line(j), &tokens, listing_->encoding());
     if (!tokens.empty() && tokens[0] == "SOR") return rung_ = j;
   }
   return -1;
@@ -150,16 +194,17 @@ void LadderView::DrawSelectionMark(Canvas& canvas) {
       static_cast<size_t>(selection_.last) >= listing_->size()) {
     return;
   }
+  // The union starts from the first entry's own box, so that entries far
+  // down or across the diagram are marked where they are.
   if (!(union_of_ == selection_)) {
-    int ul = 10000, ur = 0, ut = 10000, ub = 0;
-    for (int e = selection_.first; e <= selection_.last; ++e) {
+    union_ = BoxAt(selection_.first);
+    for (int e = selection_.first + 1; e <= selection_.last; ++e) {
       const ElementBox box = BoxAt(e);
-      ul = std::min(ul, box.left);
-      ur = std::max(ur, box.right);
-      ut = std::min(ut, box.top);
-      ub = std::max(ub, box.bottom);
+      union_.left = std::min(union_.left, box.left);
+      union_.right = std::max(union_.right, box.right);
+      union_.top = std::min(union_.top, box.top);
+      union_.bottom = std::max(union_.bottom, box.bottom);
     }
-    union_ = {ul, ur, ut, ub};
     union_of_ = selection_;
   }
   const int ul = union_.left, ur = union_.right, ut = union_.top,
@@ -172,7 +217,7 @@ void LadderView::DrawSelectionMark(Canvas& canvas) {
     canvas.Rectangle(x1, y1, x2, y2);
   };
   Tokens tokens;
-  Tokenize(listing_->line(selection_.first), &tokens);
+  Tokenize(listing_->line(selection_.first), &tokens, listing_->encoding());
   const std::string_view mnemonic = tokens.mnemonic();
   if (mnemonic == "SOR") {
     mark(kPink, ul, ut - 28, ur - 1, ub - 20);
@@ -193,9 +238,8 @@ int LadderView::HitTest(int x1, int y1, int x2, int y2) {
   int first = INT32_MAX;
   int last = -1;
   if (cached_ && diagram_) {
-    const HitRange hit = diagram_->Find(x1, y1, x2, y2);
-    selection_ = {hit.first, hit.last};
-    return hit.first;
+    selection_ = diagram_->Find(x1, y1, x2, y2);
+    return selection_.first;
   }
   for (int e = 0; e < count_; ++e) {
     const ElementBox& box = table_[e];
@@ -210,19 +254,16 @@ int LadderView::HitTest(int x1, int y1, int x2, int y2) {
   return first;
 }
 
-void LadderView::SelectAt(MouseButton button, int x, int y) {
-  if (button != MouseButton::kLeft) return;
+PressResult LadderView::SelectAt(MouseButton button, int x, int y) {
+  PressResult result;
+  if (button != MouseButton::kLeft) return result;
   const int first = HitTest(x, y, x, y);
-  if (first < 0) return;
-  if (services_) services_->Redraw();
-  if (services_ && caption_follows_selection_ && listing_) {
-    services_->SetCaption(listing_->ToUtf8(listing_->line(first)));
-  }
-  if (services_) services_->SetPanelText(0, BoxText(BoxAt(first)));
-}
-
-void LadderView::ShowPointerAt(int x, int y) {
-  if (services_) services_->SetPanelText(1, PointerText(x, y));
+  result.selection = selection_;
+  if (first < 0) return result;
+  result.hit = true;
+  if (listing_) result.line = listing_->ToUtf8(listing_->line(first));
+  result.box = BoxText(BoxAt(first));
+  return result;
 }
 
 size_t LadderView::MemoryUsed() const {

@@ -1,28 +1,23 @@
 // The ladder shown in a window: the listing, the element box table of the
-// last pass, the selection, and the operations the window's events run.
+// last pass, the selection, and the drawing and hit test the window's
+// events run. What a press changes is returned to the window model
+// (ladder/window_model.h), which shows it.
 #ifndef LADDER_LADDER_VIEW_H_
 #define LADDER_LADDER_VIEW_H_
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "ladder/canvas.h"
 #include "ladder/layout.h"
 #include "ladder/listing.h"
-#include "ladder/window_services.h"
+#include "ladder/selection.h"
 
 namespace ladder {
 
 enum class MouseButton { kLeft, kRight, kMiddle };
-
-// Indices into the element box table; every entry from first to last is
-// selected. -1 when nothing is.
-struct Selection {
-  int first = -1;
-  int last = -1;
-  friend bool operator==(const Selection&, const Selection&) = default;
-};
 
 // Scroll range handed to the window after a complete pass.
 struct ScrollRange {
@@ -35,6 +30,17 @@ struct ScrollRange {
 // One scroll step moves the picture by this many pixels.
 inline constexpr int kScrollStep = 20;
 
+// What a press changed.
+struct PressResult {
+  // A left press met an entry: the selection changed, and the picture must
+  // be drawn again to mark it.
+  bool hit = false;
+  Selection selection;
+  std::string line;  // the first selected line, UTF-8
+  std::string box;   // its box, as status panel 0 shows it
+  friend bool operator==(const PressResult&, const PressResult&) = default;
+};
+
 class Diagram;
 class LadderView;
 
@@ -44,6 +50,8 @@ class BoxTable {
  public:
   size_t size() const;
   ElementBox operator[](size_t i) const;
+  // Same size, same boxes.
+  friend bool operator==(const BoxTable& a, const BoxTable& b);
 
  private:
   friend class LadderView;
@@ -53,10 +61,7 @@ class BoxTable {
 
 class LadderView {
  public:
-  // `services` may be null; `caption_follows_selection` is off in the basic
-  // build, whose caption never changes.
-  explicit LadderView(WindowServices* services,
-                      bool caption_follows_selection = true);
+  LadderView();
   ~LadderView();
   LadderView(const LadderView&) = delete;
   LadderView& operator=(const LadderView&) = delete;
@@ -72,11 +77,16 @@ class LadderView {
   void DrawListing(Canvas& canvas, int scroll = 0);
   void DrawSelectionMark(Canvas& canvas);
 
+  // The range the scroll bar needs to reach the end of the diagram in a
+  // picture `height` pixels high; nothing when the pass stops at a line.
+  // Lays the listing out when it is not yet; laid out on demand, the range
+  // over what is laid out so far.
+  std::optional<ScrollRange> RangeFor(int height);
+
   // Selects every entry that meets the rectangle; returns first or -1.
   int HitTest(int x1, int y1, int x2, int y2);
-  // A press at a diagram point: select, redraw, and show what was hit.
-  void SelectAt(MouseButton button, int x, int y);
-  void ShowPointerAt(int x, int y);
+  // A press at a diagram point: a left press selects what it meets.
+  PressResult SelectAt(MouseButton button, int x, int y);
 
   BoxTable table() const { return BoxTable(this); }
   // Lines laid out so far; all of them, or those before the line that
@@ -92,15 +102,13 @@ class LadderView {
   void set_cached(bool cached) { cached_ = cached; }
 
   // On, a redraw lays out only as far as its picture needs, and the range
-  // it hands over covers what is laid out so far; LayOutMore lays out the
-  // rest. Off (the default), the first redraw lays out the whole listing.
-  // Pictures, boxes and hits are the same either way.
+  // covers what is laid out so far; LayOutMore lays out the rest. Off (the
+  // default), the first redraw lays out the whole listing. Pictures, boxes
+  // and hits are the same either way.
   void set_layout_on_demand(bool on) { on_demand_ = on; }
   // Lays out at least `lines` more lines; true once all are laid out.
   bool LayOutMore(size_t lines);
   bool laid_out() const;
-  // The range for a picture `height` high over what is laid out so far.
-  ScrollRange RangeFor(int height) const;
 
   // Heap bytes held for the listing: the listing, the table and the layout.
   size_t MemoryUsed() const;
@@ -114,8 +122,6 @@ class LadderView {
   int RungOf(int entry);
   ElementBox BoxAt(size_t i) const;
 
-  WindowServices* services_;
-  bool caption_follows_selection_;
   bool cached_ = true;
   bool on_demand_ = false;
   const Listing* listing_ = nullptr;

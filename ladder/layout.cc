@@ -52,12 +52,16 @@ void LayoutPass::PrepareCanvas(Canvas& canvas) {
 
 void LayoutPass::Run(Canvas& canvas, size_t begin, size_t end) {
   for (size_t i = begin; i < end; ++i) {
-    Tokenize(listing_.line(i), &tokens_);
+    Tokenize(listing_.line(i), &tokens_, listing_.encoding());
     if (!tokens_.empty()) {
       state_.last_entry = static_cast<int>(i);
       LayOutLine(canvas, static_cast<int>(i));
       state_.rung_height =
           std::max(state_.rung_height, ClampCoordinate(state_.open_height));
+      unchanged_rows_ = std::min(unchanged_rows_, state_.rows.size() - 1);
+      unchanged_groups_ = std::min(
+          unchanged_groups_,
+          state_.groups.empty() ? size_t{0} : state_.groups.size() - 1);
     }
     ++state_.count;
   }

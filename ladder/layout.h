@@ -114,6 +114,17 @@ class LayoutPass {
   // The font and pen every line starts with once the rails are drawn.
   static void PrepareCanvas(Canvas& canvas);
 
+  // How many of the state's rows and groups, from the bottom, no line has
+  // changed since the last MarkUnchanged: a line changes only the top row
+  // and group, after taking off those above them, so a state saved now
+  // shares these with the one saved then.
+  size_t unchanged_rows() const { return unchanged_rows_; }
+  size_t unchanged_groups() const { return unchanged_groups_; }
+  void MarkUnchanged() {
+    unchanged_rows_ = state_.rows.size();
+    unchanged_groups_ = state_.groups.size();
+  }
+
  private:
   void LayOutLine(Canvas& canvas, int i);
   void Contact(Canvas& canvas, int i, ElementKind kind, int top_offset);
@@ -138,6 +149,8 @@ class LayoutPass {
   const Listing& listing_;
   BoxSink& boxes_;
   LayoutState state_;
+  size_t unchanged_rows_ = 0;
+  size_t unchanged_groups_ = 0;
   Tokens tokens_;
   std::vector<OperandPair> pairs_;
   std::string scratch_;

@@ -8,50 +8,43 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <limits>
 
 #include "ladder/error.h"
 
 namespace ladder {
 namespace {
 
-// The system's text for an error, without trailing blanks, control
-// characters and periods, so that the message reads as one sentence.
-std::string SystemErrorText(int error) {
-  std::string text = std::strerror(error);
-  while (!text.empty()) {
-    const unsigned char last = static_cast<unsigned char>(text.back());
-    if (last > ' ' && last != '.' && last != 0x7F) break;
-    text.pop_back();
-  }
-  return text;
-}
-
-[[noreturn]] void ThrowCannotOpen(const std::string& path, int error) {
+[[noreturn]] void ThrowCannotOpen(const std::string& path,
+                                  const std::string& reason) {
   std::error_code ignored;
   std::filesystem::path full = std::filesystem::absolute(path, ignored);
   if (full.empty()) full = path;
-  throw Error("Cannot open file \"" + full.string() + "\". " +
-              SystemErrorText(error));
+  throw Error("Cannot open file \"" + full.string() + "\". " + reason);
+}
+
+[[noreturn]] void ThrowCannotOpen(const std::string& path, int error) {
+  ThrowCannotOpen(path, SystemErrorText(error));
 }
 
 }  // namespace
 
-Listing Listing::FromBytes(std::string_view bytes) {
+Listing Listing::FromBytes(std::string_view bytes, bool looks_utf16) {
   if (const size_t nul = bytes.find('\0'); nul != std::string_view::npos) {
+    looks_utf16 = looks_utf16 || LooksLikeUtf16(bytes);
     bytes = bytes.substr(0, nul);
   }
-  return FromOwnedBytes(std::string(bytes));
+  if (bytes.size() > kMaxListingBytes) throw Error("Listing too large");
+  return FromOwnedBytes(std::string(bytes), looks_utf16);
 }
 
-Listing Listing::FromOwnedBytes(std::string&& bytes) {
+Listing Listing::FromOwnedBytes(std::string&& bytes, bool looks_utf16) {
+  Listing listing;
+  listing.looks_utf16_ = looks_utf16;
   if (const size_t nul = bytes.find('\0'); nul != std::string::npos) {
+    listing.looks_utf16_ = listing.looks_utf16_ || LooksLikeUtf16(bytes);
     bytes.resize(nul);
   }
-  if (bytes.size() >= std::numeric_limits<uint32_t>::max()) {
-    throw Error("Listing too large");
-  }
-  Listing listing;
+  if (bytes.size() > kMaxListingBytes) throw Error("Listing too large");
   listing.encoding_ = DetectEncoding(bytes);
   listing.text_ = std::move(bytes);
   const char* const data = listing.text_.data();
@@ -93,8 +86,11 @@ std::string Listing::ToUtf8(std::string_view bytes) const {
   return std::string(ToUtf8(bytes, &scratch));
 }
 
-std::string ReadListingFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+std::string ReadListingFile(const std::string& path, bool* looks_utf16) {
+  if (looks_utf16 != nullptr) *looks_utf16 = false;
+  // Without O_NONBLOCK, opening a named pipe would wait for a writer.
+  const int fd =
+      ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) ThrowCannotOpen(path, errno);
   struct FdCloser {
     int fd;
@@ -103,12 +99,20 @@ std::string ReadListingFile(const std::string& path) {
 
   struct stat info;
   if (::fstat(fd, &info) != 0) ThrowCannotOpen(path, errno);
+  // Only files and character devices (/dev/null, /dev/zero) are read: a
+  // pipe or socket may never end, a disk is no listing.
   if (S_ISDIR(info.st_mode)) ThrowCannotOpen(path, EISDIR);
+  if (S_ISFIFO(info.st_mode)) ThrowCannotOpen(path, "Is a named pipe");
+  if (S_ISSOCK(info.st_mode)) ThrowCannotOpen(path, "Is a socket");
+  if (S_ISBLK(info.st_mode)) ThrowCannotOpen(path, "Is a block device");
 
   std::string bytes;
-  if (S_ISREG(info.st_mode) && info.st_size > 0) {
-    // One read straight into the text; a file that grows meanwhile is read
-    // on below.
+  if (S_ISREG(info.st_mode)) {
+    if (static_cast<uintmax_t>(info.st_size) > kMaxListingBytes) {
+      throw Error("Listing too large");
+    }
+    // One read straight into the text; a file that grows meanwhile, or a
+    // short read, goes on below.
     bytes.resize(static_cast<size_t>(info.st_size));
     size_t got = 0;
     while (got < bytes.size()) {
@@ -121,23 +125,46 @@ std::string ReadListingFile(const std::string& path) {
       got += static_cast<size_t>(n);
     }
     bytes.resize(got);
+    if (const size_t nul = bytes.find('\0'); nul != std::string::npos) {
+      // As the reads below would see it: the bytes of the first read.
+      if (looks_utf16 != nullptr && nul < (size_t{1} << 16)) {
+        *looks_utf16 =
+            LooksLikeUtf16(std::string_view(bytes).substr(0, 1 << 16));
+      }
+      bytes.resize(nul);
+      return bytes;
+    }
     if (got < static_cast<size_t>(info.st_size)) return bytes;
   }
+  // The text ends at the first NUL, so reading stops there: a source that
+  // never ends (/dev/zero) is read at once.
   char buffer[1 << 16];
-  for (;;) {
+  for (bool first = true;; first = false) {
     const ssize_t n = ::read(fd, buffer, sizeof(buffer));
     if (n < 0) {
       if (errno == EINTR) continue;
       ThrowCannotOpen(path, errno);
     }
     if (n == 0) break;
-    bytes.append(buffer, static_cast<size_t>(n));
+    const std::string_view chunk(buffer, static_cast<size_t>(n));
+    const size_t nul = chunk.find('\0');
+    if (nul != std::string_view::npos) {
+      if (first && looks_utf16 != nullptr) *looks_utf16 = LooksLikeUtf16(chunk);
+      bytes.append(chunk.substr(0, nul));
+      break;
+    }
+    if (bytes.size() + chunk.size() > kMaxListingBytes) {
+      throw Error("Listing too large");
+    }
+    bytes.append(chunk);
   }
   return bytes;
 }
 
 Listing LoadListing(const std::string& path) {
-  return Listing::FromOwnedBytes(ReadListingFile(path));
+  bool looks_utf16 = false;
+  std::string bytes = ReadListingFile(path, &looks_utf16);
+  return Listing::FromOwnedBytes(std::move(bytes), looks_utf16);
 }
 
 }  // namespace ladder

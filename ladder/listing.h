@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,16 +13,22 @@
 
 namespace ladder {
 
+// The most bytes a listing holds: line starts are 32-bit.
+inline constexpr size_t kMaxListingBytes =
+    std::numeric_limits<uint32_t>::max() - 1;
+
 class Listing {
  public:
   Listing() = default;
 
   // Splits `bytes` into lines: a line ends at CR, LF or CR LF (LF CR is two
   // line ends); the first NUL ends the text; a last line without a line end
-  // still counts; no byte-order mark is recognised.
-  static Listing FromBytes(std::string_view bytes);
+  // still counts; no byte-order mark is recognised. `looks_utf16` tells that
+  // the file's bytes were cut at a NUL where they look like UTF-16 text
+  // (ReadListingFile's finding).
+  static Listing FromBytes(std::string_view bytes, bool looks_utf16 = false);
   // The same, keeping `bytes` as they are rather than copying them.
-  static Listing FromOwnedBytes(std::string&& bytes);
+  static Listing FromOwnedBytes(std::string&& bytes, bool looks_utf16 = false);
 
   size_t size() const { return starts_.empty() ? 0 : starts_.size() - 1; }
   bool empty() const { return size() == 0; }
@@ -36,6 +43,9 @@ class Listing {
     return std::string_view(text + starts_[i], end - starts_[i]);
   }
   Encoding encoding() const { return encoding_; }
+  // The bytes cut off at the first NUL began as UTF-16 text does: the
+  // listing then holds at most the first character.
+  bool looks_utf16() const { return looks_utf16_; }
 
   // `bytes` (a line or a token of this listing) as UTF-8 for display.
   // Returns `bytes` itself when no decoding is needed, else `*scratch`.
@@ -48,19 +58,30 @@ class Listing {
   }
 
  private:
-  std::string text_;              // the file's bytes up to the first NUL
+  std::string text_;              // the bytes up to the first NUL
   std::vector<uint32_t> starts_;  // line i and its line end are
                                   // text_[starts_[i], starts_[i+1])
   Encoding encoding_ = Encoding::kUtf8;
+  bool looks_utf16_ = false;
 };
 
-// Reads the file's bytes whole, for the listing or for a reader of another
-// format. On failure throws ladder::Error with the message
-// Cannot open file "<full path>". <system text for the error>
-std::string ReadListingFile(const std::string& path);
+// The listing the window opens from the current directory, and the one the
+// command-line tool reads when none is named.
+inline constexpr char kListingFileName[] = "temp.txt";
 
-// Reads the file whole. On failure throws ladder::Error with the message
+// Reads the file's bytes up to its first NUL, for the listing or for a reader
+// of another format. Files and character devices are read; a named pipe,
+// socket or block device is refused at once, and a file larger than
+// kMaxListingBytes before it is read ("Listing too large"). Otherwise a
+// failure throws ladder::Error with the message
 // Cannot open file "<full path>". <system text for the error>
+// `looks_utf16`, when given, tells whether the bytes around the first NUL
+// look like UTF-16 text.
+std::string ReadListingFile(const std::string& path,
+                            bool* looks_utf16 = nullptr);
+
+// Reads the file as ReadListingFile does. On failure throws ladder::Error with
+// the message Cannot open file "<full path>". <system text for the error>
 Listing LoadListing(const std::string& path);
 
 }  // namespace ladder

@@ -28,7 +28,8 @@ struct CanvasOp {
 
 class RecordingCanvas : public Canvas {
  public:
-  explicit RecordingCanvas(int width = 690, int height = 389)
+  explicit RecordingCanvas(int width = kPictureWidth,
+                           int height = kPictureHeight)
       : Canvas(width, height) {}
 
   const std::vector<CanvasOp>& ops() const { return ops_; }

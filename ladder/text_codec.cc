@@ -55,8 +55,61 @@ Converter& ToGb18030() {
   return converter;
 }
 
-// Length of the UTF-8 sequence starting at `s[0]`, or 0 when it is invalid.
+bool IsAsciiLetter(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+bool IsGb2312Byte(unsigned char c) { return c >= 0xA1 && c <= 0xFE; }
+
+// Whether every byte above 0x7F pairs with the next into a GB2312 character.
+bool PairsAsGb2312(std::string_view bytes) {
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(bytes[i]);
+    if (c < 0x80) continue;
+    if (!IsGb2312Byte(c) || i + 1 >= bytes.size() ||
+        !IsGb2312Byte(static_cast<unsigned char>(bytes[i + 1]))) {
+      return false;
+    }
+    ++i;
+  }
+  return true;
+}
+
+// For valid UTF-8: whether more than half of its characters above ASCII
+// look like UTF-8 text rather than GB2312 read as UTF-8. ASCII alone reads
+// as UTF-8, which needs no decoding.
+bool ReadsAsUtf8(std::string_view bytes) {
+  const auto byte = [&](size_t i) {
+    return i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : 0;
+  };
+  size_t characters = 0;
+  size_t like_utf8 = 0;
+  for (size_t i = 0; i < bytes.size();) {
+    if (byte(i) < 0x80) {
+      ++i;
+      continue;
+    }
+    const size_t length = Utf8SequenceLength(bytes.substr(i));
+    ++characters;
+    if (length >= 3) {
+      ++like_utf8;
+    } else {
+      const unsigned code = ((byte(i) & 0x1Fu) << 6) | (byte(i + 1) & 0x3Fu);
+      const bool latin = code >= 0xC0 && code <= 0x17F && code != 0xD7 &&
+                         code != 0xF7;  // not × or ÷
+      const bool beside_letter = (i > 0 && IsAsciiLetter(byte(i - 1))) ||
+                                 IsAsciiLetter(byte(i + length));
+      if (latin && beside_letter) ++like_utf8;
+    }
+    i += length;
+  }
+  return characters == 0 || 2 * like_utf8 > characters;
+}
+
+}  // namespace
+
 size_t Utf8SequenceLength(std::string_view s) {
+  if (s.empty()) return 0;
   const auto byte = [&](size_t i) { return static_cast<unsigned char>(s[i]); };
   const unsigned char lead = byte(0);
   if (lead < 0x80) return 1;
@@ -84,8 +137,6 @@ size_t Utf8SequenceLength(std::string_view s) {
   return length;
 }
 
-}  // namespace
-
 bool IsValidUtf8(std::string_view bytes) {
   size_t i = 0;
   while (i < bytes.size()) {
@@ -101,8 +152,41 @@ bool IsValidUtf8(std::string_view bytes) {
   return true;
 }
 
+Utf8Char DecodeUtf8(std::string_view bytes) {
+  if (bytes.empty()) return {};
+  const size_t length = Utf8SequenceLength(bytes);
+  if (length == 0) return {};
+  // The lead byte keeps 7 bits alone, 5, 4 or 3 before continuations.
+  const auto lead = static_cast<unsigned char>(bytes[0]);
+  char32_t code = length == 1 ? lead : lead & (0x7F >> length);
+  for (size_t i = 1; i < length; ++i) {
+    code = (code << 6) | (static_cast<unsigned char>(bytes[i]) & 0x3F);
+  }
+  return {code, length};
+}
+
+bool LooksLikeUtf16(std::string_view head) {
+  head = head.substr(0, 1024);
+  if (head.starts_with("\xFF\xFE") || head.starts_with("\xFE\xFF")) {
+    head.remove_prefix(2);
+  }
+  const size_t pairs = head.size() / 2;
+  if (pairs < 2) return false;
+  size_t little = 0;  // ASCII in UTF-16LE: the byte, then NUL
+  size_t big = 0;
+  for (size_t i = 0; i + 1 < head.size(); i += 2) {
+    const bool first_nul = head[i] == '\0';
+    const bool second_nul = head[i + 1] == '\0';
+    if (second_nul && !first_nul) ++little;
+    if (first_nul && !second_nul) ++big;
+  }
+  return std::max(little, big) * 4 >= pairs * 3;
+}
+
 Encoding DetectEncoding(std::string_view bytes) {
-  return IsValidUtf8(bytes) ? Encoding::kUtf8 : Encoding::kGb18030;
+  if (!IsValidUtf8(bytes)) return Encoding::kGb18030;
+  if (!PairsAsGb2312(bytes)) return Encoding::kUtf8;
+  return ReadsAsUtf8(bytes) ? Encoding::kUtf8 : Encoding::kGb18030;
 }
 
 std::string Gb18030ToUtf8(std::string_view bytes) {

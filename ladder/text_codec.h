@@ -1,9 +1,10 @@
-// Character sets of a listing. Listings are kept as bytes; they are decoded
-// for display as UTF-8 when the whole file is valid UTF-8, otherwise as
-// GB18030 (a superset of GB2312, the usual encoding of Chinese remarks).
+// Character sets of a listing. Listings are kept as bytes and decoded for
+// display as GB18030 (a superset of GB2312, the usual encoding of Chinese
+// remarks) or as UTF-8, decided once on the whole file (DetectEncoding).
 #ifndef LADDER_TEXT_CODEC_H_
 #define LADDER_TEXT_CODEC_H_
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -13,8 +14,38 @@ enum class Encoding { kUtf8, kGb18030 };
 
 bool IsValidUtf8(std::string_view bytes);
 
-// UTF-8 when `bytes` is valid UTF-8, otherwise GB18030.
+// The character a UTF-8 sequence encodes, and the bytes it takes.
+struct Utf8Char {
+  char32_t code = 0;
+  size_t length = 0;  // 0: no well-formed sequence
+  friend bool operator==(const Utf8Char&, const Utf8Char&) = default;
+};
+
+// The character at the start of `bytes`, by the rule IsValidUtf8 applies:
+// length 0 for an overlong form, a surrogate, a code beyond U+10FFFF, a
+// sequence cut short, or no bytes at all.
+Utf8Char DecodeUtf8(std::string_view bytes);
+
+// Length of the UTF-8 sequence that starts `bytes`, or 0 when it is not a
+// valid one.
+size_t Utf8SequenceLength(std::string_view bytes);
+
+// Many GB2312 texts are valid UTF-8 as well (停止 is CD A3 D6 B9, which
+// UTF-8 reads as U+0363 U+05B9), so validity alone does not decide:
+// - not valid UTF-8: GB18030;
+// - valid UTF-8 whose bytes do not all pair into GB2312 characters (every
+//   byte above 0x7F, two by two, in A1-FE): UTF-8;
+// - both: UTF-8 when more than half of the characters above ASCII that
+//   UTF-8 reads are of three or four bytes (Chinese in UTF-8) or are Latin
+//   letters (U+00C0-U+017F) next to an ASCII letter (Türöffner), else
+//   GB18030. GB2312 text read as UTF-8 gives two-byte characters scattered
+//   over unrelated alphabets and combining marks.
 Encoding DetectEncoding(std::string_view bytes);
+
+// Whether `head`, the start of a file, reads as UTF-16 text: after an
+// optional byte-order mark, the first kilobyte has a NUL in every second byte
+// (beside a byte that is not one) for at least three characters in four.
+bool LooksLikeUtf16(std::string_view head);
 
 // Decodes GB18030 bytes to UTF-8; byte sequences that are not GB18030 become
 // U+FFFD, one for each byte that could not start a character.

@@ -8,9 +8,31 @@ bool IsSeparator(char c) {
   return byte >= 0x01 && byte <= 0x20;
 }
 
+// Bytes of the character that starts at line[i]. In GB a lead byte 0x81-0xFE
+// takes the next byte with it, whatever that is; UTF-8 steps by its
+// sequences, a byte that starts none alone.
+size_t CharLength(std::string_view line, size_t i, Encoding encoding) {
+  const unsigned char byte = static_cast<unsigned char>(line[i]);
+  if (byte < 0x80) return 1;
+  if (encoding == Encoding::kGb18030) {
+    return byte >= 0x81 && byte <= 0xFE && i + 1 < line.size() ? 2 : 1;
+  }
+  const size_t length = Utf8SequenceLength(line.substr(i));
+  return length == 0 ? 1 : length;
+}
+
+// The next double quote at or after `i` that starts a character, or npos.
+size_t FindQuote(std::string_view line, size_t i, Encoding encoding) {
+  while (i < line.size()) {
+    if (line[i] == '"') return i;
+    i += CharLength(line, i, encoding);
+  }
+  return std::string_view::npos;
+}
+
 }  // namespace
 
-void Tokenize(std::string_view line, Tokens* out) {
+void Tokenize(std::string_view line, Tokens* out, Encoding encoding) {
   out->tokens_.clear();
   out->unquoted_.clear();
   size_t i = 0;
@@ -22,13 +44,13 @@ void Tokenize(std::string_view line, Tokens* out) {
     }
     if (line[i] != '"') {
       const size_t start = i;
-      while (i < n && !IsSeparator(line[i])) ++i;
+      while (i < n && !IsSeparator(line[i])) i += CharLength(line, i, encoding);
       out->tokens_.push_back(line.substr(start, i - start));
       continue;
     }
     // Quoted token. Most have no doubled quote and view the line directly.
     const size_t start = ++i;
-    size_t close = line.find('"', i);
+    size_t close = FindQuote(line, i, encoding);
     if (close == std::string_view::npos) {
       out->tokens_.push_back(line.substr(start));
       break;
@@ -48,7 +70,7 @@ void Tokenize(std::string_view line, Tokens* out) {
       if (close + 1 < n && line[close + 1] == '"') {
         out->unquoted_ += '"';
         i = close + 2;
-        close = line.find('"', i);
+        close = FindQuote(line, i, encoding);
         if (close == std::string_view::npos) {
           out->unquoted_.append(line.substr(i));
           i = n;
@@ -63,9 +85,9 @@ void Tokenize(std::string_view line, Tokens* out) {
   }
 }
 
-std::vector<std::string> Tokenize(std::string_view line) {
+std::vector<std::string> Tokenize(std::string_view line, Encoding encoding) {
   Tokens tokens;
-  Tokenize(line, &tokens);
+  Tokenize(line, &tokens, encoding);
   return std::vector<std::string>(tokens.all().begin(), tokens.all().end());
 }
 

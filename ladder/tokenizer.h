@@ -1,12 +1,16 @@
 // Splits one listing line into tokens: runs of bytes 0x01-0x20 separate
 // tokens; a token that starts with a double quote runs to the next single
 // double quote (a doubled one stands for one), or to the end of the line.
+// Multi-byte characters of the listing's encoding are stepped over whole, so
+// their later bytes neither separate nor quote.
 #ifndef LADDER_TOKENIZER_H_
 #define LADDER_TOKENIZER_H_
 
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "ladder/text_codec.h"
 
 namespace ladder {
 
@@ -25,15 +29,19 @@ class Tokens {
   const std::vector<std::string_view>& all() const { return tokens_; }
 
  private:
-  friend void Tokenize(std::string_view line, Tokens* out);
+  friend void Tokenize(std::string_view line, Tokens* out, Encoding encoding);
   std::vector<std::string_view> tokens_;
   std::string unquoted_;
 };
 
-void Tokenize(std::string_view line, Tokens* out);
+// `encoding` is the listing's (Listing::encoding()); for valid UTF-8 and for
+// ASCII both step alike.
+void Tokenize(std::string_view line, Tokens* out,
+              Encoding encoding = Encoding::kUtf8);
 
 // Convenience form for tests and tools.
-std::vector<std::string> Tokenize(std::string_view line);
+std::vector<std::string> Tokenize(std::string_view line,
+                                  Encoding encoding = Encoding::kUtf8);
 
 }  // namespace ladder
 

@@ -1,16 +1,19 @@
-// What the ladder needs of the window it is shown in.
+// What the window model needs of the window it is shown in.
 #ifndef LADDER_WINDOW_SERVICES_H_
 #define LADDER_WINDOW_SERVICES_H_
 
 #include <string_view>
+
+#include "ladder/canvas.h"
 
 namespace ladder {
 
 class WindowServices {
  public:
   virtual ~WindowServices() = default;
-  // Empties the picture and lays the listing out on it again.
-  virtual void Redraw() = 0;
+  // Empties the picture: the canvas of a new white bitmap of the picture's
+  // size, valid until the next call.
+  virtual Canvas& NewPicture() = 0;
   // The scroll bar's range, applied in this order.
   virtual void SetRange(int maximum, int minimum, int large_change) = 0;
   virtual void SetCaption(std::string_view utf8) = 0;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "ladder/line_geometry.h"
 #include "raster/font_map.h"
 #include "raster/text_sprites.h"
 
@@ -11,33 +12,12 @@ namespace raster {
 namespace {
 
 using int64 = std::int64_t;
-// Products of two coordinate differences need more than 64 bits.
-__extension__ typedef __int128 int128;
-
-// Labels start near the picture's left edge, and no glyph is narrower than
-// a pixel or two, so of a text longer than this nothing past it can show.
-constexpr size_t kMaxTextBytes = 1024;
-
-// The text cut to kMaxTextBytes, at a character boundary.
-std::string_view VisiblePart(std::string_view utf8) {
-  if (utf8.size() <= kMaxTextBytes) return utf8;
-  size_t end = kMaxTextBytes;
-  while (end > 0 && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80) {
-    --end;
-  }
-  return utf8.substr(0, end);
-}
+using ladder::DigitalLine;
+using Run = ladder::PixelRun;
 
 QRgb Rgb(ladder::Color color) {
   return (QRgb{color.r} << 16) | (QRgb{color.g} << 8) | QRgb{color.b};
 }
-
-// An inclusive run of pixels; empty when first > last.
-struct Run {
-  int64 first = 0;
-  int64 last = -1;
-  bool empty() const { return first > last; }
-};
 
 // Writes runs of one operation into the image, clipped to it. Copy mode
 // replaces pixels, exclusive-or mode toggles them with the colour's RGB.
@@ -97,37 +77,6 @@ bool BoxMissesImage(const QImage& image, int64 x_first, int64 y_first,
   return x_first > x_last || y_first > y_last || x_last < 0 || y_last < 0 ||
          x_first >= image.width() || y_first >= image.height();
 }
-
-// A line walked one pixel per step along its major axis, n steps, the end
-// point left out. Step i is major offset i and minor offset
-// round(i * minor / n), halves rounded away from the start.
-class DigitalLine {
- public:
-  DigitalLine(int64 major, int64 minor)
-      : n_(major), m_(minor), last_minor_(MinorAt(major - 1)) {}
-
-  int64 steps() const { return n_; }
-  int64 last_minor() const { return last_minor_; }
-
-  int64 MinorAt(int64 i) const {
-    return static_cast<int64>((int128{2} * i * m_ + n_) / (int128{2} * n_));
-  }
-
-  // The first step whose minor offset is at least k (n if none).
-  int64 FirstStepWithMinorAtLeast(int64 k) const {
-    if (k <= 0) return 0;
-    if (k > last_minor_) return n_;
-    // 2 i m + n >= 2 n k, so i >= (2 n k - n) / (2 m), rounded up.
-    const int128 numerator = int128{2} * n_ * k - n_;
-    const int128 denominator = int128{2} * m_;
-    return static_cast<int64>((numerator + denominator - 1) / denominator);
-  }
-
- private:
-  int64 n_;
-  int64 m_;
-  int64 last_minor_;
-};
 
 // The pixels of row `row` (offset from the top of the box) inside the ellipse
 // inscribed in a width x height box, as offsets from its left edge. Pixels
@@ -207,28 +156,19 @@ void ImageCanvas::DoLine(int x1, int y1, int x2, int y2) {
   const int64 dy = int64{y2} - y1;
   if (dx == 0 && dy == 0) return;
   const int64 width = std::max(1, pen().width);
-  const int64 half = width / 2;
+  const int64 half = ladder::PenOffset(width);
   const QRgb rgb = Rgb(pen().color);
 
   if (dx == 0 || dy == 0) {
-    int64 x_first;
-    int64 x_last;
-    int64 y_first;
-    int64 y_last;
-    if (dy == 0) {
-      x_first = dx > 0 ? x1 : int64{x2} + 1;
-      x_last = dx > 0 ? int64{x2} - 1 : x1;
-      y_first = y1 - half;
-      y_last = y_first + width - 1;
-    } else {
-      y_first = dy > 0 ? y1 : int64{y2} + 1;
-      y_last = dy > 0 ? int64{y2} - 1 : y1;
-      x_first = x1 - half;
-      x_last = x_first + width - 1;
-    }
-    if (BoxMissesImage(image_, x_first, y_first, x_last, y_last)) return;
-    Touch(x_first, y_first, x_last, y_last);
-    PixelWriter(image_, pen().mode).Box(x_first, y_first, x_last, y_last, rgb);
+    const Run along =
+        dy == 0 ? ladder::RunAlong(x1, x2) : ladder::RunAlong(y1, y2);
+    const Run across = ladder::PenAcross(dy == 0 ? y1 : x1, width);
+    const Run xs = dy == 0 ? along : across;
+    const Run ys = dy == 0 ? across : along;
+    if (BoxMissesImage(image_, xs.first, ys.first, xs.last, ys.last)) return;
+    Touch(xs.first, ys.first, xs.last, ys.last);
+    PixelWriter(image_, pen().mode)
+        .Box(xs.first, ys.first, xs.last, ys.last, rgb);
     return;
   }
 
@@ -338,7 +278,6 @@ void ImageCanvas::DoEllipse(int x1, int y1, int x2, int y2) {
 
 void ImageCanvas::DoText(int x, int y, std::string_view utf8) {
   if (image_.isNull() || utf8.empty()) return;
-  utf8 = VisiblePart(utf8);
   // Glyphs may overhang their cell, but never by more than kTextReach.
   const int64 margin = ladder::kTextReach;
   if (int64{x} - margin >= image_.width() ||
@@ -347,6 +286,9 @@ void ImageCanvas::DoText(int x, int y, std::string_view utf8) {
   }
   SpriteFont* sprite_font = CurrentFont();
   if (sprite_font == nullptr) return;
+  // Of a long text only what can reach the right edge is drawn: the rest
+  // starts past it and overhangs back by at most the margin.
+  utf8 = sprite_font->Reaching(utf8, image_.width() - int64{x} + margin);
   const TextSprite& sprite =
       sprite_font->Get(Rgb(font().color), Rgb(brush()), utf8);
   if (int64{x} + sprite.advance + margin <= 0) return;

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QCoreApplication>
 #include <QFont>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPainter>
@@ -28,13 +29,17 @@ constexpr int64_t kMaxSpriteBytesPerFont = 32 << 20;
 // Font sizes are clamped to this many pixels.
 constexpr int64_t kMaxPixelSize = 2048;
 
-// Points at 96 dots per inch, rounded to whole pixels.
-int PointsToPixels(int points) {
-  const int64_t pixels = (int64_t{points} * 4 + 1) / 3;
-  return static_cast<int>(std::clamp<int64_t>(pixels, 1, kMaxPixelSize));
+QString FromUtf8(std::string_view utf8) {
+  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
 }  // namespace
+
+int PointsToPixels(int points) {
+  // 96 / 72 pixels a point, rounded to the nearest pixel.
+  const int64_t pixels = (int64_t{points} * 4 + 1) / 3;
+  return static_cast<int>(std::clamp<int64_t>(pixels, 1, kMaxPixelSize));
+}
 
 QRgb BlendPixel(QRgb premultiplied, QRgb under) {
   const unsigned alpha = qAlpha(premultiplied);
@@ -52,6 +57,12 @@ SpriteFont::SpriteFont(std::string_view face, int points)
     : font_(MapFontFace(face)), metrics_(QFont()) {
   font_.setPixelSize(PointsToPixels(points));
   metrics_ = QFontMetrics(font_);
+}
+
+QString SpriteFont::family() const { return QFontInfo(font_).family(); }
+
+int SpriteFont::Advance(std::string_view utf8) const {
+  return metrics_.horizontalAdvance(FromUtf8(utf8));
 }
 
 const TextSprite& SpriteFont::Get(unsigned rgb, unsigned brush,
@@ -76,13 +87,43 @@ const TextSprite& SpriteFont::Get(unsigned rgb, unsigned brush,
   return sprites_.emplace(key_, std::move(sprite)).first->second;
 }
 
+std::string_view SpriteFont::Reaching(std::string_view utf8,
+                                      int64_t pixels) const {
+  if (pixels <= 0) return utf8.substr(0, 0);
+  // Characters to measure first: most are a pixel wide or more, so one
+  // round usually settles it.
+  constexpr int64_t kCharactersPerPixel = 2;
+  int64_t characters = pixels;
+  for (;;) {
+    // The first `characters` characters of the text (a later byte of a
+    // UTF-8 sequence is 10xxxxxx).
+    size_t end = 0;
+    for (int64_t n = 0; end < utf8.size() && n < characters; ++n) {
+      ++end;
+      while (end < utf8.size() &&
+             (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80) {
+        ++end;
+      }
+    }
+    if (end >= utf8.size()) return utf8;
+    const std::string_view part = utf8.substr(0, end);
+    const int advance = metrics_.horizontalAdvance(
+        QString::fromUtf8(part.data(), static_cast<qsizetype>(part.size())));
+    if (advance >= pixels || characters >= kCharactersPerPixel * pixels) {
+      return part;
+    }
+    characters *= 2;
+  }
+}
+
 TextSprite SpriteFont::Render(unsigned rgb, unsigned brush,
                               std::string_view utf8) const {
   const QString text_string =
       QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
   TextSprite sprite;
-  sprite.advance = metrics_.horizontalAdvance(text_string);
-  sprite.height = metrics_.height();
+  // The cell the SVG writer gives the text too.
+  sprite.advance = Advance(utf8);
+  sprite.height = height();
   // Glyphs may reach outside their cell; keep them and a pixel of
   // antialiasing around, as far as any text may reach.
   const QRect cell(0, 0, std::max(sprite.advance, 1), sprite.height);

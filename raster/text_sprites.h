@@ -8,6 +8,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPoint>
+#include <QString>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -16,6 +17,10 @@
 #include <vector>
 
 namespace raster {
+
+// A font size in points, at 96 dots per inch, as the whole pixels it is set
+// in, at least 1 and at most 2048.
+int PointsToPixels(int points);
 
 struct TextSprite {
   // The text cell, advance x height, with the text drawn on the brush
@@ -38,11 +43,28 @@ class SpriteFont {
  public:
   SpriteFont(std::string_view face, int points);
 
-  // The height of every text cell in this font.
+  // The installed family that stands in for the face, and the size it is
+  // set in.
+  QString family() const;
+  int pixel_size() const { return font_.pixelSize(); }
+  // The height of every text cell in this font, and how far below the
+  // cell's top the baseline lies.
   int height() const { return metrics_.height(); }
+  int ascent() const { return metrics_.ascent(); }
+  // The width of the text's cell.
+  int Advance(std::string_view utf8) const;
 
   // The text in this font and colour on this brush (both 0xRRGGBB).
   const TextSprite& Get(unsigned rgb, unsigned brush, std::string_view utf8);
+
+  // The start of `utf8` that covers at least `pixels` across, or all of it:
+  // what of a long text can reach the edge of a picture. Cut at a character
+  // boundary; measures about twice the part it returns, however long the
+  // text. No character of the picture's fonts that advances at all does so
+  // by less than half a pixel; at most two characters a pixel are taken, so
+  // a run of ones that advance nothing (combining marks, whose stack the
+  // reach cuts anyway) cannot hold the measuring up either.
+  std::string_view Reaching(std::string_view utf8, int64_t pixels) const;
 
  private:
   struct StringHash {

@@ -1,9 +1,11 @@
 // Whatever lies in temp.txt, the window opens, tells what is wrong in the
 // error box, and goes on answering presses, moves, New and resizes.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QTest>
 #include <functional>
 #include <optional>
@@ -44,6 +46,14 @@ std::string BlockWithOperands(int operands) {
   return "SOR\n" + line + "\nEOR\n";
 }
 
+// What temp.txt is when the listing is not written to it.
+enum class Source {
+  kListing,        // a file holding the listing, or none
+  kDirectory,      // a folder
+  kNamedPipe,      // no program writes to it
+  kLinkToDevZero,  // never ends
+};
+
 struct BadInput {
   const char* name;
   // The listing; nullopt: no temp.txt at all.
@@ -52,7 +62,7 @@ struct BadInput {
   std::string box;
   // Boxes come from the first redraw and each later one, not only once.
   bool every_redraw = false;
-  bool directory = false;     // temp.txt is a folder
+  Source source = Source::kListing;
   bool box_optional = false;  // random bytes may or may not stop the pass
 };
 
@@ -63,13 +73,18 @@ const std::vector<BadInput>& Cases() {
       {"NoListing", std::nullopt,
        "Cannot open file \".*/temp\\.txt\"\\. No such file or directory\\."},
       {"Directory", std::nullopt,
-       "Cannot open file \".*/temp\\.txt\"\\. Is a directory\\.", false, true},
+       "Cannot open file \".*/temp\\.txt\"\\. Is a directory\\.", false,
+       Source::kDirectory},
+      {"NamedPipe", std::nullopt,
+       "Cannot open file \".*/temp\\.txt\"\\. Is a named pipe\\.", false,
+       Source::kNamedPipe},
+      {"LinkToDevZero", std::nullopt, "", false, Source::kLinkToDevZero},
       {"Empty", "", ""},
       {"OnlyBlankLines", Repeat(" \t\r\n\n", 500), ""},
       {"RandomMegabyte", RandomBytes(1 << 20, 1),
        "(List index out of bounds \\(1\\)|(BND|NXB) without an open BST on "
        "line [0-9]+\\.)",
-       false, false, true},
+       false, Source::kListing, true},
       {"NulInLineZero", std::string("SOR\0XIC\n", 8) + "garbage", ""},
       {"TenMegabyteLine", "SOR\n" + std::string(10 << 20, 'A') + "\nEOR\n", ""},
       {"MillionLines", Repeat("SOR\nXIC I0.0\nOTE Q0.0\nEOR\n", 250000), ""},
@@ -99,8 +114,18 @@ class BadInputTest : public WindowTest,
 
 TEST_P(BadInputTest, IsToldAndTheWindowGoesOn) {
   const BadInput& input = GetParam();
-  if (input.directory) {
-    ASSERT_TRUE(QDir().mkdir("temp.txt"));
+  switch (input.source) {
+    case Source::kListing:
+      break;
+    case Source::kDirectory:
+      ASSERT_TRUE(QDir().mkdir("temp.txt"));
+      break;
+    case Source::kNamedPipe:
+      ASSERT_EQ(::mkfifo("temp.txt", 0600), 0);
+      break;
+    case Source::kLinkToDevZero:
+      ASSERT_TRUE(QFile::link("/dev/zero", "temp.txt"));
+      break;
   }
   TFrmMain& window = Open(input.listing);
   const size_t after_open = boxes_.size();
@@ -112,12 +137,17 @@ TEST_P(BadInputTest, IsToldAndTheWindowGoesOn) {
                            {150, 50},     {100, 60},          {-1, -1}};
   for (const QPoint& at : points) {
     window.Image1MouseDown(Qt::LeftButton, at);
+    ShowPostedBoxes();
     window.Image1MouseMove(at);
+    ShowPostedBoxes();
   }
   window.btn2Click();
+  ShowPostedBoxes();
   ResizePictureTo(picture.size() + QSize(37, 23));
   window.ScrollBar1Change(3);
+  ShowPostedBoxes();
   window.ScrollBar1Change(0);
+  ShowPostedBoxes();
   const size_t redraws = static_cast<size_t>(picture.bitmap_count());
 
   if (input.box.empty()) {

@@ -70,6 +70,10 @@ TEST_F(PresenterTest, ReportingErrorsRoutesAnExceptionToTheBox) {
     throw std::runtime_error("Scrollbar property out of range");
     after_throw = true;
   });
+  // The box waits for the event loop: a handler never runs a modal loop.
+  EXPECT_TRUE(shown_.empty());
+  QCoreApplication::sendPostedEvents(QCoreApplication::instance(),
+                                     QEvent::MetaCall);
   ASSERT_EQ(shown_.size(), 1u);
   EXPECT_EQ(shown_[0].title, "Rungwise V1.0");
   EXPECT_EQ(shown_[0].text, "Scrollbar property out of range.");

@@ -247,6 +247,7 @@ TEST_F(StoppedPassTest, EveryRedrawReportsOnceAndTheWindowGoesOn) {
   EXPECT_EQ(picture().pixel(75, 50), kBlack);
 
   window.btn2Click();
+  ShowPostedBoxes();
   EXPECT_EQ(boxes_.size(), 2u);
   ResizePictureTo(image().size() + QSize(30, 0));
   EXPECT_EQ(boxes_.size(), 3u);
@@ -254,6 +255,7 @@ TEST_F(StoppedPassTest, EveryRedrawReportsOnceAndTheWindowGoesOn) {
   // A press on the rung start hits it; its redraw fails, so caption and
   // panel keep their texts.
   PressAt(image(), QPoint(25, 50));
+  ShowPostedBoxes();
   EXPECT_EQ(boxes_.size(), 4u);
   EXPECT_EQ(window.windowTitle(), "PLC IDE");
   EXPECT_EQ(window.PanelText(0), "");
@@ -276,10 +278,15 @@ TEST_F(StoppedPassTest, FailureBehindAnOpenBoxIsNotStacked) {
   });
   const QSize before = image().size();
   window.btn2Click();
+  // Not shown from inside the handler, and one failure waiting is enough.
+  EXPECT_TRUE(boxes_.empty());
+  window.btn2Click();
+  ShowPostedBoxes();
   EXPECT_EQ(image().size(), before + QSize(20, 20));
   EXPECT_EQ(boxes_.size(), 1u);
   // Once closed, the next failure gets its box.
   window.btn2Click();
+  ShowPostedBoxes();
   EXPECT_EQ(boxes_.size(), 2u);
 }
 
@@ -342,12 +349,17 @@ TEST_F(ScrollTest, WheelMovesThreeStepsANotch) {
     QApplication::sendEvent(&image(), &event);
   };
   const QImage at5 = picture();
+  MoveTo(image(), QPoint(100, 100));
+  EXPECT_EQ(window.PanelText(1), "X:100Y:200");
   turn(-120);
   EXPECT_EQ(bar.value(), 8);
+  // The pointer has not moved, the diagram has: 100 + 8 * 20 lies under it.
+  EXPECT_EQ(window.PanelText(1), "X:100Y:260");
   turn(60);
   EXPECT_EQ(bar.value(), 8);
   turn(180);
   EXPECT_EQ(bar.value(), 2);
+  EXPECT_EQ(window.PanelText(1), "X:100Y:140");
   turn(-360);
   EXPECT_EQ(bar.value(), 11);
   turn(720);
@@ -366,9 +378,8 @@ TEST_F(ScrollTest, LowerMaximumClampsThePositionAndDrawsThere) {
   ResizePictureTo(image().size() + QSize(0, 200));
   EXPECT_EQ(bar.maximum(), old_maximum - 10);
   EXPECT_EQ(bar.value(), bar.maximum());
-  // The pass that clamped, then one more at the clamped position; none
-  // nested inside the first.
-  EXPECT_EQ(image().bitmap_count(), redraws + 2);
+  // One pass, drawn at the clamped position.
+  EXPECT_EQ(image().bitmap_count(), redraws + 1);
   const QImage clamped = picture();
   window.btn2Click();
   EXPECT_EQ(picture(), clamped);

@@ -267,6 +267,50 @@ INSTANTIATE_TEST_SUITE_P(
       return info.param.name;
     });
 
+// A menu opened with the pointer and closed with Escape hands the keyboard
+// back to the window: a plain letter then opens nothing.
+TEST_F(MenuTest, EscapeFromAMenuReturnsTheFocusToTheWindow) {
+  TFrmMain& window = Open(std::string(kExample));
+  // The window's own focus, before any menu opens (none of its controls
+  // takes the keyboard).
+  QWidget* focused = window.focusWidget();
+  QMenuBar* bar = window.menuBar();
+  for (const char* name : {"File1", "Edit1"}) {
+    SCOPED_TRACE(name);
+    auto* menu = window.findChild<QMenu*>(QString::fromLatin1(name));
+    ASSERT_NE(menu, nullptr);
+    const QRect title = bar->actionGeometry(menu->menuAction());
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, title.center());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [] { return QApplication::activePopupWidget() != nullptr; }));
+    ASSERT_EQ(QApplication::activePopupWidget(), menu);
+    QTest::keyClick(menu, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(bar->activeAction(), nullptr);
+    EXPECT_NE(window.focusWidget(), bar);
+    EXPECT_FALSE(bar->hasFocus());
+    EXPECT_EQ(window.focusWidget(), focused);
+    // The offscreen platform leaves the closed menu active, where a window
+    // system would activate the window again; the keys below reach it as a
+    // keyboard's would.
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    // Letters that are access keys of menus (F, E, C) open nothing.
+    for (Qt::Key key : {Qt::Key_F, Qt::Key_E, Qt::Key_C}) {
+      QTest::keyClick(window.windowHandle(), key);
+      QApplication::processEvents();
+      EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << key;
+      if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    }
+  }
+  // Alt with an access key still opens its menu.
+  QTest::keyClick(window.windowHandle(), Qt::Key_F, Qt::AltModifier);
+  ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+  EXPECT_EQ(QApplication::activePopupWidget()->objectName(), "File1");
+  QApplication::activePopupWidget()->close();
+}
+
 TEST_F(MenuTest, ToolButtonsStandEdgeToEdgeFromTheLeft) {
   TFrmMain& window = Open(std::string(kExample));
   auto* bar = window.findChild<ToolBar*>(QStringLiteral("tlb1"));

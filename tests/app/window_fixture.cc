@@ -17,6 +17,7 @@ void WindowTest::SetUp() {
 }
 
 void WindowTest::TearDown() {
+  ShowPostedBoxes();
   window_.reset();
   SetErrorBoxPresenter(std::move(previous_presenter_));
   QDir::setCurrent(previous_folder_);
@@ -53,6 +54,12 @@ void WindowTest::ResizePictureTo(QSize size) {
   window_->resize(window_->size() + grow);
   QApplication::processEvents();
   ASSERT_EQ(image().size(), size);
+  ShowPostedBoxes();
+}
+
+void WindowTest::ShowPostedBoxes() {
+  QCoreApplication::sendPostedEvents(QCoreApplication::instance(),
+                                     QEvent::MetaCall);
 }
 
 }  // namespace rungwise::testing

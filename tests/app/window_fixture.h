@@ -49,6 +49,9 @@ class WindowTest : public ::testing::Test {
   QImage picture() { return image().image(); }
   // Grows or shrinks the window so that the picture gets `size`.
   void ResizePictureTo(QSize size);
+  // A handler's failure shows its box once control is back in the event
+  // loop: this is that moment.
+  static void ShowPostedBoxes();
 
   std::vector<RecordedBox> boxes_;
 

@@ -163,8 +163,15 @@ menu_open() {
 }
 wait_for menu_open || fail "the File menu did not open"
 echo "ok: File menu open"
+# Escape closes it and gives the keyboard back to the window: a plain
+# letter, the Edit menu's access key, then opens nothing.
 xdotool key Escape
-xdotool key Escape
+menu_closed() { ! menu_open; }
+wait_for menu_closed || fail "Escape did not close the File menu"
+xdotool key e
+sleep 0.5
+menu_closed || fail "a plain letter after Escape opened a menu"
+echo "ok: Escape gives the keyboard back to the window"
 
 # The close box: the window manager asks the program to close.
 wmctrl -i -c "$wid"

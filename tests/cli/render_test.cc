@@ -52,6 +52,7 @@ TEST(RenderTest, KnownPixels) {
   struct Case {
     QStringList arguments;
     std::vector<Probe> probes;
+    QSize size = QSize(690, 389);
   };
   const std::vector<Case> cases = {
       {{kExample},
@@ -80,18 +81,48 @@ TEST(RenderTest, KnownPixels) {
         {5, 150, kWhite},
         {400, 300, kWhite}}},
       {{kExample, "--press", "25,100"}, {{5, 100, kGreen}, {180, 70, kWhite}}},
-      {{kExample, "--scroll", "1"}, {{400, 150, kBlack}, {400, 170, kWhite}}},
+      // 200 rows high, the example scrolls by one step.
+      {{kExample, "--scroll", "1", "--size", "690x200"},
+       {{400, 150, kBlack}, {400, 170, kWhite}},
+       QSize(690, 200)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments.join(' ').toStdString());
     const Scratch scratch;
     const QImage image = Render(c.arguments, scratch);
-    ASSERT_EQ(image.size(), QSize(690, 389));
+    ASSERT_EQ(image.size(), c.size);
     for (const Probe& probe : c.probes) {
       EXPECT_EQ(Hex(Pixel(image, probe.x, probe.y)), Hex(probe.rgb))
           << "at " << probe.x << "," << probe.y;
     }
   }
+}
+
+// --scroll moves the scroll bar after the first redraw, so it reaches as far
+// as the window's scroll bar does: to the range the diagram needs.
+TEST(RenderTest, ScrollShowsTheDiagramFurtherDownWithinTheRange) {
+  const Scratch scratch;
+  std::string rungs;
+  for (int i = 0; i < 20; ++i) rungs += "SOR\nXIC A\nEOR\n";
+  const QString listing = scratch.Write("rungs.txt", rungs + "END\n");
+  const QImage top = Render({listing}, scratch);
+  const QImage down = Render({listing, "--scroll", "1"}, scratch);
+  EXPECT_EQ(Hex(Pixel(top, 400, 50)), Hex(kBlack));  // the first rung's wire
+  EXPECT_EQ(Hex(Pixel(down, 400, 30)), Hex(kBlack));
+  EXPECT_EQ(Hex(Pixel(down, 400, 50)), Hex(kWhite));
+
+  const Outcome report = RunRungwise({"report", listing});
+  ASSERT_EQ(report.exit_code, 0) << report.err;
+  ASSERT_GE(report.lines().size(), 3u);
+  const std::string max = report.lines()[2];
+  ASSERT_EQ(max.rfind("max ", 0), 0u) << max;
+  ASSERT_GT(std::stoi(max.substr(4)), 1) << max;
+  const QImage end = Render(
+      {listing, "--scroll", QString::fromStdString(max.substr(4))}, scratch);
+  EXPECT_EQ(Render({listing, "--scroll", "100000"}, scratch), end);
+  // A diagram that fits the picture does not scroll at all.
+  EXPECT_EQ(Render({kExample, "--scroll", "1"}, scratch),
+            Render({kExample}, scratch));
 }
 
 // The text cells of an SVG picture: each <text> is preceded by the <rect> of
@@ -271,6 +302,31 @@ TEST(RenderTest, SvgIsWellFormedAndBlendsTheMarks) {
   EXPECT_EQ(blended, (std::vector<std::string>{
                          "rect 129.5,21.5 59x57 #0000ff #ffffff",
                          "rect 0.5,-12.5 48x162 #ff7fff #ffffff"}));
+}
+
+// A block of 100,000 operands runs 12 million rows down; the SVG holds
+// what meets the picture, as the PNG does (it held all of it, 46 MB).
+TEST(RenderTest, SvgHoldsWhatMeetsThePicture) {
+  const Scratch scratch;
+  std::string block = "MOV";
+  for (int i = 0; i < 100000; ++i) block += " V" + std::to_string(i);
+  const QString listing =
+      scratch.Write("block.txt", "SOR\n" + block + "\nEOR\n");
+  const QString out = scratch.Path("block.svg");
+  ASSERT_EQ(RunRungwise({"render", listing, "-o", out}).exit_code, 0);
+  EXPECT_LT(QFileInfo(out).size(), 100000);
+  int texts = 0;
+  for (const Element& e : ReadSvg(out)) {
+    for (const char* name : {"y", "y1", "y2"}) {
+      if (!e.attributes.hasAttribute(name)) continue;
+      const double y = e.attributes.value(name).toDouble();
+      // Texts are kept while a glyph might reach the picture.
+      EXPECT_TRUE(y > -150 && y < 389 + 150)
+          << e.name.toStdString() << " at y " << y;
+    }
+    if (e.name == "text") ++texts;
+  }
+  EXPECT_GT(texts, 5);  // the operands that show are there
 }
 
 TEST(RenderTest, SvgTextIsEscaped) {

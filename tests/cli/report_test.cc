@@ -2,7 +2,9 @@
 // each press.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/cli/rungwise_runner.h"
@@ -55,10 +57,6 @@ TEST(ReportTest, PressesShowWhatTheWindowShows) {
       // Before any hit the panel is empty and the caption the window's own.
       {{"--press", "400,300"},
        {"press 400 300 -1 -1", "panel0 ", "caption PLC IDE"}},
-      // Scrolled down one step, picture row 30 is diagram row 50.
-      {{"--scroll", "1", "--press", "150,30"},
-       {"press 150 30 2 2", "panel0 x1:130y1:30x2:190y2:80",
-        "caption XIC I0.0"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments.join(' ').toStdString());
@@ -79,6 +77,60 @@ TEST(ReportTest, SmallerPictureGetsAScrollRange) {
   const std::string max = outcome.lines()[2];
   ASSERT_EQ(max.rfind("max ", 0), 0u) << max;
   EXPECT_GT(std::stoi(max.substr(4)), 0) << max;
+}
+
+TEST(ReportTest, PressOnAScrolledPictureMeetsTheDiagramFurtherDown) {
+  // Scrolled down one step, picture row 25 is diagram row 45, inside the
+  // contact of line 2; unscrolled, the press lies above every box.
+  const QStringList size = {"--size", "690x100"};
+  for (const auto& [scroll, hit] : std::vector<std::pair<QString, std::string>>{
+           {"1", "press 150 25 2 2"}, {"0", "press 150 25 -1 -1"}}) {
+    const Outcome outcome =
+        RunRungwise(QStringList{"report", kExample} + size +
+                    QStringList{"--scroll", scroll, "--press", "150,25"});
+    ASSERT_EQ(outcome.exit_code, 0) << outcome.err;
+    ASSERT_FALSE(outcome.lines().empty());
+    EXPECT_EQ(outcome.lines()[0], hit) << "scroll " << scroll.toStdString();
+  }
+}
+
+TEST(ReportTest, ScrollPositionsBeyondTheRangeAreClamped) {
+  struct Case {
+    QStringList arguments;
+    std::vector<std::string> expected;  // the first lines
+  };
+  const std::vector<Case> cases = {
+      // 100 rows high, the example scrolls up to 6 steps. Scrolled down one,
+      // picture row 85 is diagram row 105, on the contact of line 4.
+      {{kExample, "--size", "690x100", "--scroll", "1", "--press", "150,85"},
+       {"press 150 85 4 4"}},
+      // At the design size it does not scroll: row 85 is between contacts.
+      {{kExample, "--scroll", "1", "--press", "150,85"},
+       {"scroll 0 clamped from 1", "press 150 85 -1 -1"}},
+      {{kExample, "--size", "690x100", "--scroll", "5000"},
+       {"scroll 6 clamped from 5000", "lines 10", "count 10", "max 6"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments.join(' ').toStdString());
+    const Outcome outcome = RunRungwise(QStringList{"report"} + c.arguments);
+    EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
+    std::vector<std::string> lines = outcome.lines();
+    lines.resize(std::min(lines.size(), c.expected.size()));
+    EXPECT_EQ(lines, c.expected);
+  }
+
+  // A pass that stops hands over no range: the scroll bar keeps its first
+  // one, 0 to 100.
+  const Scratch scratch;
+  const Outcome stopped =
+      RunRungwise({"report", scratch.Write("bad.txt", "SOR\nXIC\nEOR\n"),
+                   "--scroll", "5000"});
+  EXPECT_EQ(stopped.exit_code, 0) << stopped.err;
+  EXPECT_EQ(stopped.lines(),
+            (std::vector<std::string>{"error List index out of bounds (1)",
+                                      "scroll 100 clamped from 5000", "lines 3",
+                                      "count 1", "max -", "box 0 0 50 15 85",
+                                      "box 1 0 0 0 0", "box 2 0 0 0 0"}));
 }
 
 TEST(ReportTest, StoppedPassesAreReported) {

@@ -6,8 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "ladder/diagram.h"
 #include "ladder/error.h"
+#include "ladder/extent_canvas.h"
 #include "ladder/ladder_view.h"
+#include "ladder/layout.h"
 #include "ladder/recording_canvas.h"
 #include "tests/support/random_listing.h"
 
@@ -67,6 +70,67 @@ void ExpectVisibleSubsequence(const std::vector<CanvasOp>& whole,
       << where << ": drew " << part[p].ToString() << " out of order";
 }
 
+// `rungs` rungs of a contact and a coil, then END: rung r has its wire at
+// 50 + 60 r, and the END line at 50 + 60 rungs draws its last text cell
+// down to 30 below that.
+std::string Rungs(int rungs) {
+  std::string text;
+  for (int r = 0; r < rungs; ++r) text += "SOR\nXIC A\nOTE Q\nEOR\n";
+  return text + "END\n";
+}
+
+// The whole pass is the reference the cached layout is held to, so it must
+// stand on its own: checked here against what the listing's geometry gives,
+// over many stretches.
+TEST(WholePassTest, CountTableAndRangeFollowTheListing) {
+  const int rungs = 300;
+  const Listing listing = Listing::FromBytes(Rungs(rungs));
+  ASSERT_GT(listing.size(), 8 * Diagram::kStretchLines);
+  LadderView whole;
+  whole.set_cached(false);
+  whole.SetListing(&listing);
+  Draw(whole, 389, 0);
+  EXPECT_EQ(whole.count(), 4 * rungs + 1);
+  for (int r = 0; r < rungs; ++r) {
+    const int y = 50 + 60 * r;
+    ASSERT_EQ(whole.table()[4 * r], (ElementBox{0, 50, y - 35, y + 60})) << r;
+    ASSERT_EQ(whole.table()[4 * r + 1], (ElementBox{80, 140, y - 20, y + 30}))
+        << r;
+  }
+  // The bottom, 50 + 60 * 300 + 30 = 18080, is in view at the end of the
+  // range: (18080 + 20 - 389) / 20, rounded up.
+  EXPECT_EQ(whole.last_range(), (ScrollRange{886, 0, 19}));
+
+  // A listing that stops: the count covers the lines before the stop.
+  const Listing stops = Listing::FromBytes(Rungs(100) + "SOR\nXIC\nEOR\n");
+  whole.SetListing(&stops);
+  EXPECT_EQ(Draw(whole, 389, 0).error, "List index out of bounds (1)");
+  EXPECT_EQ(whole.count(), 4 * 100 + 1 + 1);
+}
+
+// What the comparison with the whole pass catches: a layout that skipped a
+// stretch of lines, resuming after it from the state before it, gives
+// another count, table and bottom.
+TEST(WholePassTest, ALayoutThatSkipsAStretchDiffers) {
+  const Listing listing = Listing::FromBytes(Rungs(300));
+  LadderView whole;
+  whole.set_cached(false);
+  whole.SetListing(&listing);
+  Draw(whole, 389, 0);
+
+  const size_t skip = Diagram::kStretchLines;
+  std::vector<ElementBox> table(listing.size());
+  TableSink sink(&table);
+  LayoutPass pass(listing, &sink);
+  ExtentCanvas extents;
+  LayoutPass::PrepareCanvas(extents);
+  pass.Run(extents, 0, skip);
+  pass.Run(extents, 2 * skip, listing.size());
+  EXPECT_NE(pass.state().count, whole.count());
+  EXPECT_NE(table[skip + 1], whole.table()[skip + 1]);
+  EXPECT_NE(extents.diagram_bottom(), 50 + 60 * 300 + 30);
+}
+
 TEST(CachedLayoutTest, MatchesWholePass) {
   std::mt19937 random(7);
   for (uint64_t key = 1; key <= 24; ++key) {
@@ -75,8 +139,8 @@ TEST(CachedLayoutTest, MatchesWholePass) {
     shape.well_formed = key % 3 != 0;
     const Listing listing =
         Listing::FromBytes(rungwise::testing::RandomListing(key, shape));
-    LadderView cached(nullptr);
-    LadderView whole(nullptr);
+    LadderView cached;
+    LadderView whole;
     whole.set_cached(false);
     cached.SetListing(&listing);
     whole.SetListing(&listing);
@@ -115,6 +179,68 @@ TEST(CachedLayoutTest, MatchesWholePass) {
         ExpectVisibleSubsequence(b.ops, a.ops, 389, "marks");
       }
     }
+  }
+}
+
+std::string Repeat(const std::string& text, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += text;
+  return out;
+}
+
+// Groups nested in lower rows, in upper rows, and in groups of three rows,
+// deep enough that rows opened in one stretch of lines close many stretches
+// later.
+std::vector<std::string> DeepListings(int depth) {
+  return {
+      "SOR\n" + Repeat("BST\nXIC A\nNXB\n", depth) + "XIC B\n" +
+          Repeat("BND\n", depth) + "OTE Q\nEOR\nEND\n",
+      "SOR\n" + Repeat("BST\n", depth) + "XIC A\n" +
+          Repeat("NXB\nXIC B\nBND\n", depth) + "OTE Q\nEOR\nEND\n",
+      "SOR\n" + Repeat("BST\nXIC A\nNXB\nXIC B\nNXB\n", depth) + "XIC C\n" +
+          Repeat("XIC D\nBND\n", depth) + "EOR\n" +
+          Repeat("SOR\nBST\nXIC E\nNXB\nBST\nXIC F\nNXB\nBND\nBND\nEOR\n",
+                 depth / 4) +
+          "END\n",
+  };
+}
+
+TEST(CachedLayoutTest, DeepNestingMatchesWholePass) {
+  const std::vector<std::string> texts = DeepListings(500);
+  for (size_t k = 0; k < texts.size(); ++k) {
+    const Listing listing = Listing::FromBytes(texts[k]);
+    LadderView cached;
+    LadderView whole;
+    whole.set_cached(false);
+    cached.SetListing(&listing);
+    whole.SetListing(&listing);
+    for (const int scroll : {0, 90, 300, 700, 1250, 2000}) {
+      const std::string where =
+          "listing " + std::to_string(k) + " scroll " + std::to_string(scroll);
+      const Drawn a = Draw(cached, 1080, scroll);
+      const Drawn b = Draw(whole, 1080, scroll);
+      ASSERT_EQ(a.error, b.error) << where;
+      ASSERT_EQ(cached.count(), whole.count()) << where;
+      EXPECT_EQ(cached.table(), whole.table()) << where;
+      EXPECT_EQ(cached.last_range(), whole.last_range()) << where;
+      ExpectVisibleSubsequence(b.ops, a.ops, 1080, where);
+    }
+  }
+}
+
+// Every line costs a bounded amount, however deep the nesting: the saved
+// states share the rows they have in common. Copied whole at every stretch
+// of lines, 20,000 nested groups took 3 KB a line.
+TEST(CachedLayoutTest, DeepNestingCostsMemoryInProportionToTheListing) {
+  const std::vector<std::string> texts = DeepListings(20000);
+  for (size_t k = 0; k < texts.size(); ++k) {
+    const Listing listing = Listing::FromBytes(texts[k]);
+    LadderView ladder;
+    ladder.SetListing(&listing);
+    RecordingCanvas canvas(800, 389);
+    ladder.DrawListing(canvas, 0);
+    EXPECT_LE(ladder.MemoryUsed(), 100 * listing.size())
+        << "listing " << k << ": " << listing.size() << " lines";
   }
 }
 

@@ -77,6 +77,18 @@ TEST(CheckTest, FindsOneOfEach) {
   });
 }
 
+TEST(CheckTest, TellsUtf16) {
+  // "SOR\nEND\n" saved as UTF-16 with its byte-order mark: the listing ends
+  // at the first NUL, after the mark and the S.
+  const std::string bytes("\xFF\xFES\0O\0R\0\n\0E\0N\0D\0\n\0", 18);
+  const std::vector<Diagnostic> found = CheckListing(Listing::FromBytes(bytes));
+  ASSERT_FALSE(found.empty());
+  EXPECT_EQ(found[0], (Diagnostic{0, kWarning,
+                                  "file looks like UTF-16 (a NUL in every "
+                                  "second byte); the listing ends at the "
+                                  "first NUL, so save it as UTF-8"}));
+}
+
 TEST(CheckTest, WellFormedListingHasNoFindings) {
   EXPECT_TRUE(CheckListing(Listing::FromBytes(kExample)).empty());
   EXPECT_TRUE(CheckListing(Listing()).empty());
@@ -126,7 +138,7 @@ TEST(CheckTest, ErrorsAfterEndAreStillReported) {
 // The line at which drawing `lines` stops, if it does.
 std::optional<int> StoppingLine(const std::vector<std::string>& lines) {
   const Listing listing = Lines(lines);
-  LadderView ladder(nullptr);
+  LadderView ladder;
   ladder.SetListing(&listing);
   RecordingCanvas canvas;
   try {

@@ -26,7 +26,7 @@ struct Pass {
 
 Pass RunPass(const std::vector<std::string>& lines, int height = 389) {
   const Listing listing = Lines(lines);
-  LadderView ladder(nullptr);
+  LadderView ladder;
   ladder.SetListing(&listing);
   RecordingCanvas canvas(690, height);
   Pass pass;
@@ -63,7 +63,7 @@ TEST(LayoutEdgeTest, RungWithoutBranch) {
 
 TEST(LayoutEdgeTest, EmptyListingDrawsRailsOnly) {
   const Listing listing;
-  LadderView ladder(nullptr);
+  LadderView ladder;
   ladder.SetListing(&listing);
   RecordingCanvas canvas;
   ladder.DrawListing(canvas);

@@ -15,20 +15,9 @@ using testing::kExample;
 using testing::Lines;
 using testing::Ops;
 
-class RangeRecorder : public WindowServices {
- public:
-  void Redraw() override {}
-  void SetRange(int maximum, int minimum, int large_change) override {
-    calls.push_back({maximum, minimum, large_change});
-  }
-  void SetCaption(std::string_view) override {}
-  void SetPanelText(int, std::string_view) override {}
-  std::vector<ScrollRange> calls;
-};
-
 TEST(LayoutTest, ExampleDrawsOperationForOperation) {
   const Listing listing = Listing::FromBytes(kExample);
-  LadderView ladder(nullptr);
+  LadderView ladder;
   ladder.SetListing(&listing);
   RecordingCanvas canvas;
   ladder.DrawListing(canvas);
@@ -73,8 +62,7 @@ TEST(LayoutTest, ExampleDrawsOperationForOperation) {
 
 TEST(LayoutTest, ExampleElementBoxes) {
   const Listing listing = Listing::FromBytes(kExample);
-  RangeRecorder services;
-  LadderView ladder(&services);
+  LadderView ladder;
   ladder.SetListing(&listing);
   RecordingCanvas canvas(690, 389);
   ladder.DrawListing(canvas);
@@ -87,13 +75,12 @@ TEST(LayoutTest, ExampleElementBoxes) {
   for (size_t i = 0; i < expected.size(); ++i) {
     EXPECT_EQ(ladder.table()[i], expected[i]) << "entry " << i;
   }
-  ASSERT_EQ(services.calls.size(), 1u);
-  EXPECT_EQ(services.calls[0], (ScrollRange{0, 0, 19}));
+  EXPECT_EQ(ladder.last_range(), (ScrollRange{0, 0, 19}));
 }
 
 TEST(LayoutTest, ExampleMarks) {
   const Listing listing = Listing::FromBytes(kExample);
-  LadderView ladder(nullptr);
+  LadderView ladder;
   ladder.SetListing(&listing);
   RecordingCanvas first(690, 389);
   ladder.DrawListing(first);
@@ -121,6 +108,66 @@ TEST(LayoutTest, ExampleMarks) {
       EXPECT_EQ(canvas.ops()[canvas.ops().size() - 2].brush, kBlue);
     }
   }
+}
+
+}  // namespace
+}  // namespace ladder
+
+namespace ladder {
+namespace {
+
+// The right edge of a function block named `name` at the start of a rung:
+// the box begins at 90 and is the name's width (at least 73) plus 30 wide;
+// its entry reaches 10 further.
+int BlockRight(const std::string& name_line) {
+  const Listing listing = Listing::FromBytes("SOR\n" + name_line + "\nEOR\n");
+  LadderView view;
+  view.SetListing(&listing);
+  RecordingCanvas canvas;
+  view.DrawListing(canvas);
+  return view.table()[1].right;
+}
+
+TEST(BlockWidthTest, CountsTheBytesOfTheListingsCodePage) {
+  struct Case {
+    const char* name;
+    std::string line;
+    int right;
+  };
+  const Case cases[] = {
+      // 停止停止停止: twelve bytes in GB2312, 84 pixels.
+      {"GbValidAsUtf8", "\xCD\xA3\xD6\xB9\xCD\xA3\xD6\xB9\xCD\xA3\xD6\xB9 x",
+       90 + 84 + 30 + 10},
+      {"Utf8Chinese", "停止停止停止 x", 90 + 84 + 30 + 10},
+      // Eleven ASCII bytes, 77 pixels.
+      {"Ascii", "ABCDEFGHIJK x", 90 + 77 + 30 + 10},
+      // A byte that decodes to nothing counts as one: 9 bytes, 63, so 73.
+      {"UndecodableByte", "ABCDEFGH\xFF x", 90 + 73 + 30 + 10},
+      {"UndecodableBytes", "ABCDEFGHIJ\xFF\xFF x", 90 + 84 + 30 + 10},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(BlockRight(c.line), c.right) << c.name;
+  }
+}
+
+// `MOV a` 0xC4 0x01 `b c` in a GB listing: two operands, two rows of labels.
+TEST(BlockWidthTest, LeadByteBeforeAControlByteKeepsItsOperand) {
+  const Listing listing = Listing::FromBytes(
+      "SOR\nMOV a\xC4\x01"
+      "b c\nEOR\n");
+  ASSERT_EQ(listing.encoding(), Encoding::kGb18030);
+  LadderView view;
+  view.SetListing(&listing);
+  RecordingCanvas canvas;
+  view.DrawListing(canvas);
+  std::vector<std::string> labels;
+  for (const CanvasOp& op : canvas.ops()) {
+    if (op.kind == CanvasOp::Kind::kText && op.text.size() == 3 &&
+        op.text[0] == 'S' && op.text[2] == '=') {
+      labels.push_back(op.text);
+    }
+  }
+  EXPECT_EQ(labels, (std::vector<std::string>{"S1=", "S2="}));
 }
 
 }  // namespace

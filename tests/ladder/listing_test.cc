@@ -1,17 +1,22 @@
 #include "ladder/listing.h"
 
 #include <gtest/gtest.h>
+#include <iconv.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ladder/error.h"
+#include "ladder/text_codec.h"
 
 namespace ladder {
 namespace {
@@ -127,6 +132,76 @@ TEST_F(LoadListingTest, RelativeNameIsReportedWithCurrentDirectory) {
                          "\". No such file or directory");
 }
 
+// Sources that never end or never open are answered at once.
+TEST_F(LoadListingTest, SourcesThatAreNotPlainFiles) {
+  const std::filesystem::path pipe = dir_ / "pipe.txt";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  // Were the open to wait for a writer, a writer opened here releases it.
+  auto refused = std::async(std::launch::async, [&] { return ErrorFor(pipe); });
+  if (refused.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+    ADD_FAILURE() << "the load waits for a writer";
+    std::ofstream writer(pipe);
+  }
+  EXPECT_EQ(refused.get(),
+            "Cannot open file \"" + pipe.string() + "\". Is a named pipe");
+
+  // 11 GB would come out of /dev/zero in 20 s: the load stops at the NUL.
+  std::filesystem::create_symlink("/dev/zero", dir_ / "zero.txt");
+  EXPECT_TRUE(LoadListing((dir_ / "zero.txt").string()).empty());
+  EXPECT_TRUE(LoadListing("/dev/null").empty());
+
+  // Larger than a listing can hold: refused by its size. Were it read, its
+  // zeros would make an empty listing.
+  const std::filesystem::path huge = dir_ / "huge.txt";
+  std::ofstream(huge) << "SOR\n";
+  std::filesystem::resize_file(huge, uintmax_t{kMaxListingBytes} + 1);
+  EXPECT_EQ(ErrorFor(huge), "Listing too large");
+  std::filesystem::resize_file(huge, 4);
+  EXPECT_EQ(LinesOf(LoadListing(huge.string())),
+            (std::vector<std::string>{"SOR"}));
+}
+
+TEST_F(LoadListingTest, ReadingStopsAtTheFirstNul) {
+  std::ofstream(dir_ / "temp.txt", std::ios::binary)
+      << std::string("SOR\nXIC A\0EOR\n", 12) << std::string(200000, 'x');
+  bool utf16 = true;
+  EXPECT_EQ(ReadListingFile((dir_ / "temp.txt").string(), &utf16),
+            "SOR\nXIC A");
+  EXPECT_FALSE(utf16);
+}
+
+TEST_F(LoadListingTest, TellsUtf16) {
+  const auto utf16 = [](std::string_view text, bool big_endian) {
+    std::string bytes = big_endian ? "\xFE\xFF" : "\xFF\xFE";
+    for (char c : text) {
+      bytes += big_endian ? std::string{'\0', c} : std::string{c, '\0'};
+    }
+    return bytes;
+  };
+  const std::string text = "SOR\r\nXIC I0.0\r\nOTE Q0.0\r\nEOR\r\n";
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool looks_utf16;
+  };
+  const Case cases[] = {
+      {"little endian", utf16(text, false), true},
+      {"big endian", utf16(text, true), true},
+      {"without mark", utf16(text, false).substr(2), true},
+      {"plain text", text, false},
+      {"text, then NULs", text + std::string(64, '\0'), false},
+      {"one character", utf16("S", false), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(dir_ / "temp.txt", std::ios::binary | std::ios::trunc)
+        << c.bytes;
+    const Listing listing = LoadListing((dir_ / "temp.txt").string());
+    EXPECT_EQ(listing.looks_utf16(), c.looks_utf16);
+    EXPECT_EQ(Listing::FromBytes(c.bytes).looks_utf16(), c.looks_utf16);
+  }
+}
+
 TEST_F(LoadListingTest, UnreadableFile) {
   if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
   std::ofstream(dir_ / "locked.txt") << "SOR\n";
@@ -134,6 +209,97 @@ TEST_F(LoadListingTest, UnreadableFile) {
   EXPECT_EQ(ErrorFor(dir_ / "locked.txt"), "Cannot open file \"" +
                                                (dir_ / "locked.txt").string() +
                                                "\". Permission denied");
+}
+
+}  // namespace
+}  // namespace ladder
+
+namespace ladder {
+namespace {
+
+// Words an engineer writes every day, as GB2312 bytes and as UTF-8. Each
+// GB2312 form here is valid UTF-8 as well.
+struct Word {
+  const char* utf8;
+  const char* gb2312;
+};
+constexpr Word kWords[] = {
+    {"停止", "\xCD\xA3\xD6\xB9"},
+    {"水位", "\xCB\xAE\xCE\xBB"},
+    {"液位", "\xD2\xBA\xCE\xBB"},
+    {"指示", "\xD6\xB8\xCA\xBE"},
+    {"停止停止停止", "\xCD\xA3\xD6\xB9\xCD\xA3\xD6\xB9\xCD\xA3\xD6\xB9"},
+    {"水位 液位", "\xCB\xAE\xCE\xBB \xD2\xBA\xCE\xBB"},
+};
+
+TEST(EncodingDecisionTest, WordsReadRightInBothEncodings) {
+  for (const Word& word : kWords) {
+    SCOPED_TRACE(word.utf8);
+    ASSERT_TRUE(IsValidUtf8(word.gb2312));
+    const Listing gb = Listing::FromBytes(std::string("SOR\n//COMM ") +
+                                          word.gb2312 + "\nEOR\nEND\n");
+    EXPECT_EQ(gb.encoding(), Encoding::kGb18030);
+    EXPECT_EQ(gb.ToUtf8(gb.line(1)), std::string("//COMM ") + word.utf8);
+    const Listing utf8 = Listing::FromBytes(std::string("SOR\n//COMM ") +
+                                            word.utf8 + "\nEOR\nEND\n");
+    EXPECT_EQ(utf8.encoding(), Encoding::kUtf8);
+    EXPECT_EQ(utf8.ToUtf8(utf8.line(1)), std::string("//COMM ") + word.utf8);
+  }
+}
+
+// Every character of the first level of GB2312 (rows B0-D7, 3,755 common
+// characters), doubled in a remark, reads as what it is in either encoding.
+// The UTF-8 forms come from the system's converter, not from the listing.
+TEST(EncodingDecisionTest, EveryCommonCharacterReadsRightInBothEncodings) {
+  iconv_t to_utf8 = iconv_open("UTF-8", "GB2312");
+  ASSERT_NE(to_utf8, reinterpret_cast<iconv_t>(-1));
+  int characters = 0;
+  int valid_utf8 = 0;
+  for (int row = 0xB0; row <= 0xD7; ++row) {
+    for (int cell = 0xA1; cell <= 0xFE; ++cell) {
+      if (row == 0xD7 && cell > 0xF9) continue;  // unassigned
+      const char gb[2] = {static_cast<char>(row), static_cast<char>(cell)};
+      char utf8[8];
+      char* in = const_cast<char*>(gb);
+      size_t in_left = 2;
+      char* out = utf8;
+      size_t out_left = sizeof(utf8);
+      ASSERT_NE(iconv(to_utf8, &in, &in_left, &out, &out_left),
+                static_cast<size_t>(-1));
+      const std::string word(utf8, out);
+      const std::string gb_word(gb, 2);
+      ++characters;
+      valid_utf8 += IsValidUtf8(gb_word + gb_word);
+      const Listing gb_listing =
+          Listing::FromBytes("//COMM " + gb_word + gb_word + "\n");
+      ASSERT_EQ(gb_listing.encoding(), Encoding::kGb18030) << word;
+      const Listing utf8_listing =
+          Listing::FromBytes("//COMM " + word + word + "\n");
+      ASSERT_EQ(utf8_listing.encoding(), Encoding::kUtf8) << word;
+    }
+  }
+  iconv_close(to_utf8);
+  EXPECT_EQ(characters, 3755);
+  EXPECT_GT(valid_utf8, 300);  // the cases validity alone got wrong
+}
+
+TEST(EncodingDecisionTest, TextsThatCanOnlyBeOneEncoding) {
+  struct Case {
+    const char* bytes;
+    Encoding encoding;
+  };
+  const Case cases[] = {
+      {"XIC I0.0\n", Encoding::kUtf8},        // ASCII reads alike either way
+      {"//COMM \xFF\n", Encoding::kGb18030},  // not UTF-8
+      {"//COMM \xCB\xCE\xCC\xE5\n", Encoding::kGb18030},  // 宋体, not UTF-8
+      {"//COMM 启动按钮\n", Encoding::kUtf8},   // UTF-8 that no GB2312 is
+      {"//COMM Türöffner\n", Encoding::kUtf8},  // Latin letters in words
+      {"//COMM Größe\n", Encoding::kUtf8},
+      {"//COMM Стоп\n", Encoding::kUtf8},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Listing::FromBytes(c.bytes).encoding(), c.encoding) << c.bytes;
+  }
 }
 
 }  // namespace

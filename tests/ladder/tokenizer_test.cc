@@ -83,3 +83,72 @@ TEST(TokenizerReuseTest, CollapsedTokensStayValidAcrossALine) {
 
 }  // namespace
 }  // namespace ladder
+
+namespace ladder {
+namespace {
+
+// Multi-byte characters are stepped over whole: in GB a lead byte 0x81-0xFE
+// takes the next byte whatever it is, in separators and quotes alike; UTF-8
+// steps by its sequences.
+struct EncodedCase {
+  const char* name;
+  Encoding encoding;
+  std::string line;
+  std::vector<std::string> tokens;
+};
+
+TEST(MultiByteTokenTest, LaterBytesNeitherSeparateNorQuote) {
+  const std::vector<EncodedCase> cases = {
+      {"GbLeadBeforeSpace",
+       Encoding::kGb18030,
+       "AB\x81 CDEFGHIJKL",
+       {"AB\x81 CDEFGHIJKL"}},
+      {"GbLeadBeforeControlByte",
+       Encoding::kGb18030,
+       "MOV a\xC4\x01"
+       "b c",
+       {"MOV",
+        "a\xC4\x01"
+        "b",
+        "c"}},
+      {"GbLeadTakesTheClosingQuote",
+       Encoding::kGb18030,
+       "//COMM \"A\xB0\"B\" C",
+       {"//COMM", "A\xB0\"B", "C"}},
+      // The lead byte takes the first quote of the pair; the second closes,
+      // and y" is a token of its own.
+      {"GbLeadTakesOneOfADoubledQuote",
+       Encoding::kGb18030,
+       "\"x\xB0\"\"y\"",
+       {"x\xB0\"", "y\""}},
+      {"GbLeadAtTheEnd", Encoding::kGb18030, "A \xB0", {"A", "\xB0"}},
+      {"GbTwoByteCharacters",
+       Encoding::kGb18030,
+       "//COMM \xCD\xA3\xD6\xB9 x",
+       {"//COMM", "\xCD\xA3\xD6\xB9", "x"}},
+      // A byte above 0x7F that starts no GB character is one byte.
+      {"GbByteFF", Encoding::kGb18030, "A\xFF B", {"A\xFF", "B"}},
+      {"GbByte80", Encoding::kGb18030, "A\x80 B", {"A\x80", "B"}},
+      // The same bytes in a line read as UTF-8: 0x81 starts no sequence.
+      {"Utf8StrayByte",
+       Encoding::kUtf8,
+       "AB\x81 CDEFGHIJKL",
+       {"AB\x81", "CDEFGHIJKL"}},
+      {"Utf8Sequences",
+       Encoding::kUtf8,
+       "//COMM \"停止 水位\" 指示",
+       {"//COMM", "停止 水位", "指示"}},
+  };
+  for (const EncodedCase& c : cases) {
+    EXPECT_EQ(Tokenize(c.line, c.encoding), c.tokens) << c.name;
+    Tokens tokens;
+    Tokenize(c.line, &tokens, c.encoding);
+    EXPECT_EQ(
+        std::vector<std::string>(tokens.all().begin(), tokens.all().end()),
+        c.tokens)
+        << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace ladder

@@ -689,6 +689,47 @@ TEST(ImageCanvasTextTest, TextIsClippedAtThePictureEdges) {
   }
 }
 
+// Long texts are drawn as far as the picture reaches, whatever their length
+// in bytes: the cell ends where the whole text's advance ends, or at the
+// picture's right edge.
+TEST(ImageCanvasTextTest, LongTextsReachAsFarAsThePicture) {
+  struct Case {
+    const char* face;
+    int pixels;  // the face's size at 8 or 10 points
+    int points;
+    int width;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"Times New Roman", 11, 8, 3840, std::string(1400, 'i')},
+      {"\xE5\xAE\x8B\xE4\xBD\x93", 13, 10, 10000, std::string(2000, 'i')},
+      {"Times New Roman", 11, 8, 10000, std::string(5000, 'W')},
+      {"\xE5\xAE\x8B\xE4\xBD\x93", 13, 10, 6000,
+       [] {
+         std::string chinese;
+         for (int i = 0; i < 900; ++i) chinese += "\xE6\xB0\xB4";  // 水
+         return chinese;
+       }()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.face) + " " + std::to_string(c.text.size()));
+    QFont font(MapFontFace(c.face));
+    font.setPixelSize(c.pixels);
+    const int advance = QFontMetrics(font).horizontalAdvance(QString::fromUtf8(
+        c.text.data(), static_cast<qsizetype>(c.text.size())));
+    ImageCanvas canvas(c.width, 40);
+    canvas.SetFontFace(c.face);
+    canvas.SetFontSize(c.points);
+    canvas.SetBrushColor(ladder::kBlue);
+    canvas.TextOut(57, 10, c.text);
+    const QRect cell = BoundsNotColor(canvas.image(), Rgb(ladder::kWhite));
+    ASSERT_FALSE(cell.isNull());
+    EXPECT_EQ(cell.left(), 57);
+    EXPECT_EQ(cell.right(), std::min(57 + advance - 1, c.width - 1));
+    EXPECT_GT(advance, 1024 * 2);  // longer than the old cut let through
+  }
+}
+
 TEST(ImageCanvasTextTest, InvalidUtf8ShowsReplacementCharacters) {
   ImageCanvas canvas(100, 40);
   canvas.SetBrushColor(ladder::kBlue);

@@ -30,8 +30,8 @@ TEST(RedrawEquivalenceTest, CachedPictureEqualsWholePass) {
     shape.well_formed = key % 4 != 0;
     const ladder::Listing listing = ladder::Listing::FromBytes(
         rungwise::testing::RandomListing(key, shape));
-    ladder::LadderView cached(nullptr);
-    ladder::LadderView whole(nullptr);
+    ladder::LadderView cached;
+    ladder::LadderView whole;
     whole.set_cached(false);
     cached.SetListing(&listing);
     whole.SetListing(&listing);
@@ -58,7 +58,7 @@ TEST(RedrawEquivalenceTest, CachedPictureEqualsWholePass) {
 TEST(RedrawEquivalenceTest, KeptPictureEqualsNewBitmap) {
   const ladder::Listing listing = ladder::Listing::FromBytes(
       rungwise::testing::RandomListing(11, {.lines = 3000}));
-  ladder::LadderView shown(nullptr);
+  ladder::LadderView shown;
   shown.SetListing(&listing);
   raster::Picture picture;
   for (const int scroll : {0, 37, 5, 900, 2000, 0}) {

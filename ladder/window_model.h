@@ -1,0 +1,70 @@
+// The window around a ladder, without the toolkit: the picture, the scroll
+// bar's range and position, the caption and the status panels, and the
+// handlers of the events that change them. The main window and the
+// command-line tool both drive this one model, so what the tool reports is
+// what the window does.
+#ifndef LADDER_WINDOW_MODEL_H_
+#define LADDER_WINDOW_MODEL_H_
+
+#include "ladder/ladder_view.h"
+#include "ladder/listing.h"
+#include "ladder/window_services.h"
+
+namespace ladder {
+
+// The caption until a press puts a listing line there.
+inline constexpr char kCaption[] = "PLC IDE";
+
+class WindowModel {
+ public:
+  // `services` must outlive the model. `caption_follows_selection` is off in
+  // the basic build, whose caption never changes.
+  WindowModel(WindowServices* services, bool caption_follows_selection);
+
+  // The listing stays the caller's and must outlive its use here; null
+  // stands for an empty listing. A listing is shown from its top.
+  void SetListing(const Listing* listing) {
+    ladder_.SetListing(listing);
+    position_ = 0;
+  }
+
+  const LadderView& ladder() const { return ladder_; }
+  LadderView& ladder() { return ladder_; }
+  // The scroll bar's range as the window last got it (before the first
+  // complete pass, the range the window starts with) and its position.
+  ScrollRange range() const { return range_; }
+  int position() const { return position_; }
+
+  // Draws the listing once on a new picture. A complete pass first settles
+  // the range for the picture's height, clamping the position into it, and
+  // hands the window that range after drawing. A pass that stops throws its
+  // LayoutError; the picture keeps what was drawn and the range stays.
+  void Redraw();
+  // The scroll bar moved: draws at `position` (clamped into the range)
+  // unless the picture shows it already.
+  void ScrollTo(int position);
+  // Moves the position (clamped into the range) for the next redraw to
+  // draw at; returns whether it changed.
+  bool SetPosition(int position);
+
+  // A press at picture point (x, y): when it hits an entry, the picture is
+  // drawn again with its marks, then the caption and panel 0 show it.
+  // Throws what the redraw throws, leaving the texts as they were.
+  void SelectAt(MouseButton button, int x, int y);
+  void ShowPointerAt(int x, int y);
+
+  // Picture y to diagram y: the picture shows the diagram scrolled up by
+  // the position's steps.
+  int DiagramY(int y) const;
+
+ private:
+  WindowServices* services_;
+  bool caption_follows_selection_;
+  LadderView ladder_;
+  ScrollRange range_{.maximum = 100, .minimum = 0, .large_change = 1};
+  int position_ = 0;
+};
+
+}  // namespace ladder
+
+#endif  // LADDER_WINDOW_MODEL_H_

@@ -1,0 +1,181 @@
+// The window model: one pass per redraw at a position the range allows, the
+// texts of a press shown after its redraw, picture points mapped to the
+// diagram the picture shows.
+#include "ladder/window_model.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ladder/error.h"
+#include "ladder/recording_canvas.h"
+#include "tests/ladder/test_listings.h"
+
+namespace ladder {
+namespace {
+
+using testing::kExample;
+using testing::Lines;
+
+// A window that logs what it is asked, in order.
+class LoggingWindow : public WindowServices {
+ public:
+  Canvas& NewPicture() override {
+    log.push_back("picture");
+    canvas = std::make_unique<RecordingCanvas>(690, height);
+    return *canvas;
+  }
+  void SetRange(int maximum, int minimum, int large_change) override {
+    log.push_back("range " + std::to_string(maximum) + " " +
+                  std::to_string(minimum) + " " + std::to_string(large_change));
+  }
+  void SetCaption(std::string_view utf8) override {
+    log.push_back("caption " + std::string(utf8));
+  }
+  void SetPanelText(int panel, std::string_view utf8) override {
+    log.push_back("panel " + std::to_string(panel) + " " + std::string(utf8));
+  }
+
+  int height = 389;
+  std::unique_ptr<RecordingCanvas> canvas;
+  std::vector<std::string> log;
+};
+
+// Rungs of one contact each: rung i's wire at y = 50 + 60 i, its contact's
+// box x 80..140, y 30 + 60 i .. 80 + 60 i.
+Listing Rungs(int count) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < count; ++i)
+    lines.insert(lines.end(), {"SOR", "XIC A", "EOR"});
+  lines.push_back("END");
+  return Lines(lines);
+}
+
+TEST(WindowModelTest, PressDrawsOnceThenShowsItsTexts) {
+  const Listing listing = Listing::FromBytes(kExample);
+  for (const bool full : {true, false}) {
+    SCOPED_TRACE(full ? "full" : "basic");
+    LoggingWindow window;
+    WindowModel model(&window, full);
+    model.SetListing(&listing);
+    model.Redraw();
+    EXPECT_EQ(window.log,
+              (std::vector<std::string>{"picture", "range 0 0 19"}));
+    window.log.clear();
+
+    model.SelectAt(MouseButton::kLeft, 400, 300);  // nothing there
+    EXPECT_TRUE(window.log.empty());
+    model.SelectAt(MouseButton::kLeft, 150, 50);
+    std::vector<std::string> expected = {"picture", "range 0 0 19"};
+    if (full) expected.push_back("caption XIC I0.0");
+    expected.push_back("panel 0 x1:130y1:30x2:190y2:80");
+    EXPECT_EQ(window.log, expected);
+  }
+}
+
+// Forty rungs in a window, after its first redraw.
+class FortyRungsTest : public ::testing::Test {
+ protected:
+  void Open(int height) {
+    window.height = height;
+    model.SetListing(&listing);
+    model.Redraw();
+  }
+
+  const Listing listing = Rungs(40);
+  LoggingWindow window;
+  WindowModel model{&window, true};
+};
+
+TEST_F(FortyRungsTest, ScrolledPictureShowsTheDiagramFurtherDown) {
+  Open(100);
+  model.ScrollTo(2);
+  EXPECT_EQ(window.canvas->origin_y(), 40);
+  // Picture row 50 is diagram row 90: rung 1's contact, line 4.
+  EXPECT_EQ(model.DiagramY(50), 90);
+  model.SelectAt(MouseButton::kLeft, 100, 50);
+  EXPECT_EQ(model.ladder().selection(), (Selection{4, 4}));
+  model.ShowPointerAt(7, 50);
+  EXPECT_EQ(window.log.back(), "panel 1 X:7Y:90");
+}
+
+TEST_F(FortyRungsTest, TallerPictureClampsThePositionBeforeItsOnePass) {
+  Open(100);
+  // The diagram ends at the END wire, 50 + 60 * 40 = 2450, plus 15.
+  const ScrollRange small = model.range();
+  EXPECT_EQ(small, (ScrollRange{(2465 + 20 - 100 + 19) / 20, 0, 5}));
+  model.ScrollTo(small.maximum);
+  EXPECT_EQ(model.position(), small.maximum);
+
+  window.height = 2000;
+  window.log.clear();
+  model.Redraw();
+  const int maximum = (2465 + 20 - 2000 + 19) / 20;
+  EXPECT_EQ(window.log,
+            (std::vector<std::string>{
+                "picture", "range " + std::to_string(maximum) + " 0 100"}));
+  EXPECT_EQ(model.position(), maximum);
+  EXPECT_EQ(window.canvas->origin_y(), 20 * maximum);
+}
+
+TEST_F(FortyRungsTest, ScrollToClampsAndDrawsOnlyWhatIsNotShown) {
+  Open(389);
+  window.log.clear();
+  model.ScrollTo(0);  // shown already
+  model.ScrollTo(-5);
+  EXPECT_TRUE(window.log.empty());
+  model.ScrollTo(1000000);
+  EXPECT_EQ(model.position(), model.range().maximum);
+  EXPECT_EQ(window.log.size(), 2u);  // a picture and its range
+}
+
+TEST(WindowModelTest, PositionSetBeforeTheFirstPassIsClampedTwice) {
+  const Listing listing = Rungs(40);
+  LoggingWindow window;
+  WindowModel model(&window, true);
+  model.SetListing(&listing);
+  // First by the range the window starts with, then by the diagram's.
+  EXPECT_TRUE(model.SetPosition(500));
+  EXPECT_EQ(model.position(), 100);
+  EXPECT_FALSE(model.SetPosition(100));
+  EXPECT_TRUE(window.log.empty());
+  window.height = 1000;
+  model.Redraw();
+  const int maximum = (2465 + 20 - 1000 + 19) / 20;
+  EXPECT_EQ(model.position(), maximum);
+  EXPECT_EQ(window.canvas->origin_y(), 20 * maximum);
+  EXPECT_EQ(window.log.size(), 2u);  // one pass
+}
+
+TEST_F(FortyRungsTest, AnotherListingIsShownFromItsTop) {
+  Open(100);
+  model.ScrollTo(7);
+  const Listing other = Listing::FromBytes(kExample);
+  model.SetListing(&other);
+  EXPECT_EQ(model.position(), 0);
+  model.Redraw();
+  EXPECT_EQ(window.canvas->origin_y(), 0);
+}
+
+TEST(WindowModelTest, StoppedPassLeavesTheRangeTheWindowHad) {
+  const Listing listing = Lines({"SOR", "XIC A", "EOR", "SOR", "XIC"});
+  LoggingWindow window;
+  WindowModel model(&window, true);
+  model.SetListing(&listing);
+  const ScrollRange first = model.range();
+  EXPECT_EQ(first, (ScrollRange{100, 0, 1}));  // what the window starts with
+  EXPECT_THROW(model.ScrollTo(150), LayoutError);
+  EXPECT_EQ(model.position(), 100);
+  EXPECT_EQ(model.range(), first);
+  EXPECT_EQ(window.log, (std::vector<std::string>{"picture"}));
+  // The press hits the first contact; its redraw stops, so no texts.
+  window.log.clear();
+  EXPECT_THROW(model.SelectAt(MouseButton::kLeft, 100, 50 - 20 * 100),
+               LayoutError);
+  EXPECT_EQ(window.log, (std::vector<std::string>{"picture"}));
+}
+
+}  // namespace
+}  // namespace ladder
