@@ -8,7 +8,11 @@
 #include <QHBoxLayout>
 #include <QMenuBar>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 
 #include "app/error_box.h"
 #include "app/image_control.h"
@@ -121,6 +125,10 @@ void TFrmMain::CreateControls() {
   BuildMainMenu(menuBar(), this);
 
   connect(Image1_, &ImageControl::Pressed, this, &TFrmMain::Image1MouseDown);
+  connect(Image1_, &ImageControl::Painted, this, &TFrmMain::Image1Painted);
+  layout_timer_ = new QTimer(this);
+  layout_timer_->setInterval(0);
+  connect(layout_timer_, &QTimer::timeout, this, &TFrmMain::LayOutInBackground);
   connect(Image1_, &ImageControl::Moved, this, &TFrmMain::Image1MouseMove);
   connect(Image1_, &ImageControl::WheelTurned, this,
           &TFrmMain::Image1MouseWheel);
@@ -143,10 +151,15 @@ void TFrmMain::FormCreate() {
   } catch (const std::exception& error) {
     ShowErrorBox(error.what());
   }
+  // A long listing shows its first picture before the rest is laid out;
+  // a shorter one is laid out whole in less time than a picture takes.
+  constexpr size_t kLaidOutAtOnce = 100000;
+  model_.ladder().set_layout_on_demand(listing_->size() > kLaidOutAtOnce);
   model_.SetListing(listing_.get());
 }
 
 void TFrmMain::FormClose() {
+  if (layout_timer_) layout_timer_->stop();
   model_.SetListing(nullptr);
   listing_.reset();
 }
@@ -191,6 +204,29 @@ void TFrmMain::Image1MouseWheel(int angle, QPoint at) {
 
 void TFrmMain::ScrollBar1Change(int position) {
   ReportingErrors([&] { model_.ScrollTo(position); });
+}
+
+void TFrmMain::Image1Painted() {
+  if (painted_) return;
+  painted_ = true;
+  // On request, when the first picture reached the screen, for measuring
+  // the time from the program's start to it.
+  if (std::getenv("RUNGWISE_FIRST_PAINT") != nullptr) {
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    std::fprintf(stderr, "first paint at %lld us\n",
+                 static_cast<long long>(
+                     std::chrono::duration_cast<std::chrono::microseconds>(now)
+                         .count()));
+  }
+  if (!model_.ladder().laid_out()) layout_timer_->start();
+}
+
+void TFrmMain::LayOutInBackground() {
+  // A stretch of lines takes a few milliseconds: events wait no longer.
+  constexpr size_t kLinesAtATime = 16384;
+  bool done = true;
+  ReportingErrors([&] { done = model_.LayOutMore(kLinesAtATime); });
+  if (done || model_.ladder().laid_out()) layout_timer_->stop();
 }
 
 ladder::Canvas& TFrmMain::NewPicture() {

@@ -16,6 +16,7 @@
 #include "ladder/window_services.h"
 
 class QFrame;
+class QTimer;
 class QScrollBar;
 
 namespace rungwise {
@@ -73,11 +74,17 @@ class TFrmMain : public QMainWindow, public ladder::WindowServices {
 
  private:
   void CreateControls();
+  // After the first picture: lays out the rest of the listing a stretch at
+  // a time while the window waits for events, growing the scroll range.
+  void Image1Painted();
+  void LayOutInBackground();
 
   Edition edition_;
   std::unique_ptr<ladder::Listing> listing_;
   ladder::WindowModel model_;
   int wheel_angle_ = 0;  // turned but not yet a whole notch
+  bool painted_ = false;
+  QTimer* layout_timer_ = nullptr;
 
   ToolBar* tlb1_ = nullptr;
   QFrame* ScrollBox1_ = nullptr;

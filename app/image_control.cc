@@ -70,6 +70,11 @@ QSize ImageControl::DevicePixelSize() const {
 }
 
 void ImageControl::paintEvent(QPaintEvent* /*event*/) {
+  PaintPicture();
+  if (!picture_.empty() && !picture_.image().isNull()) emit Painted();
+}
+
+void ImageControl::PaintPicture() {
   if (picture_.empty()) return;
   const QImage& bitmap = picture_.image();
   if (bitmap.isNull()) return;

@@ -55,6 +55,8 @@ class ImageControl : public QWidget {
   // The wheel's turn in eighths of a degree, positive away from the user,
   // with the pointer's position.
   void WheelTurned(int angle, QPoint at);
+  // A picture was painted on the screen.
+  void Painted();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -65,6 +67,7 @@ class ImageControl : public QWidget {
 
  private:
   QPoint DevicePoint(QPointF logical) const;
+  void PaintPicture();
 
   bool proportional_;
   raster::Picture picture_;

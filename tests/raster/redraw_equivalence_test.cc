@@ -51,6 +51,36 @@ TEST(RedrawEquivalenceTest, CachedPictureEqualsWholePass) {
   }
 }
 
+// Laid out only as far as each picture needs, from a first picture of the
+// top on, the pictures are those of the whole pass, marks included.
+TEST(RedrawEquivalenceTest, PictureLaidOutOnDemandEqualsWholePass) {
+  for (uint64_t key = 1; key <= 6; ++key) {
+    const ladder::Listing listing = ladder::Listing::FromBytes(
+        rungwise::testing::RandomListing(key, {.lines = 1500 * key}));
+    ladder::LadderView whole;
+    whole.set_cached(false);
+    whole.SetListing(&listing);
+    Draw(whole, 690, 389, 0);
+    whole.HitTest(100, 50, 100, 50);
+    for (const auto& [size, scroll] :
+         std::vector<std::pair<QSize, int>>{{{690, 389}, 0},
+                                            {{1920, 1080}, 0},
+                                            {{800, 600}, 13},
+                                            {{800, 600}, 250},
+                                            {{1920, 1080}, 2000},
+                                            {{305, 217}, 999}}) {
+      ladder::LadderView lazy;
+      lazy.set_layout_on_demand(true);
+      lazy.SetListing(&listing);
+      Draw(lazy, 690, 389, 0);
+      lazy.HitTest(100, 50, 100, 50);
+      const QImage a = Draw(lazy, size.width(), size.height(), scroll);
+      const QImage b = Draw(whole, size.width(), size.height(), scroll);
+      EXPECT_TRUE(a == b) << "key " << key << " scroll " << scroll;
+    }
+  }
+}
+
 }  // namespace
 
 // A picture kept from one redraw to the next and whitened where it was drawn
