@@ -10,6 +10,7 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "fuzz/support.h"
@@ -250,6 +251,7 @@ class Session {
   }
 
   std::string Run() {
+    if (std::string broken = OnDemand(); !broken.empty()) return broken;
     if (std::string broken = Draw(0); !broken.empty()) return broken;
     const int steps = static_cast<int>(choices_.Between(2, 5));
     for (int step = 0; step < steps; ++step) {
@@ -264,6 +266,81 @@ class Session {
   }
 
  private:
+  // A ladder laid out on demand, as the window has a long listing, against
+  // a whole pass of its own: its first picture at a scroll of its own
+  // choosing, presses on it, then all it holds once laid out. The choices
+  // come apart from the rest of the run's, which they leave as they were.
+  std::string OnDemand() {
+    Choices choices(HashBytes(listing_.size() ? listing_.line(0) : "") ^
+                    (listing_.size() * 0x9e3779b97f4a7c15u));
+    ladder::LadderView lazy;
+    ladder::LadderView whole;
+    lazy.set_layout_on_demand(true);
+    whole.set_cached(false);
+    lazy.SetListing(&listing_);
+    whole.SetListing(&listing_);
+    const int scroll =
+        choices.Below(2)
+            ? 0
+            : static_cast<int>(choices.Below(2 + listing_.size() * 3));
+    typename Picture::Canvas lazy_canvas(size_.width, size_.height);
+    typename Picture::Canvas whole_canvas(size_.width, size_.height);
+    std::string lazy_error;
+    std::string whole_error;
+    try {
+      lazy.DrawListing(lazy_canvas, scroll);
+    } catch (const ladder::LayoutError& error) {
+      lazy_error = error.what();
+    }
+    try {
+      whole.DrawListing(whole_canvas, scroll);
+    } catch (const ladder::LayoutError& error) {
+      whole_error = error.what();
+    }
+    const std::string where =
+        "laid out on demand, scroll " + std::to_string(scroll);
+    // The line that stops the pass is told once the layout reaches it.
+    if (lazy_error != whole_error && (lazy.laid_out() || !lazy_error.empty())) {
+      return where + ": stops with '" + lazy_error + "', the whole pass '" +
+             whole_error + "'";
+    }
+    // Rails may end elsewhere below the picture: pixels are compared.
+    if constexpr (std::is_same_v<Picture, RasterPicture>) {
+      if (std::string broken = Picture::Compare(lazy_canvas, whole_canvas);
+          !broken.empty()) {
+        return where + ": " + broken;
+      }
+    }
+    const int top =
+        ladder::ClampCoordinate(int64_t{scroll} * ladder::kScrollStep);
+    for (int press = 0; press < 6; ++press) {
+      const int x = static_cast<int>(choices.Between(-10, 800));
+      const int y =
+          press < 3 ? top + static_cast<int>(choices.Below(size_.height + 1))
+                    : static_cast<int>(
+                          choices.Between(-10, 60 * (listing_.size() + 1)));
+      if (lazy.HitTest(x, y, x, y) != whole.HitTest(x, y, x, y) ||
+          lazy.selection() != whole.selection()) {
+        return where + ": the hits at " + std::to_string(x) + "," +
+               std::to_string(y) +
+               " differ: " + SelectionText(lazy.selection()) + " against " +
+               SelectionText(whole.selection());
+      }
+    }
+    lazy.LayOutMore(SIZE_MAX);
+    if (!lazy.laid_out() || lazy.count() != whole.count()) {
+      return where + ": counts " + std::to_string(lazy.count()) + " and " +
+             std::to_string(whole.count()) + " once laid out";
+    }
+    if (!(lazy.table() == whole.table())) {
+      return where + ": the tables differ once laid out";
+    }
+    if (lazy.RangeFor(size_.height) != whole.RangeFor(size_.height)) {
+      return where + ": the ranges differ once laid out";
+    }
+    return "";
+  }
+
   // Draws both ladders on fresh canvases, as the window's Redraw does.
   std::string Draw(int scroll) {
     scroll_ = scroll;
