@@ -2,13 +2,19 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QEvent>
+#include <QFile>
 #include <QFont>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QList>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <chrono>
 #include <cstdio>
@@ -65,8 +71,12 @@ ladder::MouseButton LadderButton(Qt::MouseButton button) {
 }  // namespace
 
 TFrmMain::TFrmMain(Edition edition, QWidget* parent)
+    : TFrmMain(edition, QString::fromLatin1(kListingFile), parent) {}
+
+TFrmMain::TFrmMain(Edition edition, const QString& file, QWidget* parent)
     : QMainWindow(parent),
       edition_(edition),
+      file_(file),
       model_(this, edition == Edition::kFull) {
   CreateControls();
   FormCreate();
@@ -81,6 +91,7 @@ void TFrmMain::CreateControls() {
   setObjectName(QStringLiteral("FrmMain"));
   setWindowTitle(QString::fromLatin1(kCaption));
   setWindowIcon(ApplicationIcon());
+  setAcceptDrops(true);
   QFont font(QStringLiteral("MS Sans Serif"));
   font.setPixelSize(11);
   setFont(font);
@@ -144,18 +155,62 @@ void TFrmMain::CreateControls() {
 void TFrmMain::FormCreate() {
   // The listing exists from here on, empty when it cannot be read.
   listing_ = std::make_unique<ladder::Listing>();
+  model_.SetListing(listing_.get());
   // Creation runs before the event loop, outside any handler, so the box
   // can show at once, before the window does.
   try {
-    *listing_ = ladder::LoadListing(kListingFile);
+    Load(file_);
   } catch (const std::exception& error) {
     ShowErrorBox(error.what());
   }
+}
+
+void TFrmMain::Load(const QString& file) {
+  exports::Program program =
+      exports::LoadProgram(QFile::encodeName(file).toStdString());
+  // The listing keeps the bytes read.
+  auto listing =
+      std::make_unique<ladder::Listing>(ladder::Listing::FromOwnedBytes(
+          std::move(program.bytes), program.looks_utf16));
+  program.bytes = std::string();
   // A long listing shows its first picture before the rest is laid out;
   // a shorter one is laid out whole in less time than a picture takes.
   constexpr size_t kLaidOutAtOnce = 100000;
-  model_.ladder().set_layout_on_demand(listing_->size() > kLaidOutAtOnce);
-  model_.SetListing(listing_.get());
+  model_.ladder().set_layout_on_demand(listing->size() > kLaidOutAtOnce);
+  model_.SetListing(listing.get());
+  // Once a picture has shown, the rest is laid out while the window waits.
+  if (painted_ && listing->size() > kLaidOutAtOnce) layout_timer_->start();
+  listing_ = std::move(listing);
+  program_ = std::move(program);
+  file_ = file;
+}
+
+void TFrmMain::OpenFile(const QString& file) {
+  ReportingErrors([&] {
+    Load(file);
+    // Nothing of the new listing is selected yet, and it shows from its
+    // top.
+    setWindowTitle(QString::fromLatin1(kCaption));
+    SetPanelText(0, "");
+    // The model shows a new listing from its top already: the scroll bar
+    // follows without a redraw of its own.
+    ScrollBar1_->setValue(0);
+    Redraw();
+  });
+}
+
+void TFrmMain::dragEnterEvent(QDragEnterEvent* event) {
+  const QList<QUrl> urls = event->mimeData()->urls();
+  if (!urls.isEmpty() && urls.first().isLocalFile()) {
+    event->acceptProposedAction();
+  }
+}
+
+void TFrmMain::dropEvent(QDropEvent* event) {
+  const QList<QUrl> urls = event->mimeData()->urls();
+  if (urls.isEmpty() || !urls.first().isLocalFile()) return;
+  event->acceptProposedAction();
+  OpenFile(urls.first().toLocalFile());
 }
 
 void TFrmMain::FormClose() {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string_view>
 
+#include "exports/program.h"
 #include "ladder/canvas.h"
 #include "ladder/ladder_view.h"
 #include "ladder/listing.h"
@@ -42,6 +43,9 @@ class TFrmMain : public QMainWindow, public ladder::WindowServices {
   // Creates every control, then runs FormCreate, which loads the listing
   // from the current directory.
   explicit TFrmMain(Edition edition, QWidget* parent = nullptr);
+  // The same with `file` (a listing or an export, by its name as given) in
+  // place of temp.txt.
+  TFrmMain(Edition edition, const QString& file, QWidget* parent = nullptr);
   ~TFrmMain() override;
 
   // Handlers. Each reports its own failures in the error box.
@@ -54,6 +58,10 @@ class TFrmMain : public QMainWindow, public ladder::WindowServices {
   void Image1MouseMove(QPoint at);
   void Image1MouseWheel(int angle, QPoint at);
   void ScrollBar1Change(int position);
+  // Shows `file`, a listing or an export, in place of what is shown; when it
+  // cannot be opened or read, the error box says so and the window keeps
+  // what it shows.
+  void OpenFile(const QString& file);
 
   // Empties the picture and draws the listing at the scroll bar's position,
   // once. Lets its failure through to the caller.
@@ -66,11 +74,18 @@ class TFrmMain : public QMainWindow, public ladder::WindowServices {
   void SetPanelText(int panel, std::string_view utf8) override;
 
   const ladder::LadderView& ladder() const { return model_.ladder(); }
+  // Where the lines shown came from; its bytes are left to the listing.
+  const exports::Program& program() const { return program_; }
+  // The file shown, or asked for at start when it could not be read.
+  const QString& file() const { return file_; }
   QString PanelText(int panel) const;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // A file dropped on the window opens in it.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void CreateControls();
@@ -78,8 +93,13 @@ class TFrmMain : public QMainWindow, public ladder::WindowServices {
   // a time while the window waits for events, growing the scroll range.
   void Image1Painted();
   void LayOutInBackground();
+  // Reads `file` into a new listing and hands it to the window model;
+  // throws, keeping what is shown, when it cannot.
+  void Load(const QString& file);
 
   Edition edition_;
+  QString file_;
+  exports::Program program_;
   std::unique_ptr<ladder::Listing> listing_;
   ladder::WindowModel model_;
   int wheel_angle_ = 0;  // turned but not yet a whole notch

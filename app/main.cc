@@ -1,5 +1,7 @@
 // Entry of both programs; RUNGWISE_BASIC picks the edition.
 #include <QApplication>
+#include <QString>
+#include <QStringList>
 
 #include "app/display_guard.h"
 #include "app/flat_style.h"
@@ -17,13 +19,20 @@ constexpr rungwise::Edition kEdition =
 
 }  // namespace
 
+// ladderview [FILE]: FILE, a listing or an export, or else temp.txt in the
+// current folder.
 int main(int argc, char* argv[]) {
   rungwise::GuardStartUp(argc > 0 ? argv[0] : nullptr);
   QApplication application(argc, argv);
   rungwise::EndStartUp();
   raster::InstallFontSubstitutions();
   rungwise::InstallFlatLook();
-  rungwise::TFrmMain window(kEdition);
+  // Qt has taken its own options out of the arguments.
+  const QStringList arguments = QApplication::arguments();
+  rungwise::TFrmMain window(
+      kEdition, arguments.size() > 1
+                    ? arguments.at(1)
+                    : QString::fromLatin1(rungwise::TFrmMain::kListingFile));
   window.show();
   return QApplication::exec();
 }

@@ -11,6 +11,37 @@
 namespace cli {
 namespace {
 
+// FILE:LINE of a listing line: for an export, the line of the export where
+// its rung (or routine) is.
+std::string Place(const std::string& file, const exports::Program& program,
+                  int line) {
+  int file_line = line + 1;
+  if (program.format != exports::Format::kListing) {
+    const exports::RoutineOrigin* routine = program.RoutineOfLine(line);
+    const exports::RungOrigin* rung = program.RungOfLine(line);
+    file_line = rung != nullptr      ? rung->file_line
+                : routine != nullptr ? routine->file_line
+                                     : 1;
+  }
+  return file + ":" + std::to_string(file_line);
+}
+
+// The finding's text; for an export, with the routine and rung it is in and
+// the line of the imported listing its own line numbers count in.
+std::string Text(const exports::Program& program, const ladder::Diagnostic& d) {
+  if (program.format == exports::Format::kListing) return d.text;
+  std::string text;
+  if (const exports::RoutineOrigin* routine = program.RoutineOfLine(d.line)) {
+    text = routine->Name();
+    if (const exports::RungOrigin* rung = program.RungOfLine(d.line)) {
+      text += ", rung " + std::to_string(rung->number);
+    }
+    text += ": ";
+  }
+  return text + d.text + " (line " + std::to_string(d.line + 1) +
+         " of the imported listing)";
+}
+
 class CheckCommand : public Command {
  public:
   void Declare(QCommandLineParser& parser) override {
@@ -22,7 +53,9 @@ class CheckCommand : public Command {
         "be read.",
         "check");
     parser.addPositionalArgument(
-        "listings", "The ladder listings (default temp.txt).", "[listing...]");
+        "listings",
+        "The ladder listings or L5X/L5K exports (default temp.txt).",
+        "[listing...]");
   }
 
   int Run(const QCommandLineParser& /*parser*/,
@@ -32,19 +65,21 @@ class CheckCommand : public Command {
     bool unreadable = false;
     bool errors = false;
     for (const QString& path : paths) {
-      const std::optional<ladder::Listing> listing = LoadOrComplain(path);
-      if (!listing) {
+      const std::optional<exports::Program> program =
+          LoadProgramOrComplain(path);
+      if (!program) {
         unreadable = true;
         continue;
       }
+      const ladder::Listing listing =
+          ladder::Listing::FromBytes(program->bytes, program->looks_utf16);
       const std::string file = path.toStdString();
-      for (const ladder::Diagnostic& d : ladder::CheckListing(*listing)) {
+      for (const ladder::Diagnostic& d : ladder::CheckListing(listing)) {
         const bool error = d.severity == ladder::Diagnostic::Severity::kError;
         errors = errors || error;
-        const std::string line = file + ":" + std::to_string(d.line + 1) +
-                                 (error ? ": error: " : ": warning: ") +
-                                 d.text + "\n";
-        std::fwrite(line.data(), 1, line.size(), stdout);
+        Print(stdout, Place(file, *program, d.line) +
+                          (error ? ": error: " : ": warning: ") +
+                          Text(*program, d) + "\n");
       }
     }
     if (unreadable) return kExitUnusable;

@@ -8,13 +8,31 @@
 
 namespace cli {
 
-std::optional<ladder::Listing> LoadOrComplain(const QString& path) {
+std::optional<exports::Program> LoadProgramOrComplain(const QString& path) {
   try {
-    return ladder::LoadListing(QFile::encodeName(path).toStdString());
+    exports::Program program =
+        exports::LoadProgram(QFile::encodeName(path).toStdString());
+    for (const std::string& warning : program.warnings) {
+      Print(stderr, warning + "\n");
+    }
+    return program;
+  } catch (const exports::ReadError& error) {
+    // Already FILE:LINE:COLUMN: error: ..., as compilers write them.
+    Print(stderr, std::string(error.what()) + "\n");
   } catch (const ladder::Error& error) {
     Complain(error.what());
-    return std::nullopt;
   }
+  return std::nullopt;
+}
+
+std::optional<ladder::Listing> LoadOrComplain(const QString& path) {
+  const std::optional<exports::Program> program = LoadProgramOrComplain(path);
+  if (!program) return std::nullopt;
+  return ladder::Listing::FromBytes(program->bytes, program->looks_utf16);
+}
+
+void Print(std::FILE* stream, std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stream);
 }
 
 void Complain(std::string_view message) {

@@ -1,16 +1,18 @@
 // The subcommands of the tool and what they share: the exit codes, the
-// usage error and loading a listing.
+// usage error and loading a listing or an export.
 #ifndef CLI_COMMAND_H_
 #define CLI_COMMAND_H_
 
 #include <QCommandLineParser>
 #include <QString>
 #include <QStringList>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
 
+#include "exports/program.h"
 #include "ladder/listing.h"
 
 namespace cli {
@@ -42,13 +44,20 @@ class Command {
 std::unique_ptr<Command> MakeRenderCommand();
 std::unique_ptr<Command> MakeReportCommand();
 std::unique_ptr<Command> MakeCheckCommand();
+std::unique_ptr<Command> MakeImportCommand();
 
 // The listing a command reads when none is named: the window's.
 inline constexpr const char* kDefaultListing = ladder::kListingFileName;
 
-// Loads the listing at `path`; on failure prints the reason on standard
-// error and returns nothing.
+// Loads the listing or export at `path` (told apart by content) and prints
+// the reader's warnings on standard error; on failure prints the reason there
+// and returns nothing.
+std::optional<exports::Program> LoadProgramOrComplain(const QString& path);
+// The same, as the listing that draws it.
 std::optional<ladder::Listing> LoadOrComplain(const QString& path);
+
+// Writes `text` whole to `stream`.
+void Print(std::FILE* stream, std::string_view text);
 
 // Prints "rungwise: <message>" on standard error.
 void Complain(std::string_view message);

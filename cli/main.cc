@@ -48,6 +48,7 @@ std::unique_ptr<Command> MakeCommand(const QString& name) {
   if (name == "render") return MakeRenderCommand();
   if (name == "report") return MakeReportCommand();
   if (name == "check") return MakeCheckCommand();
+  if (name == "import") return MakeImportCommand();
   return nullptr;
 }
 
@@ -61,6 +62,7 @@ int Run(const QStringList& arguments) {
       "render: write the picture as PNG or SVG.\n"
       "report: print the window's texts and the element boxes.\n"
       "check: find what stops the drawing or looks wrong.\n"
+      "import: write the listing that draws an L5X or L5K export.\n"
       "Run \"rungwise COMMAND --help\" for a command's arguments.",
       "command");
   top.setOptionsAfterPositionalArgumentsMode(

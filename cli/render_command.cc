@@ -41,7 +41,8 @@ class RenderCommand : public Command {
         "writes the final picture: PNG, or SVG when the output ends in .svg.",
         "render");
     parser.addPositionalArgument(
-        "listing", "The ladder listing (default temp.txt).", "[listing]");
+        "listing", "The ladder listing or L5X/L5K export (default temp.txt).",
+        "[listing]");
     parser.addOption(output_);
     picture_.AddTo(parser);
   }

@@ -37,7 +37,8 @@ class ReportCommand : public Command {
         "shows and the element box table, one item a line.",
         "report");
     parser.addPositionalArgument(
-        "listing", "The ladder listing (default temp.txt).", "[listing]");
+        "listing", "The ladder listing or L5X/L5K export (default temp.txt).",
+        "[listing]");
     picture_.AddTo(parser);
   }
 

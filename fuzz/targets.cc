@@ -8,11 +8,12 @@
 namespace rungwise::fuzz {
 namespace {
 
-constexpr std::array<Target, 4> kTargets = {{
+constexpr std::array<Target, 5> kTargets = {{
     {"fuzz_listing", &RunListing, false},
     {"fuzz_layout", &RunLayout, false},
     {"fuzz_raster", &RunRaster, true},
     {"fuzz_check", &RunCheck, false},
+    {"fuzz_exports", &RunExports, false},
 }};
 
 }  // namespace

@@ -36,6 +36,11 @@ std::string RunRaster(std::string_view bytes);
 // at which the layout pass stops once the earlier error lines are blanked.
 std::string RunCheck(std::string_view bytes);
 
+// exports::ReadProgram: an export is read into a UTF-8 listing that draws
+// to its END, with origins at their lines, or refused with a message that
+// gives its place; a listing stays as it is.
+std::string RunExports(std::string_view bytes);
+
 struct Target {
   std::string_view name;  // the fuzzer's name, e.g. "fuzz_layout"
   std::string (*run)(std::string_view bytes);

@@ -53,6 +53,8 @@ LadderView::~LadderView() = default;
 
 void LadderView::SetListing(const Listing* listing) {
   listing_ = listing;
+  // A selection names lines of the listing it was made in.
+  selection_ = Selection{};
   diagram_.reset();
   rung_of_entry_ = rung_ = -1;
   union_of_ = {};
@@ -103,49 +105,11 @@ void LadderView::DrawListing(Canvas& canvas, int scroll) {
   const int shift = ClampCoordinate(int64_t{scroll} * kScrollStep);
   canvas.SetOrigin(0, shift);
 
-  // What the drawing needs before it starts: from the laid-out diagram, or,
-  // for the whole pass, from a pass of its own over a canvas that only
-  // measures. Nothing of the diagram serves the whole pass, so the two can
-  // be checked against each other.
-  int bottom = 0;
-  int count = 0;
-  std::optional<LayoutError> error;
-  if (cached_) {
-    Diagram& diagram = EnsureDiagram();
-    if (on_demand_) {
-      // What the picture shows, the rails' part of it included, is final
-      // once no later line reaches up into it.
-      const int last_row = ClampCoordinate(int64_t{shift} + canvas.height());
-      diagram.LayOutTo(last_row);
-      while (!diagram.complete() &&
-             std::max(kRailLength, diagram.bottom() + kScrollStep) <=
-                 last_row) {
-        diagram.LayOutMore(1);
-      }
-    } else {
-      diagram.LayOutAll();
-    }
-    bottom = diagram.bottom();
-    count = diagram.count();
-    error = diagram.error();
-  } else {
-    // Every pass starts from an empty table, so every pass gives the same.
-    table_.assign(std::max(kMinimumEntries, listing.size()), ElementBox{});
-    TableSink sink(&table_);
-    LayoutPass pass(listing, &sink);
-    ExtentCanvas extents;
-    LayoutPass::PrepareCanvas(extents);
-    try {
-      pass.Run(extents, 0, listing.size());
-    } catch (const LayoutError& stopped) {
-      error = stopped;
-    }
-    bottom = extents.diagram_bottom();
-    count = pass.state().count;
-  }
+  const Extent extent =
+      Measure(ClampCoordinate(int64_t{shift} + canvas.height()));
 
   // Rails, long enough to reach the bottom of any diagram.
-  const int rail_end = std::max(kRailLength, bottom + kScrollStep);
+  const int rail_end = std::max(kRailLength, extent.bottom + kScrollStep);
   canvas.SetPenWidth(2);
   canvas.SetPenColor(kRed);
   DrawLine(canvas, kLeftRail, 0, kLeftRail, rail_end);
@@ -163,18 +127,55 @@ void LadderView::DrawListing(Canvas& canvas, int scroll) {
     } catch (const LayoutError&) {
     }
   }
-  count_ = count;
-  if (error) throw *error;
+  count_ = extent.count;
+  if (extent.error) throw *extent.error;
 
-  last_range_ = RangeOfDiagram(bottom, canvas.height());
+  last_range_ = RangeOfDiagram(extent.bottom, canvas.height());
   if (selection_.first >= 0) DrawSelectionMark(canvas);
 }
 
 std::optional<ScrollRange> LadderView::RangeFor(int height) {
-  Diagram& diagram = EnsureDiagram();
-  if (!on_demand_) diagram.LayOutAll();
-  if (diagram.error()) return std::nullopt;
-  return RangeOfDiagram(diagram.bottom(), height);
+  const Extent extent = Measure(std::nullopt);
+  if (extent.error) return std::nullopt;
+  return RangeOfDiagram(extent.bottom, height);
+}
+
+LadderView::Extent LadderView::Measure(std::optional<int> last_row) {
+  Extent extent;
+  if (cached_) {
+    Diagram& diagram = EnsureDiagram();
+    if (!on_demand_) {
+      diagram.LayOutAll();
+    } else if (last_row) {
+      // What the picture shows, the rails' part of it included, is final
+      // once no later line reaches up into it.
+      diagram.LayOutTo(*last_row);
+      while (!diagram.complete() &&
+             std::max(kRailLength, diagram.bottom() + kScrollStep) <=
+                 *last_row) {
+        diagram.LayOutMore(1);
+      }
+    }
+    extent.bottom = diagram.bottom();
+    extent.count = diagram.count();
+    extent.error = diagram.error();
+    return extent;
+  }
+  // Every pass starts from an empty table, so every pass gives the same.
+  const Listing& listing = listing_ ? *listing_ : EmptyListing();
+  table_.assign(std::max(kMinimumEntries, listing.size()), ElementBox{});
+  TableSink sink(&table_);
+  LayoutPass pass(listing, &sink);
+  ExtentCanvas extents;
+  LayoutPass::PrepareCanvas(extents);
+  try {
+    pass.Run(extents, 0, listing.size());
+  } catch (const LayoutError& stopped) {
+    extent.error = stopped;
+  }
+  extent.bottom = extents.diagram_bottom();
+  extent.count = pass.state().count;
+  return extent;
 }
 
 int LadderView::RungOf(int entry) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ladder/canvas.h"
+#include "ladder/error.h"
 #include "ladder/layout.h"
 #include "ladder/listing.h"
 #include "ladder/selection.h"
@@ -117,8 +118,20 @@ class LadderView {
   static std::string PointerText(int x, int y);
 
  private:
+  // What the drawing needs before it starts.
+  struct Extent {
+    int bottom = 0;  // of the diagram's lines, circles and texts
+    int count = 0;   // lines the pass finishes
+    std::optional<LayoutError> error;  // where it stops, if it does
+  };
+
   friend class BoxTable;
   Diagram& EnsureDiagram();
+  // From the laid-out diagram (laid out on demand as far as a picture down
+  // to row `last_row` needs), or, for the whole pass, from a pass of its
+  // own over a canvas that only measures. Nothing of the diagram serves the
+  // whole pass, so the two can be checked against each other.
+  Extent Measure(std::optional<int> last_row);
   int RungOf(int entry);
   ElementBox BoxAt(size_t i) const;
 

@@ -16,7 +16,7 @@ if [[ ! "$seconds" =~ ^[1-9][0-9]*$ ]]; then
   echo "usage: scripts/fuzz.sh [SECONDS_PER_TARGET]" >&2
   exit 2
 fi
-targets=(fuzz_listing fuzz_layout fuzz_raster fuzz_check)
+targets=(fuzz_listing fuzz_layout fuzz_raster fuzz_check fuzz_exports)
 build="$root/build-fuzz"
 
 "$root/scripts/setup.sh"

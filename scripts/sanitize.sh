@@ -28,11 +28,10 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
 # list their tests.
 cmake --build "$build" -j "$(nproc)"
 cd "$build"
-# LeakSanitizer cannot work under ptrace, the X smoke tests run the viewer
-# under strace, and in a real X session the system's D-Bus library leaks at
-# exit: the X tests run after the others, with leak checking off.
+# LeakSanitizer cannot work under ptrace, and the X smoke tests run the viewer
+# under strace: they run after the others, with leak checking off.
 status=0
-ctest --output-on-failure -j "$(nproc)" -E '_xvfb_' || status=$?
+ctest --output-on-failure -j "$(nproc)" -E '_xvfb_smoke$' || status=$?
 ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0" \
-  ctest --output-on-failure -R '_xvfb_' || status=$?
+  ctest --output-on-failure -R '_xvfb_smoke$' || status=$?
 exit "$status"

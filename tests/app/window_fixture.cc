@@ -45,6 +45,14 @@ TFrmMain& WindowTest::Open(std::optional<std::string> listing,
   return *window_;
 }
 
+TFrmMain& WindowTest::OpenNamed(const QString& file, Edition edition) {
+  window_ = std::make_unique<TFrmMain>(edition, file);
+  window_->show();
+  QApplication::setActiveWindow(window_.get());
+  EXPECT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+  return *window_;
+}
+
 ImageControl& WindowTest::image() {
   return *window_->findChild<ImageControl*>(QStringLiteral("Image1"));
 }

@@ -43,6 +43,9 @@ class WindowTest : public ::testing::Test {
   TFrmMain& Open(std::optional<std::string> listing,
                  Edition edition = Edition::kFull);
   void WriteListing(const std::string& listing);
+  // Creates the window on `file` (as the command line names it), shows and
+  // activates it.
+  TFrmMain& OpenNamed(const QString& file, Edition edition = Edition::kFull);
 
   TFrmMain& window() { return *window_; }
   ImageControl& image();

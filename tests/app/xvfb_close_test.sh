@@ -41,8 +41,10 @@ fail() {
   exit 1
 }
 
+# Waits up to 30 seconds for a command to succeed: the sanitized suite runs
+# this test while the machine is busy.
 wait_for() {
-  for _ in $(seq 200); do
+  for _ in $(seq 600); do
     "$@" && return 0
     sleep 0.05
   done

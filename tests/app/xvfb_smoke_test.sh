@@ -4,7 +4,11 @@
 # contact selects it, the File menu opens, and the close box ends the
 # program. Screenshots are left in the output folder for a look.
 #
-# usage: xvfb_smoke_test.sh PROGRAM LISTING OUTPUT_DIR CAPTION_AFTER_CLICK
+# usage: xvfb_smoke_test.sh PROGRAM LISTING OUTPUT_DIR CAPTION_AFTER_CLICK [SHIFT]
+# Without SHIFT the listing is the folder's temp.txt, as the program reads it
+# when started without arguments. With SHIFT it keeps its own name and is
+# named on the command line (a listing or an export), and the example rung
+# lies SHIFT pixels lower in its picture.
 # Exits 77 (skipped) when a tool it needs is not installed.
 set -uo pipefail
 
@@ -12,6 +16,7 @@ program=$1
 listing=$2
 out=$3
 caption_after_click=$4
+shift_y=${5:-}
 
 for tool in xvfb-run xdotool xwininfo import convert compare wmctrl openbox \
   strace; do
@@ -74,7 +79,14 @@ rm -f "$out"/*.png
 # A desktop session has its runtime folder; without one Qt would make it.
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
-cp "$listing" "$work/temp.txt"
+arguments=()
+if [[ -n "$shift_y" ]]; then
+  cp "$listing" "$work/$(basename "$listing")"
+  arguments=("$(basename "$listing")")
+else
+  cp "$listing" "$work/temp.txt"
+  shift_y=0
+fi
 
 openbox --sm-disable >/dev/null 2>&1 &
 wm=$!
@@ -85,7 +97,7 @@ wait_for wmctrl -m >/dev/null 2>&1 || fail "the window manager did not start"
 trace="$out/files.trace"
 (cd "$work" && exec strace -f -qq -o "$trace" \
   -e trace=open,openat,creat,mkdir,mkdirat,rename,renameat,renameat2,link,linkat,symlink,symlinkat,unlink,unlinkat,truncate,ftruncate \
-  "$program") &
+  "$program" "${arguments[@]}") &
 app=$!
 
 find_window() {
@@ -128,12 +140,14 @@ echo "picture at $((ox - X)),$((oy - Y)) in the window; menu bar $menu_bar high"
 ((menu_bar >= 15 && menu_bar <= 40)) || fail "menu bar of $menu_bar pixels"
 
 expect_pixel "$shot" $((ox + 50)) $((oy + 300)) "255,0,0" "left rail"
-expect_pixel "$shot" $((ox + 120)) $((oy + 50)) "0,0,0" "wire to the first contact"
-expect_pixel "$shot" $((ox + 150)) $((oy + 50)) "0,0,0" "first contact's left bar"
-expect_pixel "$shot" $((ox + 165)) $((oy + 45)) "0,0,0" "first contact's right bar"
-expect_pixel "$shot" $((ox + 157)) $((oy + 50)) "255,255,255" "inside the contact"
+# The example rung's first contact, lower by the lines above it.
+cy=$((oy + shift_y))
+expect_pixel "$shot" $((ox + 120)) $((cy + 50)) "0,0,0" "wire to the first contact"
+expect_pixel "$shot" $((ox + 150)) $((cy + 50)) "0,0,0" "first contact's left bar"
+expect_pixel "$shot" $((ox + 165)) $((cy + 45)) "0,0,0" "first contact's right bar"
+expect_pixel "$shot" $((ox + 157)) $((cy + 50)) "255,255,255" "inside the contact"
 
-xdotool mousemove $((ox + 150)) $((oy + 50)) click 1
+xdotool mousemove $((ox + 150)) $((cy + 50)) click 1
 caption_is() { [[ "$(xdotool getwindowname "$wid")" == "$1" ]]; }
 if [[ "$caption_after_click" != "PLC IDE" ]]; then
   wait_for caption_is "$caption_after_click" ||
@@ -142,7 +156,7 @@ fi
 selected="$out/selected.png"
 marked() {
   import -window root "$selected"
-  [[ "$(pixel "$selected" $((ox + 140)) $((oy + 30)))" == "255,255,0" ]]
+  [[ "$(pixel "$selected" $((ox + 140)) $((cy + 30)))" == "255,255,0" ]]
 }
 wait_for marked || fail "no element mark after the click"
 echo "ok: element mark"

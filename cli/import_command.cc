@@ -1,0 +1,72 @@
+// rungwise import: the listing that draws a controller project export.
+#include <QByteArray>
+#include <QCommandLineOption>
+#include <QFile>
+#include <QSaveFile>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "cli/command.h"
+#include "exports/program.h"
+
+namespace cli {
+namespace {
+
+class ImportCommand : public Command {
+ public:
+  void Declare(QCommandLineParser& parser) override {
+    parser.addPositionalArgument(
+        "import",
+        "Reads an L5X or L5K export and writes the listing that draws it, "
+        "UTF-8, to standard output or OUT. What the listing leaves out is "
+        "told on standard error. Exit code 0 when written, 2 when the file "
+        "cannot be read or is not an export.",
+        "import");
+    parser.addPositionalArgument("export", "The L5X or L5K export.", "FILE");
+    parser.addOption(output_);
+  }
+
+  int Run(const QCommandLineParser& parser,
+          const QStringList& operands) override {
+    if (operands.size() != 1) throw UsageError("import takes one export");
+    const QString& path = operands.first();
+    std::optional<exports::Program> program = LoadProgramOrComplain(path);
+    if (!program) return kExitUnusable;
+    if (program->format == exports::Format::kListing) {
+      Print(stderr, path.toStdString() +
+                        ":1:1: error: not an export: neither L5X (XML) nor "
+                        "L5K text\n");
+      return kExitUnusable;
+    }
+    if (!parser.isSet(output_)) {
+      Print(stdout, program->bytes);
+      if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return kExitOk;
+      Complain("Cannot write the listing to standard output");
+      return kExitUnusable;
+    }
+    const QString output = parser.value(output_);
+    QSaveFile file(output);
+    const QByteArray bytes = QByteArray::fromStdString(program->bytes);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() ||
+        !file.commit()) {
+      Complain("Cannot write file \"" + output.toStdString() + "\"");
+      return kExitUnusable;
+    }
+    return kExitOk;
+  }
+
+ private:
+  QCommandLineOption output_{{"o", "output"},
+                             "The listing to write (default: standard output).",
+                             "OUT"};
+};
+
+}  // namespace
+
+std::unique_ptr<Command> MakeImportCommand() {
+  return std::make_unique<ImportCommand>();
+}
+
+}  // namespace cli

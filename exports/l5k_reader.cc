@@ -1,0 +1,474 @@
+#include "exports/l5k_reader.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "exports/diagnostics.h"
+#include "exports/listing_writer.h"
+#include "exports/rung_text.h"
+#include "ladder/text_codec.h"
+
+namespace exports {
+namespace {
+
+bool IsSpace(char c) { return static_cast<unsigned char>(c) <= 0x20; }
+bool IsWordChar(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+         (c >= '0' && c <= '9') || c == '_';
+}
+
+// The value of a '$' escape in a quoted L5K text: $N a line end, $Q a double
+// quote, $hh the character of that code in hex; any other character stands
+// for itself.
+size_t Unescape(std::string_view text, size_t i, std::string* out) {
+  if (i >= text.size()) return i;
+  const char c = text[i];
+  auto hex = [](char h) -> int {
+    if (h >= '0' && h <= '9') return h - '0';
+    if (h >= 'a' && h <= 'f') return h - 'a' + 10;
+    if (h >= 'A' && h <= 'F') return h - 'A' + 10;
+    return -1;
+  };
+  if (i + 1 < text.size() && hex(c) >= 0 && hex(text[i + 1]) >= 0) {
+    // The character of that code, as UTF-8 like the rest of the text.
+    const int code = hex(c) * 16 + hex(text[i + 1]);
+    if (code < 0x80) {
+      *out += static_cast<char>(code);
+    } else {
+      *out += static_cast<char>(0xC0 | (code >> 6));
+      *out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+    return i + 2;
+  }
+  switch (c) {
+    case 'N':
+    case 'n':
+    case 'L':
+    case 'l':
+      *out += '\n';
+      break;
+    case 'R':
+    case 'r':
+      break;  // a line end is $N, or $R$N from some exporters
+    case 'T':
+    case 't':
+      *out += '\t';
+      break;
+    case 'P':
+    case 'p':
+      *out += '\n';
+      break;
+    case 'Q':
+    case 'q':
+      *out += '"';
+      break;
+    default:
+      *out += c;
+  }
+  return i + 1;
+}
+
+class L5kReader {
+ public:
+  // The export is UTF-8, or else in the system's code page of an older
+  // exporter, read as the listing reads a file that is not UTF-8: as
+  // GB18030. The listing is UTF-8 either way.
+  L5kReader(std::string_view bytes, const std::string& file_name)
+      : text_(bytes), file_(file_name) {
+    if (ladder::DetectEncoding(text_) != ladder::Encoding::kUtf8) {
+      converted_ = ladder::Gb18030ToUtf8(text_);
+      text_ = converted_;
+    }
+    if (text_.starts_with("\xEF\xBB\xBF")) {
+      pos_ = 3;
+      has_bom_ = true;
+    }
+  }
+
+  void Read(Program* out) {
+    for (;;) {
+      SkipSpaceAndComments();
+      if (pos_ >= text_.size()) break;
+      const size_t start = pos_;
+      const std::string_view word = Word();
+      if (word.empty()) {
+        SkipLine();
+        continue;
+      }
+      if (word == "CONTROLLER" || word == "PROGRAM" ||
+          word == "ADD_ON_INSTRUCTION_DEFINITION") {
+        Open(word, start);
+      } else if (word == "END_CONTROLLER" || word == "END_PROGRAM" ||
+                 word == "END_ADD_ON_INSTRUCTION_DEFINITION") {
+        Close(word, start);
+      } else if (word == "ROUTINE") {
+        Routine(start);
+      } else if (word == "ST_ROUTINE") {
+        OtherRoutine(start, "END_ST_ROUTINE", "structured text routine of", "",
+                     "line", "lines");
+      } else if (word == "FBD_ROUTINE") {
+        OtherRoutine(start, "END_FBD_ROUTINE",
+                     "function block diagram routine of", "SHEET", "sheet",
+                     "sheets");
+      } else if (word == "SFC_ROUTINE") {
+        OtherRoutine(start, "END_SFC_ROUTINE",
+                     "sequential function chart routine of", "STEP", "step",
+                     "steps");
+      } else if (word == "ENCODED_DATA") {
+        Encoded(start);
+      } else {
+        // Data types, modules, tags, tasks and the like hold no logic.
+        SkipLine();
+      }
+    }
+    if (!open_.empty()) {
+      FailAt(text_.size(), "the file is cut short: " + open_.back().first +
+                               " has no END_" + open_.back().first);
+    }
+    if (programs_.lines() == 0 && instructions_.lines() == 0) {
+      warnings_.push_back(
+          Warning(file_, 1, "the export holds no routine; nothing to draw"));
+    }
+    programs_.Append(std::move(instructions_));
+    programs_.End();
+    programs_.MoveInto(out);
+    out->format = Format::kL5k;
+    out->warnings = std::move(warnings_);
+  }
+
+ private:
+  // Line (from 1) and column (from 1, in characters) of a byte offset.
+  // Offsets are mostly asked for in file order, so the count of lines goes
+  // on from the last one asked for.
+  std::pair<int, int> Position(size_t offset) const {
+    offset = std::min(offset, text_.size());
+    if (offset < counted_to_) {
+      counted_to_ = 0;
+      counted_line_ = 1;
+      counted_line_start_ = 0;
+    }
+    for (size_t i = counted_to_; i < offset; ++i) {
+      if (text_[i] == '\n') {
+        ++counted_line_;
+        counted_line_start_ = i + 1;
+      }
+    }
+    counted_to_ = offset;
+    int column = 1;
+    // A byte-order mark is no character of the first line.
+    const size_t from =
+        counted_line_start_ == 0 && has_bom_ ? 3 : counted_line_start_;
+    for (size_t i = from; i < offset; ++i) {
+      if ((static_cast<unsigned char>(text_[i]) & 0xC0) != 0x80) ++column;
+    }
+    return {counted_line_, column};
+  }
+
+  [[noreturn]] void FailAt(size_t offset, const std::string& text) const {
+    const auto [line, column] = Position(offset);
+    ThrowReadError(file_, line, column, text);
+  }
+
+  void SkipSpaceAndComments() {
+    for (;;) {
+      while (pos_ < text_.size() && IsSpace(text_[pos_])) ++pos_;
+      if (text_.substr(pos_).starts_with("(*")) {
+        const size_t close = text_.find("*)", pos_ + 2);
+        if (close == std::string_view::npos) {
+          FailAt(pos_, "the file is cut short: a comment is not closed");
+        }
+        pos_ = close + 2;
+        continue;
+      }
+      return;
+    }
+  }
+
+  void SkipLine() {
+    const size_t end = text_.find('\n', pos_);
+    pos_ = end == std::string_view::npos ? text_.size() : end + 1;
+  }
+
+  std::string_view Word() {
+    const size_t start = pos_;
+    while (pos_ < text_.size() && IsWordChar(text_[pos_])) ++pos_;
+    return text_.substr(start, pos_ - start);
+  }
+
+  std::string_view NameAfter(size_t keyword) {
+    while (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\t')) {
+      ++pos_;
+    }
+    const std::string_view name = Word();
+    if (name.empty()) {
+      FailAt(pos_, "a name expected after " +
+                       std::string(text_.substr(keyword, pos_ - keyword)));
+    }
+    return name;
+  }
+
+  // Skips a parenthesised attribute list, if one follows, and returns it.
+  std::string_view Attributes() {
+    size_t i = pos_;
+    while (i < text_.size() && IsSpace(text_[i])) ++i;
+    if (i >= text_.size() || text_[i] != '(') return {};
+    const size_t open = i;
+    int depth = 0;
+    for (; i < text_.size(); ++i) {
+      const char c = text_[i];
+      if (c == '"' || c == '\'') {
+        i = StringEnd(i) - 1;
+      } else if (c == '(') {
+        ++depth;
+      } else if (c == ')' && --depth == 0) {
+        pos_ = i + 1;
+        return text_.substr(open + 1, i - open - 1);
+      }
+    }
+    FailAt(open, "the file is cut short: '(' is not closed");
+  }
+
+  // The offset past the quoted text that opens at `start`.
+  size_t StringEnd(size_t start) const {
+    const char quote = text_[start];
+    for (size_t i = start + 1; i < text_.size(); ++i) {
+      if (text_[i] == '$') {
+        ++i;
+      } else if (text_[i] == quote) {
+        return i + 1;
+      }
+    }
+    FailAt(start, "the file is cut short: a quoted text is not closed");
+  }
+
+  void Open(std::string_view word, size_t start) {
+    std::string name(NameAfter(start));
+    if (word == "PROGRAM") {
+      owner_ = name;
+      section_ = &programs_;
+    } else if (word == "ADD_ON_INSTRUCTION_DEFINITION") {
+      owner_ = name;
+      section_ = &instructions_;
+    }
+    open_.emplace_back(std::string(word), start);
+    SkipLine();
+  }
+
+  void Close(std::string_view word, size_t start) {
+    const std::string_view opened = word.substr(4);
+    if (open_.empty() || open_.back().first != opened) {
+      FailAt(start, std::string(word) + " without " + std::string(opened));
+    }
+    open_.pop_back();
+    owner_.clear();
+    section_ = &programs_;
+    SkipLine();
+  }
+
+  // A routine's statements: "RC: "comment";" and "N: rung text;" (or a
+  // rung of another type).
+  void Routine(size_t start) {
+    const std::string routine(NameAfter(start));
+    Attributes();
+    ListingWriter& out = *section_;
+    out.BeginRoutine(owner_, routine, Position(start).first);
+    std::string comment;
+    int number = 0;
+    int pending_edits = 0;
+    for (;;) {
+      SkipSpaceAndComments();
+      if (pos_ >= text_.size()) {
+        FailAt(pos_, "the file is cut short: ROUTINE " + routine +
+                         " has no END_ROUTINE");
+      }
+      const size_t statement = pos_;
+      const std::string_view kind = Word();
+      if (kind == "END_ROUTINE") break;
+      while (pos_ < text_.size() &&
+             (text_[pos_] == ' ' || text_[pos_] == '\t')) {
+        ++pos_;
+      }
+      if (kind.empty() || pos_ >= text_.size() || text_[pos_] != ':') {
+        FailAt(statement, RoutineName(owner_, routine) +
+                              ": a rung (N:) or rung comment (RC:) expected");
+      }
+      ++pos_;
+      if (kind == "RC") {
+        comment = CommentText(routine, number);
+        continue;
+      }
+      // Every rung is drawn; one of a pending edit (I, R, D, ...) says so.
+      if (kind != "N") {
+        comment = PendingEditComment(kind, comment);
+        ++pending_edits;
+      }
+      out.Comment(comment);
+      out.BeginRung(number, Position(statement).first);
+      comment.clear();
+      try {
+        pos_ += WriteRungText(text_.substr(pos_), &out);
+      } catch (const RungTextError& error) {
+        FailAt(pos_ + error.offset(),
+               RungPlace(owner_, routine, number) + error.what());
+      }
+      out.EndRung();
+      ++number;
+    }
+    SkipLine();
+    if (pending_edits > 0) {
+      warnings_.push_back(Warning(
+          file_, Position(start).first,
+          PendingEditsText(RoutineName(owner_, routine), pending_edits)));
+    }
+  }
+
+  // The quoted segments of a rung comment, joined, up to the ';'.
+  std::string CommentText(const std::string& routine, int number) {
+    std::string comment;
+    for (;;) {
+      while (pos_ < text_.size() && IsSpace(text_[pos_])) ++pos_;
+      if (pos_ >= text_.size()) {
+        FailAt(pos_, "the file is cut short: the comment of " +
+                         RungPlace(owner_, routine, number) + "has no ';'");
+      }
+      if (text_[pos_] == ';') {
+        ++pos_;
+        return comment;
+      }
+      if (text_[pos_] != '"') {
+        FailAt(pos_, RungPlace(owner_, routine, number) +
+                         "a rung comment is quoted text");
+      }
+      const size_t end = StringEnd(pos_);
+      const std::string_view quoted = text_.substr(pos_ + 1, end - pos_ - 2);
+      for (size_t i = 0; i < quoted.size();) {
+        if (quoted[i] == '$') {
+          i = Unescape(quoted, i + 1, &comment);
+        } else {
+          comment += quoted[i++];
+        }
+      }
+      pos_ = end;
+    }
+  }
+
+  // A routine of another language: its size in `unit`s, counting the lines
+  // whose first word is `counted` (every line when empty).
+  void OtherRoutine(size_t start, std::string_view end_word,
+                    const std::string& what, std::string_view counted,
+                    const char* one, const char* many) {
+    const std::string routine(NameAfter(start));
+    Attributes();
+    SkipLine();
+    int count = 0;
+    for (;;) {
+      while (pos_ < text_.size() && IsSpace(text_[pos_])) ++pos_;
+      if (pos_ >= text_.size()) {
+        FailAt(pos_,
+               "the file is cut short: " + std::string(end_word.substr(4)) +
+                   " " + routine + " has no " + std::string(end_word));
+      }
+      const std::string_view word = Word();
+      if (word == end_word) break;
+      if (counted.empty() || word == counted) ++count;
+      SkipLine();
+    }
+    SkipLine();
+    const std::string size =
+        what + " " + std::to_string(count) + " " + (count == 1 ? one : many);
+    section_->RoutineNotShown(owner_, routine, Position(start).first, size);
+    warnings_.push_back(Warning(file_, Position(start).first,
+                                RoutineName(owner_, routine) + " is a " + size +
+                                    "; shown as a remark"));
+  }
+
+  // Source-protected logic: only its name can be shown.
+  void Encoded(size_t start) {
+    const std::string_view attributes = Attributes();
+    const std::string type(Attribute(attributes, "EncodedType"));
+    const std::string name(Attribute(attributes, "Name"));
+    for (;;) {
+      SkipLine();
+      while (pos_ < text_.size() && IsSpace(text_[pos_])) ++pos_;
+      if (pos_ >= text_.size()) {
+        FailAt(pos_,
+               "the file is cut short: ENCODED_DATA has no "
+               "END_ENCODED_DATA");
+      }
+      if (Word() == "END_ENCODED_DATA") break;
+    }
+    SkipLine();
+    const int line = Position(start).first;
+    if (type == "ADD_ON_INSTRUCTION_DEFINITION") {
+      instructions_.RoutineNotShown(
+          name, "", line, "add-on instruction whose logic is source-protected");
+      warnings_.push_back(Warning(
+          file_, line,
+          name + " is a source-protected add-on instruction; shown as a "
+                 "remark"));
+    } else if (type == "ROUTINE" || type.ends_with("_ROUTINE")) {
+      section_->RoutineNotShown(owner_, name, line, "source-protected routine");
+      warnings_.push_back(Warning(file_, line,
+                                  RoutineName(owner_, name) +
+                                      " is source-protected; shown as a "
+                                      "remark"));
+    }
+  }
+
+  // The value of `key := value` in an attribute list, without its quotes.
+  static std::string_view Attribute(std::string_view attributes,
+                                    std::string_view key) {
+    size_t at = 0;
+    while ((at = attributes.find(key, at)) != std::string_view::npos) {
+      const bool starts = at == 0 || !IsWordChar(attributes[at - 1]);
+      size_t i = at + key.size();
+      at = i;
+      if (!starts || (i < attributes.size() && IsWordChar(attributes[i]))) {
+        continue;
+      }
+      while (i < attributes.size() && IsSpace(attributes[i])) ++i;
+      if (!attributes.substr(i).starts_with(":=")) continue;
+      i += 2;
+      while (i < attributes.size() && IsSpace(attributes[i])) ++i;
+      if (i < attributes.size() && attributes[i] == '"') {
+        const size_t close = attributes.find('"', i + 1);
+        return attributes.substr(i + 1, close == std::string_view::npos
+                                            ? std::string_view::npos
+                                            : close - i - 1);
+      }
+      size_t end = i;
+      while (end < attributes.size() && attributes[end] != ',' &&
+             !IsSpace(attributes[end])) {
+        ++end;
+      }
+      return attributes.substr(i, end - i);
+    }
+    return {};
+  }
+
+  std::string converted_;  // the export as UTF-8, when it was not
+  std::string_view text_;
+  std::string file_;
+  size_t pos_ = 0;
+  bool has_bom_ = false;  // the text starts with a byte-order mark
+  std::string owner_;
+  ListingWriter programs_;
+  ListingWriter instructions_;
+  ListingWriter* section_ = &programs_;
+  std::vector<std::pair<std::string, size_t>> open_;  // keyword, offset
+  std::vector<std::string> warnings_;
+  mutable size_t counted_to_ = 0;  // Position's count of lines so far
+  mutable int counted_line_ = 1;
+  mutable size_t counted_line_start_ = 0;
+};
+
+}  // namespace
+
+void ReadL5k(std::string_view bytes, const std::string& file_name,
+             Program* out) {
+  L5kReader(bytes, file_name).Read(out);
+}
+
+}  // namespace exports

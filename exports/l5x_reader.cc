@@ -1,0 +1,425 @@
+#include "exports/l5x_reader.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringView>
+#include <QXmlStreamReader>
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "exports/diagnostics.h"
+#include "exports/listing_writer.h"
+#include "exports/rung_text.h"
+
+namespace exports {
+namespace {
+
+std::string Utf8(QStringView text) { return text.toUtf8().toStdString(); }
+
+// Where a piece of a rung's text starts in the file.
+struct Segment {
+  size_t offset = 0;   // in the rung's text
+  int line = 1;        // of the token, from 1
+  int column = 0;      // of the token, from 0, in UTF-16 units
+  bool cdata = false;  // a CDATA section, whose text follows "<![CDATA["
+};
+
+// The UTF-8 length of the text an entity reference such as "&amp;" or
+// "&#233;" stands for.
+size_t EntityLength(std::string_view reference) {
+  if (!reference.starts_with("&#")) return 1;
+  const bool hex = reference.size() > 2 && (reference[2] == 'x');
+  const std::string digits(reference.substr(hex ? 3 : 2));
+  const unsigned long code =
+      std::strtoul(digits.c_str(), nullptr, hex ? 16 : 10);
+  return code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
+}
+
+struct Rung {
+  int number = 0;
+  std::string edit;  // the type of a pending edit's rung, else empty
+  std::string comment;
+  std::string text;
+  std::vector<Segment> segments;
+  int line = 1;  // of the <Rung> element
+};
+
+class L5xReader {
+ public:
+  L5xReader(std::string_view bytes, const std::string& file_name)
+      : bytes_(bytes),
+        xml_(QByteArray::fromRawData(bytes.data(),
+                                     static_cast<qsizetype>(bytes.size()))),
+        file_(file_name) {}
+
+  void Read(Program* out) {
+    while (Next() != QXmlStreamReader::StartElement) {
+      if (xml_.atEnd() || xml_.hasError()) {
+        if (xml_.hasError()) FailXml();
+        Fail("not a controller export: the file holds no XML element");
+      }
+    }
+    if (xml_.name() != u"RSLogix5000Content") {
+      // Whitespace before the root element is no token of its own.
+      size_t root = ByteOf(token_line_, token_column_);
+      while (root < bytes_.size() && bytes_[root] != '<') ++root;
+      const auto [line, column] = LineAndColumn(root);
+      ThrowReadError(file_, line, column,
+                     "not a controller export: the document is <" +
+                         Utf8(xml_.name()) + ">, not <RSLogix5000Content>");
+    }
+    while (!xml_.atEnd()) {
+      const QXmlStreamReader::TokenType token = Next();
+      if (token == QXmlStreamReader::StartElement) {
+        StartElement();
+      } else if (token == QXmlStreamReader::EndElement) {
+        if (xml_.name() == u"Program" ||
+            xml_.name() == u"AddOnInstructionDefinition") {
+          owner_.clear();
+          section_ = &programs_;
+        }
+      }
+    }
+    if (xml_.hasError()) FailXml();
+    if (programs_.lines() == 0 && instructions_.lines() == 0) {
+      out->warnings.push_back(
+          Warning(file_, 1, "the export holds no routine; nothing to draw"));
+    }
+    programs_.Append(std::move(instructions_));
+    programs_.End();
+    programs_.MoveInto(out);
+    out->format = Format::kL5x;
+    out->warnings.insert(out->warnings.end(), warnings_.begin(),
+                         warnings_.end());
+  }
+
+ private:
+  // Reads a token, keeping where it starts: where the last one ended, but
+  // the reader has looked one character past a text to see it end.
+  QXmlStreamReader::TokenType Next() {
+    token_line_ = static_cast<int>(xml_.lineNumber());
+    token_column_ = static_cast<int>(xml_.columnNumber());
+    if (xml_.tokenType() == QXmlStreamReader::Characters && !xml_.isCDATA() &&
+        token_column_ > 0) {
+      --token_column_;
+    }
+    return xml_.readNext();
+  }
+
+  [[noreturn]] void Fail(const std::string& text) const {
+    ThrowReadError(file_, std::max<int>(1, xml_.lineNumber()),
+                   static_cast<int>(xml_.columnNumber()) + 1, text);
+  }
+
+  [[noreturn]] void FailXml() const {
+    if (xml_.error() == QXmlStreamReader::PrematureEndOfDocumentError) {
+      Fail("the file is cut short: " + Utf8(xml_.errorString()));
+    }
+    Fail("broken XML: " + Utf8(xml_.errorString()));
+  }
+
+  std::string Attribute(QLatin1StringView name) const {
+    return Utf8(xml_.attributes().value(name));
+  }
+
+  void StartElement() {
+    const QStringView name = xml_.name();
+    if (name == u"Program") {
+      owner_ = Attribute(QLatin1StringView("Name"));
+      section_ = &programs_;
+    } else if (name == u"AddOnInstructionDefinition") {
+      owner_ = Attribute(QLatin1StringView("Name"));
+      section_ = &instructions_;
+    } else if (name == u"EncodedData") {
+      Encoded();
+    } else if (name == u"Routine") {
+      Routine();
+    } else if (name == u"Tags" || name == u"DataTypes" || name == u"Modules" ||
+               name == u"Parameters" || name == u"LocalTags" ||
+               name == u"Description") {
+      // Nothing of these is drawn. Everything else is read through, so
+      // programs are found wherever an exporter puts them (some put them
+      // under their task).
+      xml_.skipCurrentElement();
+    }
+  }
+
+  // Source-protected logic: only its name can be shown.
+  void Encoded() {
+    const std::string type = Attribute(QLatin1StringView("EncodedType"));
+    const std::string name = Attribute(QLatin1StringView("Name"));
+    const int line = static_cast<int>(xml_.lineNumber());
+    if (type == "AddOnInstructionDefinition") {
+      instructions_.RoutineNotShown(name, "", line,
+                                    "add-on instruction whose logic is "
+                                    "source-protected");
+      warnings_.push_back(Warning(
+          file_, line,
+          name + " is a source-protected add-on instruction; shown as a "
+                 "remark"));
+    } else if (type == "Routine") {
+      section_->RoutineNotShown(owner_, name, line, "source-protected routine");
+      warnings_.push_back(Warning(file_, line,
+                                  RoutineName(owner_, name) +
+                                      " is source-protected; shown as a "
+                                      "remark"));
+    }
+    xml_.skipCurrentElement();
+  }
+
+  void Routine() {
+    pending_edits_ = 0;
+    const std::string name = Attribute(QLatin1StringView("Name"));
+    const std::string type = Attribute(QLatin1StringView("Type"));
+    const int line = static_cast<int>(xml_.lineNumber());
+    bool ladder = type == "RLL" || type.empty();
+    bool seen_content = false;
+    std::string what;  // another language's routine, with its size
+    std::vector<Rung> rungs;
+    while (xml_.readNextStartElement()) {
+      const QStringView content = xml_.name();
+      if (content == u"RLLContent") {
+        ladder = true;
+        seen_content = true;
+        Rungs(&rungs);
+      } else if (content == u"STContent") {
+        what = "structured text routine of " + Count(u"Line", "line", "lines");
+      } else if (content == u"FBDContent") {
+        what = "function block diagram routine of " +
+               Count(u"Sheet", "sheet", "sheets");
+      } else if (content == u"SFCContent") {
+        what = "sequential function chart routine of " +
+               Count(u"Step", "step", "steps");
+      } else {
+        xml_.skipCurrentElement();
+      }
+      if (!what.empty()) ladder = false;
+    }
+    if (xml_.hasError()) FailXml();
+    if (ladder && (seen_content || type == "RLL")) {
+      WriteLadder(name, line, &rungs);
+      if (pending_edits_ > 0) {
+        warnings_.push_back(Warning(
+            file_, line,
+            PendingEditsText(RoutineName(owner_, name), pending_edits_)));
+        pending_edits_ = 0;
+      }
+      return;
+    }
+    if (what.empty()) {
+      what = type.empty() ? std::string("routine without logic")
+                          : "routine of type " + type;
+    }
+    section_->RoutineNotShown(owner_, name, line, what);
+    warnings_.push_back(Warning(
+        file_, line,
+        RoutineName(owner_, name) + " is a " + what + "; shown as a remark"));
+  }
+
+  // Counts the children named `child` of the current element and skips it;
+  // "N lines".
+  std::string Count(QStringView child, const char* one, const char* many) {
+    int count = 0;
+    while (xml_.readNextStartElement()) {
+      if (xml_.name() == child) ++count;
+      xml_.skipCurrentElement();
+    }
+    if (xml_.hasError()) FailXml();
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+  }
+
+  void Rungs(std::vector<Rung>* rungs) {
+    while (xml_.readNextStartElement()) {
+      if (xml_.name() != u"Rung") {
+        xml_.skipCurrentElement();
+        continue;
+      }
+      Rung rung;
+      // Every rung is drawn; one of a pending edit (I, R, D, ...) says so.
+      const QStringView type =
+          xml_.attributes().value(QLatin1StringView("Type"));
+      if (!type.isEmpty() && type != u"N") {
+        rung.edit = Utf8(type);
+        ++pending_edits_;
+      }
+      rung.line = static_cast<int>(xml_.lineNumber());
+      bool numbered = false;
+      rung.number =
+          xml_.attributes().value(QLatin1StringView("Number")).toInt(&numbered);
+      if (!numbered) rung.number = static_cast<int>(rungs->size());
+      while (xml_.readNextStartElement()) {
+        if (xml_.name() == u"Comment") {
+          rung.comment = CommentText();
+        } else if (xml_.name() == u"Text") {
+          Text(&rung);
+        } else {
+          xml_.skipCurrentElement();
+        }
+      }
+      rungs->push_back(std::move(rung));
+    }
+  }
+
+  // A comment's text; of a comment in several languages, the first.
+  std::string CommentText() {
+    std::string text;
+    bool localized = false;
+    while (!xml_.atEnd()) {
+      const QXmlStreamReader::TokenType token = xml_.readNext();
+      if (token == QXmlStreamReader::Characters) {
+        text += Utf8(xml_.text());
+      } else if (token == QXmlStreamReader::StartElement) {
+        if (xml_.name() == u"LocalizedComment" && !localized) {
+          localized = true;
+          text = Utf8(
+              xml_.readElementText(QXmlStreamReader::IncludeChildElements));
+        } else {
+          xml_.skipCurrentElement();
+        }
+      } else if (token == QXmlStreamReader::EndElement) {
+        break;
+      }
+    }
+    return text;
+  }
+
+  void Text(Rung* rung) {
+    while (!xml_.atEnd()) {
+      const QXmlStreamReader::TokenType token = Next();
+      if (token == QXmlStreamReader::Characters) {
+        Segment segment;
+        segment.offset = rung->text.size();
+        segment.line = token_line_;
+        segment.column = token_column_;
+        segment.cdata = xml_.isCDATA();
+        rung->segments.push_back(segment);
+        const QByteArray utf8 = xml_.text().toUtf8();
+        rung->text.append(utf8.constData(), static_cast<size_t>(utf8.size()));
+      } else if (token == QXmlStreamReader::StartElement) {
+        xml_.skipCurrentElement();
+      } else if (token == QXmlStreamReader::EndElement) {
+        break;
+      }
+    }
+  }
+
+  void WriteLadder(const std::string& routine, int line,
+                   std::vector<Rung>* rungs) {
+    std::stable_sort(
+        rungs->begin(), rungs->end(),
+        [](const Rung& a, const Rung& b) { return a.number < b.number; });
+    ListingWriter& out = *section_;
+    out.BeginRoutine(owner_, routine, line);
+    for (const Rung& rung : *rungs) {
+      out.Comment(rung.edit.empty()
+                      ? rung.comment
+                      : PendingEditComment(rung.edit, rung.comment));
+      out.BeginRung(rung.number, rung.line);
+      const std::string_view text = rung.text;
+      size_t end = text.size();
+      try {
+        // A rung without text is an empty rung.
+        if (text.find_first_not_of(" \t\r\n") != std::string_view::npos) {
+          end = WriteRungText(text, &out);
+        }
+      } catch (const RungTextError& error) {
+        FailInRung(rung, routine, error.offset(), error.what());
+      }
+      const size_t rest = text.find_first_not_of(" \t\r\n", end);
+      if (rest != std::string_view::npos) {
+        FailInRung(rung, routine, rest, "text after the rung's ';'");
+      }
+      out.EndRung();
+    }
+  }
+
+  [[noreturn]] void FailInRung(const Rung& rung, const std::string& routine,
+                               size_t offset, const std::string& text) const {
+    const std::string message = RungPlace(owner_, routine, rung.number) + text;
+    const Segment* segment = nullptr;
+    for (const Segment& s : rung.segments) {
+      if (s.offset > offset) break;
+      segment = &s;
+    }
+    if (segment == nullptr) ThrowReadError(file_, rung.line, 1, message);
+    // Walk the file's bytes from the segment's start to the fault: the
+    // reader made one line end of CR LF, and one character of an entity.
+    size_t raw = ByteOf(segment->line, segment->column);
+    if (segment->cdata) raw += std::string_view("<![CDATA[").size();
+    for (size_t i = segment->offset; i < offset && raw < bytes_.size();) {
+      const char c = bytes_[raw];
+      if (c == '\r') {
+        raw += raw + 1 < bytes_.size() && bytes_[raw + 1] == '\n' ? 2 : 1;
+        ++i;
+      } else if (c == '&' && !segment->cdata) {
+        const size_t semicolon = bytes_.find(';', raw);
+        if (semicolon == std::string_view::npos) break;
+        i += EntityLength(bytes_.substr(raw, semicolon - raw));
+        raw = semicolon + 1;
+      } else {
+        ++raw;
+        ++i;
+      }
+    }
+    const auto [line, column] = LineAndColumn(raw);
+    ThrowReadError(file_, line, column, message);
+  }
+
+  // The byte of the file at a line (from 1) and column (from 0, in UTF-16
+  // units) as the XML reader counts them.
+  size_t ByteOf(int line, int column) const {
+    size_t i = bytes_.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+    for (int l = 1; l < line && i < bytes_.size(); ++i) {
+      if (bytes_[i] == '\n') ++l;
+    }
+    for (int c = 0; c < column && i < bytes_.size(); ++i) {
+      const unsigned char byte = static_cast<unsigned char>(bytes_[i]);
+      if ((byte & 0xC0) != 0x80) c += byte >= 0xF0 ? 2 : 1;
+    }
+    return i;
+  }
+
+  // Line and column (both from 1; columns in UTF-16 units, as the reader's
+  // own messages count them) of a byte of the file.
+  std::pair<int, int> LineAndColumn(size_t offset) const {
+    int line = 1;
+    size_t start = 0;
+    for (size_t i = 0; i < offset && i < bytes_.size(); ++i) {
+      if (bytes_[i] == '\n') {
+        ++line;
+        start = i + 1;
+      }
+    }
+    if (start == 0 && bytes_.starts_with("\xEF\xBB\xBF")) start = 3;
+    int column = 1;
+    for (size_t i = start; i < offset && i < bytes_.size(); ++i) {
+      const unsigned char byte = static_cast<unsigned char>(bytes_[i]);
+      if ((byte & 0xC0) != 0x80) column += byte >= 0xF0 ? 2 : 1;
+    }
+    return {line, column};
+  }
+
+  std::string_view bytes_;
+  QXmlStreamReader xml_;
+  std::string file_;
+  std::string owner_;  // the program or add-on instruction being read
+  ListingWriter programs_;
+  ListingWriter instructions_;  // add-on instructions follow the programs
+  ListingWriter* section_ = &programs_;
+  std::vector<std::string> warnings_;
+  int pending_edits_ = 0;  // in the routine being read
+  int token_line_ = 1;
+  int token_column_ = 0;
+};
+
+}  // namespace
+
+void ReadL5x(std::string_view bytes, const std::string& file_name,
+             Program* out) {
+  L5xReader(bytes, file_name).Read(out);
+}
+
+}  // namespace exports

@@ -1,0 +1,174 @@
+#include "exports/listing_writer.h"
+
+#include <utility>
+
+namespace exports {
+namespace {
+
+bool IsSeparator(unsigned char byte) { return byte >= 0x01 && byte <= 0x20; }
+
+// The comment's lines: CR, LF and CR LF end a line; blank lines at either
+// end are left out.
+std::vector<std::string_view> CommentLines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  size_t start = 0;
+  for (size_t i = 0; i <= text.size(); ++i) {
+    if (i < text.size() && text[i] != '\n' && text[i] != '\r') continue;
+    lines.push_back(text.substr(start, i - start));
+    if (i + 1 < text.size() && text[i] == '\r' && text[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  auto blank = [](std::string_view line) {
+    for (const char c : line) {
+      if (!IsSeparator(static_cast<unsigned char>(c))) return false;
+    }
+    return true;
+  };
+  size_t first = 0;
+  while (first < lines.size() && blank(lines[first])) ++first;
+  size_t last = lines.size();
+  while (last > first && blank(lines[last - 1])) --last;
+  return std::vector<std::string_view>(lines.begin() + first,
+                                       lines.begin() + last);
+}
+
+}  // namespace
+
+void AppendToken(std::string_view text, std::string* out) {
+  bool quote = text.empty() || text.front() == '"';
+  for (size_t i = 0; i < text.size() && !quote; ++i) {
+    quote = static_cast<unsigned char>(text[i]) <= 0x20;
+  }
+  if (!quote) {
+    out->append(text);
+    return;
+  }
+  *out += '"';
+  for (const char c : text) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    if (byte < 0x20) {
+      *out += ' ';
+    } else {
+      *out += c;
+      if (c == '"') *out += '"';
+    }
+  }
+  *out += '"';
+}
+
+std::string ListingToken(std::string_view text) {
+  std::string token;
+  AppendToken(text, &token);
+  return token;
+}
+
+void ListingWriter::Line(std::string_view text) {
+  bytes_.append(text);
+  bytes_ += '\n';
+  ++lines_;
+}
+
+std::string RoutineName(std::string_view program, std::string_view routine) {
+  std::string name(program);
+  if (!program.empty() && !routine.empty()) name += '/';
+  name.append(routine);
+  return name;
+}
+
+void ListingWriter::BeginRoutine(std::string_view program,
+                                 std::string_view routine, int file_line) {
+  BeginRoutine(program, routine, file_line, RoutineName(program, routine));
+}
+
+void ListingWriter::RoutineNotShown(std::string_view program,
+                                    std::string_view routine, int file_line,
+                                    std::string_view what) {
+  std::string remark = RoutineName(program, routine);
+  remark += ": ";
+  remark.append(what);
+  remark += ", not shown";
+  BeginRoutine(program, routine, file_line, remark);
+}
+
+void ListingWriter::BeginRoutine(std::string_view program,
+                                 std::string_view routine, int file_line,
+                                 std::string_view remark) {
+  RoutineOrigin origin;
+  origin.program = std::string(program);
+  origin.routine = std::string(routine);
+  origin.remark_line = lines_;
+  origin.file_line = file_line;
+  routines_.push_back(std::move(origin));
+  Line("//COMM " + ListingToken(remark));
+}
+
+void ListingWriter::Comment(std::string_view text) {
+  const std::vector<std::string_view> lines = CommentLines(text);
+  if (lines.empty()) return;
+  comment_line_ = lines_;
+  std::string line = "//LINE";
+  for (const std::string_view comment_line : lines) {
+    line += ' ';
+    AppendToken(comment_line, &line);
+  }
+  Line(line);
+}
+
+void ListingWriter::BeginRung(int number, int file_line) {
+  if (!routines_.empty()) {
+    RungOrigin rung;
+    rung.sor_line = lines_;
+    rung.number = number;
+    rung.file_line = file_line;
+    rung.first_line = comment_line_ >= 0 ? comment_line_ : lines_;
+    routines_.back().rungs.push_back(rung);
+  }
+  comment_line_ = -1;
+  Line("SOR");
+}
+
+void ListingWriter::Instruction(std::string_view mnemonic,
+                                const std::vector<std::string_view>& operands) {
+  bytes_.append(mnemonic);
+  for (const std::string_view operand : operands) {
+    bytes_ += ' ';
+    AppendToken(operand, &bytes_);
+  }
+  bytes_ += '\n';
+  ++lines_;
+}
+
+void ListingWriter::Marker(std::string_view mnemonic) { Line(mnemonic); }
+
+void ListingWriter::EndRung() {
+  if (!routines_.empty() && !routines_.back().rungs.empty()) {
+    routines_.back().rungs.back().eor_line = lines_;
+  }
+  Line("EOR");
+}
+
+void ListingWriter::End() { Line("END"); }
+
+void ListingWriter::Append(ListingWriter&& other) {
+  const int shift = lines_;
+  bytes_.append(other.bytes_);
+  lines_ += other.lines_;
+  for (RoutineOrigin& routine : other.routines_) {
+    routine.remark_line += shift;
+    for (RungOrigin& rung : routine.rungs) {
+      rung.sor_line += shift;
+      rung.first_line += shift;
+      rung.eor_line += shift;
+    }
+    routines_.push_back(std::move(routine));
+  }
+  other = ListingWriter();
+}
+
+void ListingWriter::MoveInto(Program* program) {
+  program->bytes = std::move(bytes_);
+  program->routines = std::move(routines_);
+  *this = ListingWriter();
+}
+
+}  // namespace exports

@@ -1,0 +1,66 @@
+// Writes the listing that draws an export, line by line, and keeps where each
+// routine and rung of it came from. Both readers write through it, so the
+// listing's form is decided here once.
+#ifndef EXPORTS_LISTING_WRITER_H_
+#define EXPORTS_LISTING_WRITER_H_
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "exports/program.h"
+
+namespace exports {
+
+// `text` as one listing token that the tokeniser reads back whole: as it
+// stands when it can be, otherwise in double quotes with inner double quotes
+// doubled. Control characters (a line end would cut the line) become spaces.
+std::string ListingToken(std::string_view text);
+// "program/routine", or whichever of them has a name.
+std::string RoutineName(std::string_view program, std::string_view routine);
+void AppendToken(std::string_view text, std::string* out);
+
+class ListingWriter {
+ public:
+  // Starts a routine: its origin, and the remark "program/routine" unless
+  // `remark` gives the remark's text.
+  // `file_line` is where it begins in the export.
+  void BeginRoutine(std::string_view program, std::string_view routine,
+                    int file_line);
+  void BeginRoutine(std::string_view program, std::string_view routine,
+                    int file_line, std::string_view remark);
+  // A routine whose logic is not drawn (another language, or protected):
+  // one remark "program/routine: `what`, not shown".
+  void RoutineNotShown(std::string_view program, std::string_view routine,
+                       int file_line, std::string_view what);
+  // A rung comment: one //LINE line, one token a comment line. Written
+  // before the rung's BeginRung.
+  void Comment(std::string_view text);
+  void BeginRung(int number, int file_line);
+  // One instruction line: the mnemonic, then each operand as a token.
+  void Instruction(std::string_view mnemonic,
+                   const std::vector<std::string_view>& operands);
+  // A line of its own: BST, NXB, BND.
+  void Marker(std::string_view mnemonic);
+  void EndRung();
+  void End();
+
+  // Moves what `other` wrote after what this one wrote.
+  void Append(ListingWriter&& other);
+
+  int lines() const { return lines_; }
+  // The listing's bytes and origins; the writer is spent.
+  void MoveInto(Program* program);
+
+ private:
+  void Line(std::string_view text);
+
+  std::string bytes_;
+  int lines_ = 0;
+  std::vector<RoutineOrigin> routines_;
+  int comment_line_ = -1;  // of the comment written for the next rung
+};
+
+}  // namespace exports
+
+#endif  // EXPORTS_LISTING_WRITER_H_

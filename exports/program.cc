@@ -1,0 +1,111 @@
+#include "exports/program.h"
+
+#include <algorithm>
+
+#include "exports/l5k_reader.h"
+#include "exports/l5x_reader.h"
+#include "exports/listing_writer.h"
+#include "ladder/listing.h"
+
+namespace exports {
+namespace {
+
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+bool IsSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f';
+}
+
+std::string_view SkipSpace(std::string_view text) {
+  while (!text.empty() && IsSpace(text.front())) text.remove_prefix(1);
+  return text;
+}
+
+// The first word of an L5K export after its comments: the words that open
+// one of its sections.
+bool StartsL5k(std::string_view text) {
+  for (;;) {
+    text = SkipSpace(text);
+    if (!text.starts_with("(*")) break;
+    const size_t close = text.find("*)", 2);
+    // An unclosed comment is a cut-short export, which the reader reports.
+    if (close == std::string_view::npos) return true;
+    text.remove_prefix(close + 2);
+  }
+  size_t length = 0;
+  while (
+      length < text.size() &&
+      ((text[length] >= 'A' && text[length] <= 'Z') || text[length] == '_')) {
+    ++length;
+  }
+  const std::string_view word = text.substr(0, length);
+  if (length == text.size() || !IsSpace(text[length])) {
+    return word == "IE_VER" && text.substr(length).starts_with(":=");
+  }
+  return word == "IE_VER" || word == "CONTROLLER" || word == "PROGRAM" ||
+         word == "ROUTINE" || word == "ADD_ON_INSTRUCTION_DEFINITION";
+}
+
+}  // namespace
+
+std::string RoutineOrigin::Name() const {
+  return RoutineName(program, routine);
+}
+
+const RoutineOrigin* Program::RoutineOfLine(int line) const {
+  // The last routine whose remark is at or above the line.
+  const auto after = std::upper_bound(
+      routines.begin(), routines.end(), line,
+      [](int l, const RoutineOrigin& r) { return l < r.remark_line; });
+  if (after == routines.begin()) return nullptr;
+  return &*(after - 1);
+}
+
+const RungOrigin* Program::RungOfLine(int line) const {
+  const RoutineOrigin* routine = RoutineOfLine(line);
+  if (routine == nullptr) return nullptr;
+  const auto after = std::upper_bound(
+      routine->rungs.begin(), routine->rungs.end(), line,
+      [](int l, const RungOrigin& r) { return l < r.first_line; });
+  if (after == routine->rungs.begin()) return nullptr;
+  const RungOrigin& rung = *(after - 1);
+  return line <= rung.eor_line ? &rung : nullptr;
+}
+
+Format DetectFormat(std::string_view bytes) {
+  if (bytes.starts_with(kUtf8Bom)) bytes.remove_prefix(kUtf8Bom.size());
+  // No UTF-16 export reaches here whole: the file's text ends at its first
+  // NUL. Such a file is a listing, which the check says looks like UTF-16.
+  const std::string_view text = SkipSpace(bytes);
+  if (text.starts_with("<?xml") || text.starts_with("<RSLogix5000Content")) {
+    return Format::kL5x;
+  }
+  if (StartsL5k(text)) return Format::kL5k;
+  return Format::kListing;
+}
+
+Program ReadProgram(std::string_view bytes, const std::string& file_name) {
+  Program program;
+  switch (DetectFormat(bytes)) {
+    case Format::kListing:
+      program.bytes = std::string(bytes);
+      break;
+    case Format::kL5x:
+      ReadL5x(bytes, file_name, &program);
+      break;
+    case Format::kL5k:
+      ReadL5k(bytes, file_name, &program);
+      break;
+  }
+  return program;
+}
+
+Program LoadProgram(const std::string& path) {
+  bool looks_utf16 = false;
+  const std::string bytes = ladder::ReadListingFile(path, &looks_utf16);
+  Program program = ReadProgram(bytes, path);
+  program.looks_utf16 = looks_utf16;
+  return program;
+}
+
+}  // namespace exports

@@ -1,0 +1,71 @@
+// A program as the viewer shows it: a listing, read as it stands or made
+// from a controller project export (L5X, L5K), with where each routine and
+// rung of the listing came from.
+#ifndef EXPORTS_PROGRAM_H_
+#define EXPORTS_PROGRAM_H_
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ladder/error.h"
+
+namespace exports {
+
+enum class Format { kListing, kL5x, kL5k };
+
+// Where one rung of the produced listing came from in the export.
+struct RungOrigin {
+  int sor_line = 0;  // index (from 0) of the rung's SOR line in the listing
+  int number = 0;  // the rung's number in its routine, as the export numbers it
+  int file_line = 0;   // the line (from 1) of the export where the rung is
+  int first_line = 0;  // its comment's line, or its SOR line without one
+  int eor_line = 0;    // its EOR line
+};
+
+// One routine of the export, in listing order.
+struct RoutineOrigin {
+  std::string program;  // the program's name (an add-on instruction: its name)
+  std::string routine;  // the routine's name
+  int remark_line = 0;  // the //COMM line that names "program/routine"
+  int file_line = 0;    // the line (from 1) of the export where it begins
+  std::vector<RungOrigin> rungs;  // in listing order
+  // "program/routine"; just "program" when the routine has no name (the
+  // remark of a source-protected add-on instruction).
+  std::string Name() const;
+};
+
+struct Program {
+  Format format = Format::kListing;
+  // The listing's bytes: a plain listing's own bytes, or the UTF-8 listing the
+  // reader made from an export.
+  std::string bytes;
+  std::vector<RoutineOrigin> routines;  // empty for a plain listing
+  std::vector<std::string> warnings;    // "FILE:LINE: warning: ..." lines
+  // The file's text was cut at a NUL where it looks like UTF-16; a listing
+  // made from `bytes` carries it on for the check to tell.
+  bool looks_utf16 = false;
+  // The routine a listing line lies in (after its remark, before the next
+  // routine's), or null (always null for a plain listing).
+  const RoutineOrigin* RoutineOfLine(int line) const;
+  // The rung a listing line lies in (its comment, SOR to EOR), or null.
+  const RungOrigin* RungOfLine(int line) const;
+};
+
+// An export that cannot be read; what() is "FILE:LINE:COL: error: ...".
+class ReadError : public ladder::Error {
+ public:
+  using ladder::Error::Error;
+};
+
+// Tells a listing from an L5X or L5K export by content, not by name.
+Format DetectFormat(std::string_view bytes);
+// Reads `bytes` (the file's content; `file_name` for messages).
+Program ReadProgram(std::string_view bytes, const std::string& file_name);
+// ladder::ReadListingFile(path), then ReadProgram. Throws ladder::Error
+// ("Cannot open file ...") or ReadError.
+Program LoadProgram(const std::string& path);
+
+}  // namespace exports
+
+#endif  // EXPORTS_PROGRAM_H_

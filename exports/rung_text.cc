@@ -1,0 +1,203 @@
+#include "exports/rung_text.h"
+
+#include <string>
+#include <vector>
+
+namespace exports {
+namespace {
+
+bool IsSpace(char c) { return static_cast<unsigned char>(c) <= 0x20; }
+bool IsNameStart(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+bool IsNameChar(char c) { return IsNameStart(c) || (c >= '0' && c <= '9'); }
+
+std::string_view Trimmed(std::string_view text) {
+  while (!text.empty() && IsSpace(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsSpace(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+// The character at `i` for a message: the whole UTF-8 sequence.
+std::string CharacterAt(std::string_view text, size_t i) {
+  const unsigned char lead = static_cast<unsigned char>(text[i]);
+  size_t length = 1;
+  if (lead >= 0xF0) {
+    length = 4;
+  } else if (lead >= 0xE0) {
+    length = 3;
+  } else if (lead >= 0xC0) {
+    length = 2;
+  }
+  return std::string(text.substr(i, length));
+}
+
+constexpr std::string_view kSymbols[] = {"XIC", "XIO", "OTE", "OTL", "OTU"};
+
+bool IsSymbol(std::string_view mnemonic) {
+  for (const std::string_view symbol : kSymbols) {
+    if (mnemonic == symbol) return true;
+  }
+  return false;
+}
+
+// The symbols' mnemonics, spelled as the listing spells them whatever the
+// export's case: the controller reads names without regard to case.
+std::string_view Mnemonic(std::string_view name) {
+  if (name.size() != 3) return name;
+  for (const std::string_view symbol : kSymbols) {
+    bool same = true;
+    for (size_t i = 0; i < 3 && same; ++i) {
+      same = (name[i] & ~0x20) == symbol[i];
+    }
+    if (same) return symbol;
+  }
+  return name;
+}
+
+// The listing's marks of rungs, branches and the end: an instruction of
+// that name would be read as the mark.
+bool IsMark(std::string_view name) {
+  return name == "BST" || name == "NXB" || name == "BND" || name == "SOR" ||
+         name == "EOR" || name == "END";
+}
+
+class RungParser {
+ public:
+  RungParser(std::string_view text, ListingWriter* out)
+      : text_(text), out_(out) {}
+
+  size_t Run() {
+    std::vector<size_t> branches;  // offsets of the open '['
+    size_t i = 0;
+    for (;;) {
+      while (i < text_.size() && IsSpace(text_[i])) ++i;
+      if (i >= text_.size()) {
+        if (!branches.empty()) Fail("'[' is not closed", branches.back());
+        Fail("the rung ends without ';'", text_.size());
+      }
+      const char c = text_[i];
+      if (c == ';') {
+        if (!branches.empty()) Fail("'[' is not closed", branches.back());
+        return i + 1;
+      }
+      if (c == '[') {
+        branches.push_back(i);
+        out_->Marker("BST");
+        ++i;
+      } else if (c == ',') {
+        if (branches.empty()) Fail("',' outside a branch", i);
+        out_->Marker("NXB");
+        ++i;
+      } else if (c == ']') {
+        if (branches.empty()) Fail("']' without '['", i);
+        branches.pop_back();
+        out_->Marker("BND");
+        ++i;
+      } else if (IsNameStart(c)) {
+        i = Instruction(i);
+      } else {
+        Fail("unexpected '" + CharacterAt(text_, i) + "'", i);
+      }
+    }
+  }
+
+ private:
+  [[noreturn]] void Fail(const std::string& message, size_t offset) const {
+    throw RungTextError(message, offset);
+  }
+
+  // Reads NAME(operands) at `start`; returns the offset past its ')'.
+  size_t Instruction(size_t start) {
+    size_t i = start;
+    while (i < text_.size() && IsNameChar(text_[i])) ++i;
+    const std::string_view name = text_.substr(start, i - start);
+    while (i < text_.size() && IsSpace(text_[i])) ++i;
+    if (i >= text_.size() || text_[i] != '(') {
+      Fail("'(' expected after " + std::string(name), i);
+    }
+    const size_t open = i++;
+    operands_.clear();
+    std::vector<size_t>& nesting = nesting_;
+    nesting.clear();
+    size_t operand_start = i;
+    for (;; ++i) {
+      if (i >= text_.size()) {
+        if (!nesting.empty()) {
+          Fail(std::string("'") + text_[nesting.back()] + "' is not closed",
+               nesting.back());
+        }
+        Fail("'(' of " + std::string(name) + " is not closed", open);
+      }
+      const char c = text_[i];
+      if (c == '\'' || c == '"') {
+        i = StringEnd(i) - 1;
+      } else if (c == '(' || c == '[') {
+        nesting.push_back(i);
+      } else if (c == ')') {
+        if (nesting.empty()) break;
+        if (text_[nesting.back()] != '(') {
+          Fail("'[' is not closed", nesting.back());
+        }
+        nesting.pop_back();
+      } else if (c == ']') {
+        if (nesting.empty() || text_[nesting.back()] != '[') {
+          Fail("']' without '['", i);
+        }
+        nesting.pop_back();
+      } else if (c == ',' && nesting.empty()) {
+        operands_.push_back(
+            Trimmed(text_.substr(operand_start, i - operand_start)));
+        operand_start = i + 1;
+      } else if (c == ';') {
+        // A rung ends only outside the operands: the instruction was cut.
+        Fail("'(' of " + std::string(name) + " is not closed", open);
+      }
+    }
+    const std::string_view last =
+        Trimmed(text_.substr(operand_start, i - operand_start));
+    // NAME() has no operands; NAME(a,) has an empty last one.
+    if (!operands_.empty() || !last.empty()) operands_.push_back(last);
+    const std::string_view mnemonic = Mnemonic(name);
+    if (IsMark(mnemonic)) {
+      // The listing reads the name as its own mark, never as a block.
+      Fail(std::string(name) +
+               " is a mark of the listing; it cannot be "
+               "drawn as an instruction",
+           start);
+    }
+    // A contact or coil draws its tag; without one the drawing would stop.
+    if (operands_.empty() && IsSymbol(mnemonic)) {
+      Fail(std::string(name) + " without a tag", open);
+    }
+    out_->Instruction(mnemonic, operands_);
+    return i + 1;
+  }
+
+  // The offset past the string literal that opens at `start`; '$' escapes
+  // the character after it.
+  size_t StringEnd(size_t start) const {
+    const char quote = text_[start];
+    for (size_t i = start + 1; i < text_.size(); ++i) {
+      if (text_[i] == '$') {
+        ++i;
+      } else if (text_[i] == quote) {
+        return i + 1;
+      }
+    }
+    Fail("string literal is not closed", start);
+  }
+
+  std::string_view text_;
+  ListingWriter* out_;
+  std::vector<std::string_view> operands_;
+  std::vector<size_t> nesting_;  // offsets of the open '(' and '['
+};
+
+}  // namespace
+
+size_t WriteRungText(std::string_view text, ListingWriter* out) {
+  return RungParser(text, out).Run();
+}
+
+}  // namespace exports

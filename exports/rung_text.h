@@ -1,0 +1,34 @@
+// The neutral text of one rung, as both export formats hold it
+// ("XIC(Start)[XIO(Stop),XIC(Seal)]OTE(Motor);"), turned into listing lines.
+#ifndef EXPORTS_RUNG_TEXT_H_
+#define EXPORTS_RUNG_TEXT_H_
+
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "exports/listing_writer.h"
+
+namespace exports {
+
+// A rung text that cannot be read; `offset` is the byte of the text where
+// the fault lies.
+class RungTextError : public std::runtime_error {
+ public:
+  RungTextError(const std::string& message, size_t offset)
+      : std::runtime_error(message), offset_(offset) {}
+  size_t offset() const { return offset_; }
+
+ private:
+  size_t offset_;
+};
+
+// Writes the instructions of the rung that starts at `text` (SOR and EOR are
+// the caller's) and returns the offset just past its closing ';'. Throws
+// RungTextError when the text is not a rung or ends before its ';'.
+size_t WriteRungText(std::string_view text, ListingWriter* out);
+
+}  // namespace exports
+
+#endif  // EXPORTS_RUNG_TEXT_H_

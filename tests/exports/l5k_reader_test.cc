@@ -1,0 +1,155 @@
+// The L5K reader on hand-written exports, and the files it must refuse.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "exports/program.h"
+#include "ladder/listing.h"
+
+namespace exports {
+namespace {
+
+std::string Data(const std::string& name) {
+  return std::string(EXPORTS_DATA_DIR) + "/" + name;
+}
+
+std::string Lines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+// The same project as motor.L5X, in text: the same listing.
+TEST(L5kReaderTest, WholeProjectGivesTheListingWrittenForIt) {
+  const std::string file = Data("motor.L5K");
+  const Program program = LoadProgram(file);
+  EXPECT_EQ(program.format, Format::kL5k);
+  EXPECT_EQ(program.bytes, ladder::ReadListingFile(Data("motor.txt")));
+  EXPECT_EQ(program.warnings,
+            (std::vector<std::string>{
+                file + ":45: warning: Vendor_PID is a source-protected add-on "
+                       "instruction; shown as a remark",
+                file + ":73: warning: MainProgram/Calc is a structured text "
+                       "routine of 2 lines; shown as a remark"}));
+  ASSERT_FALSE(program.routines.empty());
+  const RoutineOrigin& main = program.routines[0];
+  EXPECT_EQ(main.file_line, 62);
+  ASSERT_EQ(main.rungs.size(), 4u);
+  EXPECT_EQ(main.rungs[0].number, 0);
+  EXPECT_EQ(main.rungs[0].file_line, 64);
+  EXPECT_EQ(main.rungs[2].number, 2);
+  EXPECT_EQ(main.rungs[2].file_line, 68);
+}
+
+TEST(L5kReaderTest, BareRoutinesWithQuotedCommentsAndRungsOverLines) {
+  const std::string file = Data("bare_routines.L5K");
+  const Program program = LoadProgram(file);
+  EXPECT_EQ(program.format, Format::kL5k);
+  EXPECT_EQ(program.bytes,
+            Lines({"//COMM Filler_Valves",
+                   "//LINE \"Valve 1: open below 80 $ of the level,\" "
+                   "\"closed on a fault \"\"(see alarms)\"\"\"",
+                   "SOR",
+                   "LES Fill_Level 80.0",
+                   "XIO Valve_Fault",
+                   "OTE Valve_1",
+                   "EOR",
+                   "SOR",
+                   "XIC Valve_1",
+                   "BST",
+                   "TON T1 ? ?",
+                   "NXB",
+                   "XIC T1.DN",
+                   "OTE Alarm_1",
+                   "BND",
+                   "EOR",
+                   "//LINE \"pending edit, rung type I\"",
+                   "SOR",
+                   "XIC New",
+                   "OTE Pending",
+                   "EOR",
+                   "//COMM Filler_Empty",
+                   "END"}));
+  EXPECT_EQ(program.warnings,
+            (std::vector<std::string>{
+                file + ":1: warning: Filler_Valves holds 1 rung of pending "
+                       "edits; each is drawn with its rung type above it"}));
+  ASSERT_EQ(program.routines[0].rungs.size(), 3u);
+  EXPECT_EQ(program.routines[0].rungs[2].number, 2);
+}
+
+// Older exporters wrote the system's code page; a file that is not UTF-8
+// is read as GB18030, as a listing is.
+TEST(L5kReaderTest, ExportThatIsNotUtf8IsReadAsGb18030) {
+  const Program program = ReadProgram(
+      "PROGRAM Ofen\n\tROUTINE Main\n"
+      "\t\tRC: \"\xCE\xC2\xB6\xC8 > 80 $B0C\";\n"  // 温度, then $B0 is °
+      "\t\tN: GRT(Temp,80.0)MOV('\xB7\xE7\xBB\xFA',Name);\n"  // 风机
+      "\tEND_ROUTINE\nEND_PROGRAM\n",
+      "old.L5K");
+  EXPECT_EQ(program.bytes,
+            Lines({"//COMM Ofen/Main",
+                   "//LINE \"\xE6\xB8\xA9\xE5\xBA\xA6 > 80 \xC2\xB0"
+                   "C\"",
+                   "SOR", "GRT Temp 80.0",
+                   "MOV '\xE9\xA3\x8E\xE6\x9C\xBA' Name", "EOR", "END"}));
+}
+
+struct BadCase {
+  const char* what;
+  std::string bytes;
+  std::string message;
+};
+
+TEST(L5kReaderTest, BadExportsAreRefusedWithWhereAndWhy) {
+  const std::string motor = ladder::ReadListingFile(Data("motor.L5K"));
+  const std::string routine = "PROGRAM Line_2\n\tROUTINE Main\n\t\tN: ";
+  const std::vector<BadCase> cases = {
+      {"cut in a rung", motor.substr(0, motor.find("OTE(Motor)")),
+       "bad.L5K:64:38: error: MainProgram/MainRoutine, rung 0: the rung ends "
+       "without ';'"},
+      {"cut between sections", motor.substr(0, motor.find("\tPROGRAM")),
+       "bad.L5K:55:1: error: the file is cut short: CONTROLLER has no "
+       "END_CONTROLLER"},
+      {"cut in a comment", "(* header\nCONTROLLER c\n",
+       "bad.L5K:1:1: error: the file is cut short: a comment is not closed"},
+      {"a routine without its end", routine + "XIC(a)OTE(b);\n",
+       "bad.L5K:4:1: error: the file is cut short: ROUTINE Main has no "
+       "END_ROUTINE"},
+      {"an unclosed branch", routine + "XIC(a)[XIO(b)OTE(c);\n",
+       "bad.L5K:3:12: error: Line_2/Main, rung 0: '[' is not closed"},
+      {"an unclosed parenthesis",
+       routine + "XIC(a)OTE(b);\n\t\tN: XIC(c)\n\t\t   OTE(d;\n",
+       "bad.L5K:5:9: error: Line_2/Main, rung 1: '(' of OTE is not closed"},
+      {"a bracket too many", routine + "XIC(Tbl[1]])OTE(b);\n",
+       "bad.L5K:3:16: error: Line_2/Main, rung 0: ']' without '['"},
+      {"a rung without ';' before the next", routine + "XIC(a)\n\t\tN: OTE(b);",
+       "bad.L5K:4:4: error: Line_2/Main, rung 0: '(' expected after N"},
+      {"a comment without quotes", routine + "XIC(a);\n\t\tRC: note;\n",
+       "bad.L5K:4:7: error: Line_2/Main, rung 1: a rung comment is quoted "
+       "text"},
+      {"an unclosed comment text", routine + "XIC(a);\n\t\tRC: \"note;\n",
+       "bad.L5K:4:7: error: the file is cut short: a quoted text is not "
+       "closed"},
+      {"something else in a routine", routine + "XIC(a);\n\t\tfoo\n",
+       "bad.L5K:4:3: error: Line_2/Main: a rung (N:) or rung comment (RC:) "
+       "expected"},
+      {"an end without its start", "PROGRAM p\nEND_PROGRAM\nEND_PROGRAM\n",
+       "bad.L5K:3:1: error: END_PROGRAM without PROGRAM"},
+      {"a fault on the first line after a byte-order mark",
+       "\xEF\xBB\xBFROUTINE R N: XIC(a;\nEND_ROUTINE\n",
+       "bad.L5K:1:17: error: R, rung 0: '(' of XIC is not closed"},
+  };
+  for (const BadCase& bad : cases) {
+    try {
+      ReadProgram(bad.bytes, "bad.L5K");
+      ADD_FAILURE() << bad.what << " was read";
+    } catch (const ReadError& error) {
+      EXPECT_EQ(std::string(error.what()), bad.message) << bad.what;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace exports

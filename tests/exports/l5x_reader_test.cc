@@ -1,0 +1,238 @@
+// The L5X reader on hand-written exports: a whole project, one program, one
+// routine, one rung, one add-on instruction, and the files it must refuse.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "exports/program.h"
+#include "ladder/listing.h"
+
+namespace exports {
+namespace {
+
+std::string Data(const std::string& name) {
+  return std::string(EXPORTS_DATA_DIR) + "/" + name;
+}
+
+std::string Lines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+TEST(L5xReaderTest, WholeProjectGivesTheListingWrittenForIt) {
+  const Program program = LoadProgram(Data("motor.L5X"));
+  EXPECT_EQ(program.format, Format::kL5x);
+  EXPECT_EQ(program.bytes, ladder::ReadListingFile(Data("motor.txt")));
+  EXPECT_EQ(program.warnings,
+            (std::vector<std::string>{
+                Data("motor.L5X") +
+                    ":43: warning: Vendor_PID is a source-protected add-on "
+                    "instruction; shown as a remark",
+                Data("motor.L5X") +
+                    ":92: warning: MainProgram/Calc is a structured text "
+                    "routine of 2 lines; shown as a remark"}));
+}
+
+// Every routine and rung knows its place in the listing and in the export.
+TEST(L5xReaderTest, OriginsPointAtTheirLines) {
+  const Program program = LoadProgram(Data("motor.L5X"));
+  const ladder::Listing listing = ladder::Listing::FromBytes(program.bytes);
+  std::vector<std::string> names;
+  for (const RoutineOrigin& routine : program.routines) {
+    names.push_back(routine.Name());
+    EXPECT_EQ(listing.line(routine.remark_line).substr(0, 7), "//COMM ");
+    for (const RungOrigin& rung : routine.rungs) {
+      EXPECT_EQ(listing.line(rung.sor_line), "SOR");
+      EXPECT_EQ(listing.line(rung.eor_line), "EOR");
+      EXPECT_EQ(program.RungOfLine(rung.first_line), &rung);
+      EXPECT_EQ(program.RungOfLine(rung.eor_line), &rung);
+      EXPECT_EQ(program.RoutineOfLine(rung.sor_line), &routine);
+    }
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{
+                       "MainProgram/MainRoutine", "MainProgram/Calc",
+                       "MainProgram/Empty", "Seal_In/Logic", "Seal_In/Prescan",
+                       "Seal_In/EnableInFalse", "Vendor_PID"}));
+  // Rungs in Number order, whatever the order in the file.
+  const RoutineOrigin& main = program.routines[0];
+  ASSERT_EQ(main.rungs.size(), 4u);
+  EXPECT_EQ(main.rungs[0].number, 0);
+  EXPECT_EQ(main.rungs[0].file_line, 72);
+  EXPECT_EQ(main.rungs[0].first_line, 1);  // its comment
+  EXPECT_EQ(main.rungs[1].number, 1);
+  EXPECT_EQ(main.rungs[1].file_line, 63);
+  EXPECT_EQ(main.rungs[3].number, 3);
+  EXPECT_EQ(main.file_line, 61);
+  // The remark of the next routine and the END belong to no rung.
+  EXPECT_EQ(program.RungOfLine(main.rungs[3].eor_line + 1), nullptr);
+  EXPECT_EQ(program.RoutineOfLine(static_cast<int>(listing.size()) - 1)->Name(),
+            "Vendor_PID");
+}
+
+TEST(L5xReaderTest, ExportOfOneRungWithByteOrderMarkAndEscapedText) {
+  const Program program = LoadProgram(Data("one_rung.L5X"));
+  // The comment is the first of its languages; the text had no CDATA.
+  EXPECT_EQ(program.bytes, Lines({"//COMM Filler/Valves",
+                                  "//LINE \"Open the valve below 80 %\"", "SOR",
+                                  "LES Fill_Level 80.0", "XIO Valve_Fault",
+                                  "OTE Valve_\"Main\"", "EOR", "END"}));
+  ASSERT_EQ(program.routines.size(), 1u);
+  ASSERT_EQ(program.routines[0].rungs.size(), 1u);
+  EXPECT_EQ(program.routines[0].rungs[0].number, 7);
+  EXPECT_TRUE(program.warnings.empty());
+}
+
+TEST(L5xReaderTest, ExportOfOneAddOnInstructionWithItsScanModeRoutines) {
+  const Program program = LoadProgram(Data("aoi.L5X"));
+  EXPECT_EQ(program.bytes,
+            Lines({"//COMM Valve_Ctl/Logic", "SOR", "XIC Open_Cmd",
+                   "TON Travel ? ?", "BST", "XIC Travel.DN", "OTE Fault", "NXB",
+                   "XIO Travel.DN", "OTE Moving", "BND", "EOR",
+                   "//COMM Valve_Ctl/Prescan", "SOR", "RES Travel", "EOR",
+                   "//COMM \"Valve_Ctl/Postscan: structured text routine of 1 "
+                   "line, not shown\"",
+                   "//COMM Valve_Ctl/EnableInFalse", "END"}));
+}
+
+TEST(L5xReaderTest, ExportOfOneProgramTellsWhatItLeavesOut) {
+  const std::string file = Data("one_program.L5X");
+  const Program program = LoadProgram(file);
+  EXPECT_EQ(program.bytes,
+            Lines({"//COMM Conveyor/Main",
+                   "SOR",
+                   "JSR Jam 0",
+                   "JSR Sort 0",
+                   "EOR",
+                   "//COMM Conveyor/Jam",
+                   "SOR",
+                   "XIC Eye_1",
+                   "XIC Eye_2",
+                   "TON Jam_Timer 2000 0",
+                   "XIC Jam_Timer.DN",
+                   "OTL Jam",
+                   "EOR",
+                   "//LINE \"pending edit, rung type I\"",
+                   "SOR",
+                   "XIC Reset",
+                   "OTU Jam",
+                   "EOR",
+                   "//COMM \"Conveyor/Sort: function block diagram routine of "
+                   "2 sheets, not shown\"",
+                   "//COMM \"Conveyor/Steps: sequential function chart routine "
+                   "of 2 steps, not shown\"",
+                   "END"}));
+  EXPECT_EQ(program.warnings,
+            (std::vector<std::string>{
+                file + ":16: warning: Conveyor/Jam holds 1 rung of pending "
+                       "edits; each is drawn with its rung type above it",
+                file + ":30: warning: Conveyor/Sort is a function block "
+                       "diagram routine of 2 sheets; shown as a remark",
+                file + ":36: warning: Conveyor/Steps is a sequential function "
+                       "chart routine of 2 steps; shown as a remark"}));
+}
+
+// A rung's text as an export of one routine holds it.
+std::string RoutineExport(const std::string& rung_text) {
+  return "<?xml version=\"1.0\"?>\n"
+         "<RSLogix5000Content TargetType=\"Routine\"><Controller>\n"
+         "<Programs><Program Name=\"Line 2\"><Routines>\n"
+         "<Routine Name=\"Main\"><RLLContent>\n"
+         "<Rung Number=\"0\"><Text><![CDATA[XIC(a)OTE(b);]]></Text></Rung>\n"
+         "<Rung Number=\"1\"><Text><![CDATA[" +
+         rung_text +
+         "]]></Text></Rung>\n"
+         "</RLLContent></Routine></Routines></Program></Programs>"
+         "</Controller></RSLogix5000Content>\n";
+}
+
+TEST(L5xReaderTest, RungWithoutTextIsAnEmptyRung) {
+  for (const std::string text : {"", "  ", ";", " ; "}) {
+    EXPECT_EQ(ReadProgram(RoutineExport(text), "r.L5X").bytes,
+              Lines({"//COMM \"Line 2/Main\"", "SOR", "XIC a", "OTE b", "EOR",
+                     "SOR", "EOR", "END"}))
+        << text;
+  }
+}
+
+TEST(L5xReaderTest, RoutineWithoutTypeHoldingRungsIsLadder) {
+  const Program program = ReadProgram(RoutineExport("XIO(c)OTE(d);"), "r.L5X");
+  EXPECT_EQ(program.bytes,
+            Lines({"//COMM \"Line 2/Main\"", "SOR", "XIC a", "OTE b", "EOR",
+                   "SOR", "XIO c", "OTE d", "EOR", "END"}));
+}
+
+// Some exporters put programs under their task, and a protected routine is
+// encoded data in place of its logic.
+TEST(L5xReaderTest, ProgramsUnderTasksAndProtectedRoutines) {
+  const Program program = ReadProgram(
+      "<?xml version=\"1.0\"?>\n"
+      "<RSLogix5000Content TargetType=\"Program\"><Controller "
+      "Use=\"Context\">\n"
+      "<Tasks Use=\"Context\"><Task Name=\"MainTask\">\n"
+      "<Programs Use=\"Context\"><Program Name=\"Main\"><Routines>\n"
+      "<Routine Name=\"R1\" Type=\"RLL\"><RLLContent><Rung Number=\"0\">"
+      "<Text><![CDATA[XIC(a)OTE(b);]]></Text></Rung></RLLContent></Routine>\n"
+      "<EncodedData EncodedType=\"Routine\" Name=\"Secret\" Type=\"RLL\">"
+      "QUJD</EncodedData>\n"
+      "</Routines></Program></Programs></Task></Tasks>\n"
+      "</Controller></RSLogix5000Content>\n",
+      "tasks.L5X");
+  EXPECT_EQ(program.bytes,
+            Lines({"//COMM Main/R1", "SOR", "XIC a", "OTE b", "EOR",
+                   "//COMM \"Main/Secret: source-protected routine, not "
+                   "shown\"",
+                   "END"}));
+  EXPECT_EQ(program.warnings,
+            (std::vector<std::string>{"tasks.L5X:6: warning: Main/Secret is "
+                                      "source-protected; shown as a remark"}));
+}
+
+struct BadCase {
+  const char* what;
+  std::string bytes;
+  std::string message;
+};
+
+TEST(L5xReaderTest, BadExportsAreRefusedWithWhereAndWhy) {
+  const std::string cut = ladder::ReadListingFile(Data("motor.L5X"));
+  const std::vector<BadCase> cases = {
+      {"another XML document", "<?xml version=\"1.0\"?>\n  <Project/>\n",
+       "bad.L5X:2:3: error: not a controller export: the document is "
+       "<Project>, not <RSLogix5000Content>"},
+      {"a declaration only", "<?xml version=\"1.0\"?>",
+       "bad.L5X:1:22: error: the file is cut short: Premature end of "
+       "document."},
+      {"mismatched tags",
+       "<?xml version=\"1.0\"?>\n<RSLogix5000Content>\n<Controller>\n"
+       "</RSLogix5000Content>",
+       "bad.L5X:4:22: error: broken XML: Opening and ending tag mismatch."},
+      {"an attribute twice",
+       "<?xml version=\"1.0\"?>\n<RSLogix5000Content><Controller a=\"1\" "
+       "a=\"2\"/></RSLogix5000Content>",
+       "bad.L5X:2:46: error: broken XML: Attribute 'a' redefined."},
+      {"a file cut in a rung", cut.substr(0, cut.find("OTE(Motor)")),
+       "bad.L5X:77:41: error: the file is cut short: Premature end of "
+       "document."},
+      {"an unclosed branch", RoutineExport("XIC(a)[XIO(b)OTE(c);"),
+       "bad.L5X:6:39: error: Line 2/Main, rung 1: '[' is not closed"},
+      {"an unclosed parenthesis", RoutineExport("XIC(a)\nOTE(c;"),
+       "bad.L5X:7:4: error: Line 2/Main, rung 1: '(' of OTE is not closed"},
+      {"text after the rung", RoutineExport("XIC(a)OTE(c); XIC(d)"),
+       "bad.L5X:6:47: error: Line 2/Main, rung 1: text after the rung's ';'"},
+      {"no ';'", RoutineExport("XIC(a)OTE(c)"),
+       "bad.L5X:6:45: error: Line 2/Main, rung 1: the rung ends without ';'"},
+  };
+  for (const BadCase& bad : cases) {
+    try {
+      ReadProgram(bad.bytes, "bad.L5X");
+      ADD_FAILURE() << bad.what << " was read";
+    } catch (const ReadError& error) {
+      EXPECT_EQ(std::string(error.what()), bad.message) << bad.what;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace exports
