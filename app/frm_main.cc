@@ -9,6 +9,7 @@
 #include <QFont>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QList>
 #include <QMenuBar>
 #include <QMimeData>
@@ -163,6 +164,11 @@ void TFrmMain::FormCreate() {
   } catch (const std::exception& error) {
     ShowErrorBox(error.what());
   }
+  // What is drawn over every pass: the changes, while comparing.
+  model_.set_overlay(
+      [this](ladder::Canvas& canvas, const ladder::LadderView& ladder) {
+        if (marks_) marks_->Draw(canvas, ladder.table(), ladder.count());
+      });
 }
 
 void TFrmMain::Load(const QString& file) {
@@ -188,14 +194,60 @@ void TFrmMain::Load(const QString& file) {
 void TFrmMain::OpenFile(const QString& file) {
   ReportingErrors([&] {
     Load(file);
-    // Nothing of the new listing is selected yet, and it shows from its
-    // top.
+    // Nothing of the new listing is selected or compared yet, and it shows
+    // from its top.
+    comparison_.reset();
+    marks_.reset();
     setWindowTitle(QString::fromLatin1(kCaption));
     SetPanelText(0, "");
     // The model shows a new listing from its top already: the scroll bar
     // follows without a redraw of its own.
     ScrollBar1_->setValue(0);
     Redraw();
+  });
+}
+
+void TFrmMain::CompareWith(const QString& old_file) {
+  ReportingErrors([&] {
+    comparison_ =
+        compare::Comparison::Load(QFile::encodeName(old_file).toStdString(),
+                                  QFile::encodeName(file_).toStdString());
+    marks_ = std::make_unique<compare::ChangeMarks>(comparison_->diff);
+    // Find next owns F3 while comparing; the editing command that shows the
+    // same key does nothing anyway.
+    for (QAction* action : menuBar()->findChildren<QAction*>()) {
+      if (action->objectName() == QStringLiteral("N70")) {
+        action->setShortcut(QKeySequence());
+      }
+    }
+    for (QAction* action : menuBar()->findChildren<QAction*>()) {
+      if (action->objectName() == QStringLiteral("FindNext1")) {
+        action->setShortcut(QKeySequence(Qt::Key_F3));
+      }
+    }
+    Redraw();
+  });
+}
+
+void TFrmMain::FindNext1Click() {
+  if (marks_) NextChange();
+}
+
+void TFrmMain::NextChange() {
+  ReportingErrors([this] {
+    if (!marks_) return;
+    const ladder::LadderView& ladder = model_.ladder();
+    const int line = marks_->NextStop(ladder.selection().first);
+    if (line < 0 || line >= ladder.count()) return;
+    const ladder::ElementBox& box = ladder.table()[static_cast<size_t>(line)];
+    // A press in the rung's number column, just below its wire (which the
+    // rung above reaches down to), selects the rung; on a remark, the
+    // remark.
+    const int x = (box.left + box.right) / 2;
+    const int y = box.top + std::min(40, (box.bottom - box.top) / 2);
+    ScrollBar1_->setValue(std::max(0, (box.top - 40) / ladder::kScrollStep));
+    model_.SelectAt(ladder::MouseButton::kLeft, x,
+                    y - model_.position() * ladder::kScrollStep);
   });
 }
 

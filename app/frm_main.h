@@ -9,6 +9,7 @@
 #include <memory>
 #include <string_view>
 
+#include "compare/change_marks.h"
 #include "exports/program.h"
 #include "ladder/canvas.h"
 #include "ladder/ladder_view.h"
@@ -62,6 +63,15 @@ class TFrmMain : public QMainWindow, public ladder::WindowServices {
   // cannot be opened or read, the error box says so and the window keeps
   // what it shows.
   void OpenFile(const QString& file);
+  // Compares what is shown with `old_file`: the rungs that differ are marked
+  // in the picture and Find next steps from change to change. When
+  // `old_file` cannot be read, the error box says so and nothing is marked.
+  void CompareWith(const QString& old_file);
+  // Find next: while comparing, the next change.
+  void FindNext1Click();
+  // Selects the next change after the selection, as a press on its rung
+  // would, and scrolls it into view; does nothing when not comparing.
+  void NextChange();
 
   // Empties the picture and draws the listing at the scroll bar's position,
   // once. Lets its failure through to the caller.
@@ -78,6 +88,8 @@ class TFrmMain : public QMainWindow, public ladder::WindowServices {
   const exports::Program& program() const { return program_; }
   // The file shown, or asked for at start when it could not be read.
   const QString& file() const { return file_; }
+  // The comparison shown, or null.
+  const compare::ChangeMarks* change_marks() const { return marks_.get(); }
   QString PanelText(int panel) const;
 
  protected:
@@ -105,6 +117,8 @@ class TFrmMain : public QMainWindow, public ladder::WindowServices {
   int wheel_angle_ = 0;  // turned but not yet a whole notch
   bool painted_ = false;
   QTimer* layout_timer_ = nullptr;
+  std::unique_ptr<compare::Comparison> comparison_;
+  std::unique_ptr<compare::ChangeMarks> marks_;
 
   ToolBar* tlb1_ = nullptr;
   QFrame* ScrollBox1_ = nullptr;

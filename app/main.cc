@@ -1,5 +1,7 @@
 // Entry of both programs; RUNGWISE_BASIC picks the edition.
 #include <QApplication>
+#include <QCommandLineOption>
+#include <QCommandLineParser>
 #include <QString>
 #include <QStringList>
 
@@ -19,8 +21,9 @@ constexpr rungwise::Edition kEdition =
 
 }  // namespace
 
-// ladderview [FILE]: FILE, a listing or an export, or else temp.txt in the
-// current folder.
+// ladderview [FILE] [--compare NEW]: FILE, a listing or an export, or else
+// temp.txt in the current folder; with --compare, NEW is shown with the rungs
+// that differ from FILE marked. ladderview-basic [FILE] takes no options.
 int main(int argc, char* argv[]) {
   rungwise::GuardStartUp(argc > 0 ? argv[0] : nullptr);
   QApplication application(argc, argv);
@@ -29,10 +32,33 @@ int main(int argc, char* argv[]) {
   rungwise::InstallFlatLook();
   // Qt has taken its own options out of the arguments.
   const QStringList arguments = QApplication::arguments();
-  rungwise::TFrmMain window(
-      kEdition, arguments.size() > 1
-                    ? arguments.at(1)
-                    : QString::fromLatin1(rungwise::TFrmMain::kListingFile));
+  QString file = QString::fromLatin1(rungwise::TFrmMain::kListingFile);
+  QString compared;
+  if (kEdition == rungwise::Edition::kBasic) {
+    if (arguments.size() > 1) file = arguments.at(1);
+  } else {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        "Shows a ladder listing or an L5X/L5K export as a ladder diagram.");
+    parser.addHelpOption();
+    parser.addPositionalArgument(
+        "file", "The listing or export to show (default temp.txt).", "[FILE]");
+    const QCommandLineOption compare(
+        "compare",
+        "Shows NEW with the rungs that differ from FILE marked; Find next "
+        "(F3) steps from change to change.",
+        "NEW");
+    parser.addOption(compare);
+    parser.process(arguments);
+    const QStringList positional = parser.positionalArguments();
+    if (!positional.isEmpty()) file = positional.first();
+    if (parser.isSet(compare)) {
+      compared = file;
+      file = parser.value(compare);
+    }
+  }
+  rungwise::TFrmMain window(kEdition, file);
+  if (!compared.isEmpty()) window.CompareWith(compared);
   window.show();
   return QApplication::exec();
 }

@@ -57,7 +57,7 @@ constexpr MenuEntry kEntries[] = {
     {1, "SelectAll1", "全选", "Ctrl+A"},
     {1, "N5", "-"},
     {1, "Find1", "查找...", "Ctrl+F", 10},
-    {1, "FindNext1", "查找下一个", "F3", 11},
+    {1, "FindNext1", "查找下一个", "F3", 11, &TFrmMain::FindNext1Click},
     {1, "Replace1", "替换...", "Ctrl+H", 18},
     {1, "N8", "-"},
     {1, "Convert1", "转换..."},

@@ -25,6 +25,7 @@ void WindowModel::Redraw() {
     position_ = std::clamp(position_, range_.minimum, range_.maximum);
   }
   ladder_.DrawListing(canvas, position_);
+  if (overlay_) overlay_(canvas, ladder_);
   services_->SetRange(range_.maximum, range_.minimum, range_.large_change);
 }
 

@@ -6,6 +6,10 @@
 #ifndef LADDER_WINDOW_MODEL_H_
 #define LADDER_WINDOW_MODEL_H_
 
+#include <functional>
+#include <utility>
+
+#include "ladder/canvas.h"
 #include "ladder/ladder_view.h"
 #include "ladder/listing.h"
 #include "ladder/window_services.h"
@@ -30,6 +34,11 @@ class WindowModel {
 
   const LadderView& ladder() const { return ladder_; }
   LadderView& ladder() { return ladder_; }
+
+  // Drawn over every complete pass, after the selection mark, on the pass's
+  // canvas with its origin: marks a caller adds to the diagram.
+  using Overlay = std::function<void(Canvas& canvas, const LadderView& ladder)>;
+  void set_overlay(Overlay overlay) { overlay_ = std::move(overlay); }
   // The scroll bar's range as the window last got it (before the first
   // complete pass, the range the window starts with) and its position.
   ScrollRange range() const { return range_; }
@@ -67,6 +76,7 @@ class WindowModel {
   WindowServices* services_;
   bool caption_follows_selection_;
   LadderView ladder_;
+  Overlay overlay_;
   ScrollRange range_{.maximum = 100, .minimum = 0, .large_change = 1};
   int position_ = 0;
   int height_ = -1;  // of the last picture; -1 before the first

@@ -1,0 +1,112 @@
+#include "cli/diff_picture.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "cli/command.h"
+#include "cli/output_file.h"
+#include "cli/svg_writer.h"
+#include "cli/text_metrics.h"
+#include "compare/change_sheet.h"
+#include "ladder/recording_canvas.h"
+#include "raster/image_canvas.h"
+
+namespace cli {
+namespace {
+
+// PDF readers refuse pages taller than 200 inches; a longer sheet goes on
+// more pages.
+constexpr int kPdfPageRows = 14000;
+
+QByteArray PngBytes(const QImage& image) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return bytes;
+}
+
+// The sheet's pixels on pages one pixel a point at 96 dots an inch, each as
+// tall as its share of the sheet.
+QByteArray PdfBytes(const QImage& image) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QPdfWriter pdf(&buffer);
+  pdf.setResolution(96);
+  pdf.setTitle(QStringLiteral("Changed rungs"));
+  pdf.setCreator(QStringLiteral("rungwise"));
+  const auto page_for = [&](int top) {
+    const int rows = std::min(kPdfPageRows, image.height() - top);
+    pdf.setPageLayout(QPageLayout(
+        QPageSize(QSizeF(image.width() * 0.75, rows * 0.75), QPageSize::Point,
+                  QString(), QPageSize::ExactMatch),
+        QPageLayout::Portrait, QMarginsF()));
+    return rows;
+  };
+  int rows = page_for(0);
+  QPainter painter;
+  if (!painter.begin(&pdf)) return QByteArray();
+  for (int top = 0;;) {
+    painter.drawImage(QPoint(0, 0), image.copy(0, top, image.width(), rows));
+    top += rows;
+    if (top >= image.height()) break;
+    rows = page_for(top);
+    pdf.newPage();
+  }
+  painter.end();
+  return bytes;
+}
+
+}  // namespace
+
+bool WriteDiffPicture(const QString& path, const compare::Version& old_version,
+                      const compare::Version& new_version,
+                      const compare::ProgramDiff& diff, const QString& old_name,
+                      const QString& new_name) {
+  const std::string old_label = QFileInfo(old_name).fileName().toStdString();
+  const std::string new_label = QFileInfo(new_name).fileName().toStdString();
+  const auto draw = [&](ladder::Canvas& canvas) {
+    return compare::DrawChangeSheet(canvas, old_version, new_version, diff,
+                                    old_label, new_label);
+  };
+  ladder::RecordingCanvas recording(compare::kSheetWidth, 1);
+  const compare::SheetSize size = draw(recording);
+  QByteArray bytes;
+  if (path.endsWith(".svg", Qt::CaseInsensitive)) {
+    bytes = QByteArray::fromStdString(
+        WriteSvg(recording.ops(), size.width, size.height, LayOutText));
+  } else {
+    raster::ImageCanvas canvas(size.width, size.height);
+    draw(canvas);
+    bytes = path.endsWith(".pdf", Qt::CaseInsensitive)
+                ? PdfBytes(canvas.image())
+                : PngBytes(canvas.image());
+  }
+  std::optional<std::string> failure;
+  if (bytes.isEmpty()) {
+    failure = "The picture could not be encoded";
+  } else {
+    failure = WriteOutputFile(
+        QFile::encodeName(path).toStdString(),
+        std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+  }
+  if (failure) {
+    Complain(CannotWrite(path.toStdString(), *failure));
+    return false;
+  }
+  return true;
+}
+
+}  // namespace cli

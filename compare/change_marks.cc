@@ -1,0 +1,127 @@
+#include "compare/change_marks.h"
+
+#include <algorithm>
+
+#include "compare/change_sheet.h"
+
+namespace compare {
+
+ChangeMarks::ChangeMarks(const ProgramDiff& diff) {
+  for (const RoutineDiff& routine : diff.routines) {
+    const Kind kind = routine.kind();
+    if (kind == Kind::kSame || kind == Kind::kRemoved) {
+      // A removed routine has no place in the new version's diagram but the
+      // one its neighbours leave; the report names it.
+      continue;
+    }
+    const Routine& now = *routine.new_routine;
+    if (kind == Kind::kAdded) {
+      if (now.remark_line >= 0) {
+        marks_.push_back({now.remark_line, Shape::kElement});
+        stops_.push_back(now.remark_line);
+      }
+      for (const Rung& rung : now.rungs) {
+        marks_.push_back({rung.sor_line, Shape::kRung});
+        if (now.remark_line < 0) stops_.push_back(rung.sor_line);
+      }
+      continue;
+    }
+    // Removed rungs are marked on what follows them.
+    for (size_t s = 0; s < routine.steps.size(); ++s) {
+      const RungStep& step = routine.steps[s];
+      if (step.kind == Kind::kSame) continue;
+      if (step.kind == Kind::kAdded) {
+        marks_.push_back({step.new_rung->sor_line, Shape::kRung});
+        stops_.push_back(step.new_rung->sor_line);
+      } else if (step.kind == Kind::kChanged) {
+        const RungDelta delta = DescribeChange(*step.old_rung, *step.new_rung);
+        marks_.push_back({step.new_rung->sor_line, Shape::kChanged});
+        for (const int line : delta.new_lines) {
+          marks_.push_back({line, Shape::kElement});
+        }
+        stops_.push_back(step.new_rung->sor_line);
+      } else {
+        int place = now.remark_line;
+        for (size_t t = s + 1; t < routine.steps.size(); ++t) {
+          if (routine.steps[t].new_rung != nullptr) {
+            place = routine.steps[t].new_rung->sor_line;
+            break;
+          }
+        }
+        if (place < 0 && !now.rungs.empty()) place = now.rungs.back().sor_line;
+        if (place < 0) continue;
+        marks_.push_back({place, Shape::kRemoved});
+        stops_.push_back(place);
+      }
+    }
+  }
+  std::sort(stops_.begin(), stops_.end());
+  stops_.erase(std::unique(stops_.begin(), stops_.end()), stops_.end());
+}
+
+int ChangeMarks::NextStop(int line) const {
+  if (stops_.empty()) return -1;
+  const auto after = std::upper_bound(stops_.begin(), stops_.end(), line);
+  return after == stops_.end() ? stops_.front() : *after;
+}
+
+void ChangeMarks::Draw(ladder::Canvas& canvas, const ladder::BoxTable& table,
+                       int count) const {
+  const int top = canvas.origin_y();
+  const int bottom = top + canvas.height();
+  canvas.SetPenMode(ladder::PenMode::kCopy);
+  canvas.SetPenColor(kChangeMark);
+  canvas.SetPenWidth(2);
+  const auto frame = [&](int left, int y1, int right, int y2) {
+    canvas.MoveTo(left, y1);
+    canvas.LineTo(right, y1);
+    canvas.LineTo(right, y2);
+    canvas.LineTo(left, y2);
+    canvas.LineTo(left, y1);
+  };
+  for (const Mark& mark : marks_) {
+    if (mark.line < 0 || mark.line >= count ||
+        static_cast<size_t>(mark.line) >= table.size()) {
+      continue;
+    }
+    const ladder::ElementBox box = table[static_cast<size_t>(mark.line)];
+    // The SOR's box runs from above its wire to the next rung's top.
+    const int rung_top = box.top + 5;
+    const int rung_bottom = box.bottom - 22;
+    if (std::max(box.bottom, rung_top) + 4 < top || box.top - 8 > bottom) {
+      continue;
+    }
+    switch (mark.shape) {
+      case Shape::kElement:
+        frame(box.left - 2, box.top - 2, box.right + 2, box.bottom + 2);
+        break;
+      case Shape::kRung:
+        frame(3, rung_top, ladder::kRightRail + 6, rung_bottom);
+        break;
+      case Shape::kChanged:
+        canvas.SetPenWidth(4);
+        canvas.MoveTo(4, rung_top);
+        canvas.LineTo(4, rung_bottom);
+        canvas.SetPenWidth(2);
+        break;
+      case Shape::kRemoved:
+        canvas.SetPenWidth(4);
+        canvas.MoveTo(0, box.top - 6);
+        canvas.LineTo(ladder::kRightRail + 6, box.top - 6);
+        canvas.SetPenWidth(2);
+        break;
+    }
+  }
+  ladder::LayoutPass::PrepareCanvas(canvas);
+}
+
+std::unique_ptr<Comparison> Comparison::Load(const std::string& old_path,
+                                             const std::string& new_path) {
+  auto comparison = std::unique_ptr<Comparison>(new Comparison{
+      Version::Load(old_path), Version::Load(new_path), ProgramDiff{}});
+  comparison->diff =
+      CompareVersions(comparison->old_version, comparison->new_version);
+  return comparison;
+}
+
+}  // namespace compare

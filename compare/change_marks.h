@@ -1,0 +1,65 @@
+// The changes marked on the new version's own diagram, as the window shows
+// it when it compares: the elements that differ framed, added rungs framed
+// whole, and a bar where rungs were removed; and the places Find next steps
+// through, one a change.
+#ifndef COMPARE_CHANGE_MARKS_H_
+#define COMPARE_CHANGE_MARKS_H_
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "compare/diff.h"
+#include "compare/version.h"
+#include "ladder/canvas.h"
+#include "ladder/ladder_view.h"
+#include "ladder/layout.h"
+
+namespace compare {
+
+class ChangeMarks {
+ public:
+  explicit ChangeMarks(const ProgramDiff& diff);
+
+  // Lines of the new version, ascending: each change's rung (for removed
+  // rungs, the rung that now follows them, or the routine's remark).
+  const std::vector<int>& stops() const { return stops_; }
+  // The first stop after `line`, else the first stop; -1 when none.
+  int NextStop(int line) const;
+
+  // Draws the marks over a pass of the new version's listing that wrote
+  // `table` (its first `count` entries), on the pass's canvas with its
+  // origin.
+  void Draw(ladder::Canvas& canvas, const ladder::BoxTable& table,
+            int count) const;
+
+ private:
+  enum class Shape {
+    kElement,  // a frame around the line's element
+    kRung,     // a frame around the rung whose SOR the line is
+    kRemoved,  // a bar above the rung or remark of the line
+    kChanged,  // a bar left of the rung whose SOR the line is
+  };
+  struct Mark {
+    int line = 0;
+    Shape shape = Shape::kElement;
+  };
+  std::vector<Mark> marks_;
+  std::vector<int> stops_;
+};
+
+// Both versions read and compared, kept together since the diff points into
+// them.
+struct Comparison {
+  Version old_version;
+  Version new_version;
+  ProgramDiff diff;
+
+  // Throws what exports::LoadProgram throws.
+  static std::unique_ptr<Comparison> Load(const std::string& old_path,
+                                          const std::string& new_path);
+};
+
+}  // namespace compare
+
+#endif  // COMPARE_CHANGE_MARKS_H_

@@ -1,0 +1,316 @@
+#include "compare/diff.h"
+
+#include <algorithm>
+#include <map>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+
+#include "compare/lcs.h"
+
+namespace compare {
+namespace {
+
+// Gives equal texts equal numbers.
+class Interner {
+ public:
+  int Number(std::string_view text) {
+    const auto [it, added] =
+        numbers_.try_emplace(text, static_cast<int>(numbers_.size()));
+    return it->second;
+  }
+
+ private:
+  std::unordered_map<std::string_view, int> numbers_;
+};
+
+std::vector<std::string_view> Lines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  if (text.empty()) return lines;
+  size_t start = 0;
+  for (;;) {
+    const size_t end = text.find('\n', start);
+    lines.push_back(text.substr(start, end - start));
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+  }
+  return lines;
+}
+
+// How alike two rungs are: the instruction lines they share, counted with
+// their repeats.
+int Likeness(const Rung& a, const Rung& b) {
+  std::vector<std::string_view> x = Lines(a.text);
+  std::vector<std::string_view> y = Lines(b.text);
+  std::sort(x.begin(), x.end());
+  std::sort(y.begin(), y.end());
+  int shared = 0;
+  for (size_t i = 0, j = 0; i < x.size() && j < y.size();) {
+    if (x[i] < y[j]) {
+      ++i;
+    } else if (y[j] < x[i]) {
+      ++j;
+    } else {
+      ++shared, ++i, ++j;
+    }
+  }
+  return shared + (a.comment == b.comment ? 1 : 0);
+}
+
+// Gaps larger than this (old rungs times new rungs) are paired in order
+// without weighing likeness.
+constexpr size_t kLargestWeighedGap = 40000;
+
+// The rungs between two matched ones: pairs as many as the shorter side
+// has, choosing the pairs (in order) that share the most instructions; the
+// rest are removed or added.
+void PairGap(const std::vector<Rung>& old_rungs, size_t old_begin,
+             size_t old_end, const std::vector<Rung>& new_rungs,
+             size_t new_begin, size_t new_end, std::vector<RungStep>* out) {
+  const size_t p = old_end - old_begin;
+  const size_t q = new_end - new_begin;
+  const auto removed = [&](size_t i) {
+    out->push_back({Kind::kRemoved, &old_rungs[i], nullptr});
+  };
+  const auto added = [&](size_t j) {
+    out->push_back({Kind::kAdded, nullptr, &new_rungs[j]});
+  };
+  const auto changed = [&](size_t i, size_t j) {
+    out->push_back({Kind::kChanged, &old_rungs[i], &new_rungs[j]});
+  };
+  if (p == 0 || q == 0 || p == q || p * q > kLargestWeighedGap) {
+    const size_t paired = std::min(p, q);
+    for (size_t k = 0; k < paired; ++k) {
+      changed(old_begin + k, new_begin + k);
+    }
+    for (size_t k = paired; k < p; ++k) removed(old_begin + k);
+    for (size_t k = paired; k < q; ++k) added(new_begin + k);
+    return;
+  }
+  // best[i][j]: the most likeness pairing min(p, q) rungs can reach with
+  // old rungs from i and new rungs from j on, every one of the shorter side
+  // paired.
+  constexpr int kImpossible = -1;
+  std::vector<std::vector<int>> best(p + 1, std::vector<int>(q + 1, 0));
+  for (size_t i = p + 1; i-- > 0;) {
+    for (size_t j = q + 1; j-- > 0;) {
+      const size_t left_p = p - i, left_q = q - j;
+      if (std::min(left_p, left_q) == 0) {
+        // Nothing more can be paired: fine only if the shorter side is done.
+        best[i][j] = (p <= q ? left_p == 0 : left_q == 0) ? 0 : kImpossible;
+        continue;
+      }
+      int value = kImpossible;
+      if (best[i + 1][j + 1] != kImpossible) {
+        value = best[i + 1][j + 1] +
+                Likeness(old_rungs[old_begin + i], new_rungs[new_begin + j]);
+      }
+      if (p > q && best[i + 1][j] != kImpossible) {
+        value = std::max(value, best[i + 1][j]);
+      }
+      if (q > p && best[i][j + 1] != kImpossible) {
+        value = std::max(value, best[i][j + 1]);
+      }
+      best[i][j] = value;
+    }
+  }
+  size_t i = 0, j = 0;
+  while (i < p || j < q) {
+    if (i < p && j < q && best[i + 1][j + 1] != kImpossible &&
+        best[i][j] == best[i + 1][j + 1] + Likeness(old_rungs[old_begin + i],
+                                                    new_rungs[new_begin + j])) {
+      changed(old_begin + i++, new_begin + j++);
+    } else if (p > q && i < p) {
+      removed(old_begin + i++);
+    } else {
+      added(new_begin + j++);
+    }
+  }
+}
+
+std::vector<RungStep> CompareRungs(const Routine& old_routine,
+                                   const Routine& new_routine,
+                                   Interner* interner) {
+  const std::vector<Rung>& a = old_routine.rungs;
+  const std::vector<Rung>& b = new_routine.rungs;
+  std::vector<RungStep> steps;
+  steps.reserve(std::max(a.size(), b.size()));
+  // Most routines of two versions are alike; they need no numbering.
+  if (std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                 [](const Rung& x, const Rung& y) {
+                   return x.text == y.text && x.comment == y.comment;
+                 })) {
+    for (size_t i = 0; i < a.size(); ++i) {
+      steps.push_back({Kind::kSame, &a[i], &b[i]});
+    }
+    return steps;
+  }
+  std::vector<int> a_numbers(a.size()), b_numbers(b.size());
+  for (size_t i = 0; i < a.size(); ++i) {
+    a_numbers[i] = interner->Number(a[i].text);
+  }
+  for (size_t j = 0; j < b.size(); ++j) {
+    b_numbers[j] = interner->Number(b[j].text);
+  }
+  const std::vector<Match> matches =
+      LongestCommonSubsequence(a_numbers, b_numbers);
+  size_t i = 0, j = 0;
+  for (const Match& match : matches) {
+    PairGap(a, i, static_cast<size_t>(match.old_index), b, j,
+            static_cast<size_t>(match.new_index), &steps);
+    const Rung& x = a[static_cast<size_t>(match.old_index)];
+    const Rung& y = b[static_cast<size_t>(match.new_index)];
+    // Same instructions; a new comment still changes the rung.
+    steps.push_back(
+        {x.comment == y.comment ? Kind::kSame : Kind::kChanged, &x, &y});
+    i = static_cast<size_t>(match.old_index) + 1;
+    j = static_cast<size_t>(match.new_index) + 1;
+  }
+  PairGap(a, i, a.size(), b, j, b.size(), &steps);
+  return steps;
+}
+
+std::string Quoted(std::string_view text) {
+  std::string out = "\"";
+  for (const char c : text) {
+    out += c == '\n' ? ' ' : c;
+  }
+  out += '"';
+  return out;
+}
+
+}  // namespace
+
+std::string_view KindName(Kind kind) {
+  switch (kind) {
+    case Kind::kSame:
+      return "same";
+    case Kind::kAdded:
+      return "added";
+    case Kind::kRemoved:
+      return "removed";
+    case Kind::kChanged:
+      return "changed";
+  }
+  return "same";
+}
+
+Kind RoutineDiff::kind() const {
+  if (old_routine == nullptr) return Kind::kAdded;
+  if (new_routine == nullptr) return Kind::kRemoved;
+  for (const RungStep& step : steps) {
+    if (step.kind != Kind::kSame) return Kind::kChanged;
+  }
+  return Kind::kSame;
+}
+
+bool ProgramDiff::same() const {
+  return std::all_of(
+      routines.begin(), routines.end(),
+      [](const RoutineDiff& r) { return r.kind() == Kind::kSame; });
+}
+
+ProgramDiff CompareVersions(const Version& old_version,
+                            const Version& new_version) {
+  // A key that occurs more than once (the same remark twice in a plain
+  // listing) pairs its occurrences in order.
+  using Key = std::pair<std::string, int>;
+  const auto keys = [](const std::vector<Routine>& routines) {
+    std::map<std::string, int> seen;
+    std::vector<Key> out;
+    for (const Routine& routine : routines) {
+      out.emplace_back(routine.key, seen[routine.key]++);
+    }
+    return out;
+  };
+  const std::vector<Routine>& olds = old_version.routines();
+  const std::vector<Routine>& news = new_version.routines();
+  const std::vector<Key> old_keys = keys(olds);
+  const std::vector<Key> new_keys = keys(news);
+  std::map<Key, size_t> new_index;
+  for (size_t j = 0; j < news.size(); ++j) new_index[new_keys[j]] = j;
+  std::map<Key, size_t> old_index;
+  for (size_t i = 0; i < olds.size(); ++i) old_index[old_keys[i]] = i;
+
+  ProgramDiff diff;
+  Interner interner;
+  const auto removed_after = [&](size_t i) {
+    // The old routines after old routine i (or from the start) up to the
+    // next one the new version still has.
+    for (; i < olds.size() && !new_index.contains(old_keys[i]); ++i) {
+      diff.routines.push_back({olds[i].name, &olds[i], nullptr, {}});
+    }
+  };
+  removed_after(0);
+  for (size_t j = 0; j < news.size(); ++j) {
+    const auto found = old_index.find(new_keys[j]);
+    if (found == old_index.end()) {
+      diff.routines.push_back({news[j].name, nullptr, &news[j], {}});
+      continue;
+    }
+    const Routine& old_routine = olds[found->second];
+    diff.routines.push_back({news[j].name, &old_routine, &news[j],
+                             CompareRungs(old_routine, news[j], &interner)});
+    removed_after(found->second + 1);
+  }
+  return diff;
+}
+
+RungDelta DescribeChange(const Rung& old_rung, const Rung& new_rung) {
+  RungDelta delta;
+  const std::vector<std::string_view> a = Lines(old_rung.text);
+  const std::vector<std::string_view> b = Lines(new_rung.text);
+  Interner interner;
+  std::vector<int> a_numbers, b_numbers;
+  for (const std::string_view line : a) {
+    a_numbers.push_back(interner.Number(line));
+  }
+  for (const std::string_view line : b) {
+    b_numbers.push_back(interner.Number(line));
+  }
+  const std::vector<Match> matches =
+      LongestCommonSubsequence(a_numbers, b_numbers);
+  size_t i = 0, j = 0;
+  const auto flush = [&](size_t old_end, size_t new_end) {
+    for (; i < old_end; ++i) {
+      delta.old_lines.push_back(old_rung.instruction_lines[i]);
+      delta.details.push_back("- " + std::string(a[i]));
+    }
+    for (; j < new_end; ++j) {
+      delta.new_lines.push_back(new_rung.instruction_lines[j]);
+      delta.details.push_back("+ " + std::string(b[j]));
+    }
+  };
+  for (const Match& match : matches) {
+    flush(static_cast<size_t>(match.old_index),
+          static_cast<size_t>(match.new_index));
+    ++i, ++j;
+  }
+  flush(a.size(), b.size());
+  if (old_rung.comment != new_rung.comment) {
+    delta.comment_changed = true;
+    delta.old_lines.insert(delta.old_lines.end(),
+                           old_rung.comment_lines.begin(),
+                           old_rung.comment_lines.end());
+    delta.new_lines.insert(delta.new_lines.end(),
+                           new_rung.comment_lines.begin(),
+                           new_rung.comment_lines.end());
+    delta.details.push_back("comment: " + Quoted(old_rung.comment) + " -> " +
+                            Quoted(new_rung.comment));
+  }
+  return delta;
+}
+
+std::vector<std::string> DescribeRung(const Rung& rung, Kind kind) {
+  std::vector<std::string> details;
+  const char* sign = kind == Kind::kRemoved ? "- " : "+ ";
+  for (const std::string_view line : Lines(rung.text)) {
+    details.push_back(sign + std::string(line));
+  }
+  if (!rung.comment.empty()) {
+    details.push_back("comment: " + Quoted(rung.comment));
+  }
+  return details;
+}
+
+}  // namespace compare

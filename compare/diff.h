@@ -1,0 +1,71 @@
+// What changed between two versions of a program. Routines are matched by
+// name; the rungs of a matched routine by the longest common subsequence of
+// their instruction texts, so an inserted rung leaves the rungs after it
+// matched. Rungs left between two matched ones are paired in order, the most
+// alike together, as changed; the rest are added or removed.
+#ifndef COMPARE_DIFF_H_
+#define COMPARE_DIFF_H_
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "compare/version.h"
+
+namespace compare {
+
+enum class Kind { kSame, kAdded, kRemoved, kChanged };
+
+// "same", "added", "removed", "changed".
+std::string_view KindName(Kind kind);
+
+// One rung of either version, or a pair of them.
+struct RungStep {
+  Kind kind = Kind::kSame;
+  const Rung* old_rung = nullptr;  // null when added
+  const Rung* new_rung = nullptr;  // null when removed
+};
+
+struct RoutineDiff {
+  std::string name;
+  const Routine* old_routine = nullptr;  // null: the routine was added
+  const Routine* new_routine = nullptr;  // null: it was removed
+  // Every rung of a routine in both versions, in order (a removed rung
+  // before the added one at the same place); empty for an added or removed
+  // routine, which is reported whole.
+  std::vector<RungStep> steps;
+
+  Kind kind() const;  // kSame when no rung differs
+};
+
+struct ProgramDiff {
+  // In the new version's order, a removed routine after the routine it
+  // followed in the old version.
+  std::vector<RoutineDiff> routines;
+  bool same() const;
+};
+
+// The pair must outlive the result, which points into them.
+ProgramDiff CompareVersions(const Version& old_version,
+                            const Version& new_version);
+
+// How a changed rung differs: the instruction lines of each version that
+// are not in the other (by a longest common subsequence of the lines), and
+// whether the comment changed.
+struct RungDelta {
+  std::vector<int> old_lines;  // listing lines of the old version
+  std::vector<int> new_lines;
+  bool comment_changed = false;
+  // For people: "- XIC Start", "+ XIO Start", "comment: \"a\" -> \"b\"".
+  std::vector<std::string> details;
+};
+
+RungDelta DescribeChange(const Rung& old_rung, const Rung& new_rung);
+
+// The details of an added or removed rung: its instructions, "+ ..." or
+// "- ...", and its comment.
+std::vector<std::string> DescribeRung(const Rung& rung, Kind kind);
+
+}  // namespace compare
+
+#endif  // COMPARE_DIFF_H_

@@ -1,0 +1,39 @@
+// The changes between two versions, one a rung (or a routine added or
+// removed whole), as the diff command prints them: text for people, JSON for
+// tools.
+#ifndef COMPARE_REPORT_H_
+#define COMPARE_REPORT_H_
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "compare/diff.h"
+
+namespace compare {
+
+struct Change {
+  std::string routine;
+  Kind kind = Kind::kChanged;
+  // Rung numbers; none for a routine added or removed whole.
+  std::optional<int> old_number;
+  std::optional<int> new_number;
+  std::vector<std::string> details;
+  // Where it comes from; step is null for a whole routine.
+  const RoutineDiff* routine_diff = nullptr;
+  const RungStep* step = nullptr;
+};
+
+// Every rung that is not the same, in the diff's order.
+std::vector<Change> ListChanges(const ProgramDiff& diff);
+
+// One line a change, its details indented below it, then a count; nothing
+// when there is no change.
+std::string TextReport(const std::vector<Change>& changes);
+// [{"routine": ..., "kind": ..., "old": N|null, "new": N|null,
+//   "details": [...]}, ...]
+std::string JsonReport(const std::vector<Change>& changes);
+
+}  // namespace compare
+
+#endif  // COMPARE_REPORT_H_

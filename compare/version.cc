@@ -1,0 +1,215 @@
+#include "compare/version.h"
+
+#include <string_view>
+#include <utility>
+
+#include "exports/listing_writer.h"
+#include "ladder/tokenizer.h"
+
+namespace compare {
+namespace {
+
+void AppendTokens(const ladder::Listing& listing, const ladder::Tokens& tokens,
+                  size_t first, std::string* out) {
+  std::string scratch;
+  for (size_t t = first; t < tokens.size(); ++t) {
+    if (t > first) *out += ' ';
+    exports::AppendToken(listing.ToUtf8(tokens[t], &scratch), out);
+  }
+}
+
+// Whether a line is already in the form its tokens would be written in:
+// tokens of printable bytes without double quotes, one space between them.
+// Most lines are; their text is the line itself, with no need to cut it
+// into tokens. Sets `*mnemonic_end` to the end of the first token.
+bool IsPlain(std::string_view line, size_t* mnemonic_end) {
+  if (line.empty() || line.front() == ' ' || line.back() == ' ') return false;
+  *mnemonic_end = line.size();
+  char previous = 0;
+  for (size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (c == ' ') {
+      if (previous == ' ') return false;
+      if (*mnemonic_end == line.size()) *mnemonic_end = i;
+    } else if (static_cast<unsigned char>(c) < 0x20 || c == '"') {
+      return false;
+    }
+    previous = c;
+  }
+  return true;
+}
+
+// Where one rung's texts and lines lie in the version's stores while they
+// still grow.
+struct Spans {
+  size_t text_begin = 0, text_end = 0;
+  size_t comment_begin = 0, comment_end = 0;
+  size_t instructions_begin = 0, instructions_end = 0;
+  size_t comments_begin = 0, comments_end = 0;
+};
+
+}  // namespace
+
+Version Version::Load(const std::string& path) {
+  return Version(exports::LoadProgram(path));
+}
+
+Version::Version(exports::Program program)
+    : program_(std::move(program)),
+      listing_(ladder::Listing::FromBytes(program_.bytes)),
+      texts_(std::make_unique<std::string>()),
+      lines_(std::make_unique<std::vector<int>>()) {
+  program_.bytes = std::string();
+  Split();
+}
+
+void Version::Split() {
+  const std::vector<exports::RoutineOrigin>& origins = program_.routines;
+  size_t next_origin = 0;  // the next routine of the export
+  const exports::RoutineOrigin* origin = nullptr;
+  size_t next_rung_origin = 0;
+  const bool utf8 = listing_.encoding() == ladder::Encoding::kUtf8;
+  std::string& texts = *texts_;
+  std::vector<int>& lines = *lines_;
+  // The rungs' texts are about as long as the listing.
+  texts.reserve(listing_.MemoryUsed());
+  lines.reserve(listing_.size());
+
+  routines_.emplace_back();
+  std::vector<Spans> spans;       // one a rung, in listing order
+  std::vector<int> comment;       // //LINE lines waiting for their SOR
+  Rung* rung = nullptr;           // the open rung
+  std::vector<int> instructions;  // of the open rung
+  int eors = 0;                   // the diagram's rung counter
+  ladder::Tokens tokens;
+  const auto close_rung = [&] {
+    if (rung == nullptr) return;
+    if (rung->last_line < rung->sor_line) rung->last_line = rung->sor_line;
+    Spans& s = spans.back();
+    s.text_end = texts.size();
+    s.instructions_begin = lines.size();
+    lines.insert(lines.end(), instructions.begin(), instructions.end());
+    s.instructions_end = lines.size();
+    instructions.clear();
+    rung = nullptr;
+  };
+
+  const int line_count = static_cast<int>(listing_.size());
+  for (int i = 0; i < line_count; ++i) {
+    const std::string_view line = listing_.line(static_cast<size_t>(i));
+    size_t mnemonic_end = 0;
+    const bool plain = utf8 && IsPlain(line, &mnemonic_end);
+    std::string_view mnemonic;
+    if (plain) {
+      mnemonic = line.substr(0, mnemonic_end);
+    } else {
+      ladder::Tokenize(line, &tokens);
+      if (tokens.empty()) continue;
+      mnemonic = tokens[0];
+    }
+    if (rung != nullptr && mnemonic != "SOR" && mnemonic != "END") {
+      if (mnemonic == "EOR") {
+        rung->last_line = i;
+        ++eors;
+        close_rung();
+      } else {
+        rung->last_line = i;
+        instructions.push_back(i);
+        if (texts.size() > spans.back().text_begin) texts += '\n';
+        if (plain) {
+          texts.append(line);
+        } else {
+          AppendTokens(listing_, tokens, 0, &texts);
+        }
+      }
+      continue;
+    }
+    close_rung();
+    if (plain && (mnemonic == "//LINE" || mnemonic == "//COMM")) {
+      ladder::Tokenize(line, &tokens);
+    }
+    if (mnemonic == "SOR") {
+      Rung& added = routines_.back().rungs.emplace_back();
+      added.first_line = comment.empty() ? i : comment.front();
+      added.sor_line = i;
+      added.number = eors;
+      if (origin != nullptr) {
+        while (next_rung_origin < origin->rungs.size() &&
+               origin->rungs[next_rung_origin].sor_line < i) {
+          ++next_rung_origin;
+        }
+        if (next_rung_origin < origin->rungs.size() &&
+            origin->rungs[next_rung_origin].sor_line == i) {
+          added.number = origin->rungs[next_rung_origin].number;
+        }
+      }
+      Spans& s = spans.emplace_back();
+      s.comment_begin = texts.size();
+      for (const int comment_line : comment) {
+        ladder::Tokenize(listing_.line(static_cast<size_t>(comment_line)),
+                         &tokens);
+        for (size_t t = 1; t < tokens.size(); ++t) {
+          if (texts.size() > s.comment_begin) texts += '\n';
+          std::string scratch;
+          texts.append(listing_.ToUtf8(tokens[t], &scratch));
+        }
+      }
+      s.comment_end = texts.size();
+      s.comments_begin = lines.size();
+      lines.insert(lines.end(), comment.begin(), comment.end());
+      s.comments_end = lines.size();
+      s.text_begin = texts.size();
+      comment.clear();
+      rung = &added;
+    } else if (mnemonic == "//LINE") {
+      comment.push_back(i);
+    } else if (mnemonic == "//COMM") {
+      comment.clear();
+      while (next_origin < origins.size() &&
+             origins[next_origin].remark_line < i) {
+        ++next_origin;
+      }
+      Routine routine;
+      routine.remark_line = i;
+      if (tokens.size() > 1) {
+        std::string scratch;
+        routine.key = std::string(listing_.ToUtf8(tokens[1], &scratch));
+      }
+      if (next_origin < origins.size() &&
+          origins[next_origin].remark_line == i) {
+        origin = &origins[next_origin];
+        next_rung_origin = 0;
+        routine.name = origin->Name();
+      } else {
+        origin = nullptr;
+        routine.name = routine.key;
+      }
+      routines_.push_back(std::move(routine));
+    } else {
+      comment.clear();  // END, or a stray line between rungs
+    }
+  }
+  close_rung();
+  // No rungs before the first remark: no routine for them.
+  if (routines_.front().rungs.empty() && routines_.size() > 1) {
+    routines_.erase(routines_.begin());
+  }
+  // The stores are complete: point the rungs into them.
+  const std::string_view all_texts = texts;
+  const std::span<const int> all_lines = lines;
+  size_t r = 0;
+  for (Routine& routine : routines_) {
+    for (Rung& each : routine.rungs) {
+      const Spans& s = spans[r++];
+      each.text = all_texts.substr(s.text_begin, s.text_end - s.text_begin);
+      each.comment =
+          all_texts.substr(s.comment_begin, s.comment_end - s.comment_begin);
+      each.instruction_lines = all_lines.subspan(
+          s.instructions_begin, s.instructions_end - s.instructions_begin);
+      each.comment_lines = all_lines.subspan(s.comments_begin,
+                                             s.comments_end - s.comments_begin);
+    }
+  }
+}
+
+}  // namespace compare

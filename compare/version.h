@@ -1,0 +1,79 @@
+// One version of a program as the comparison sees it: the listing (read as it
+// stands or made from an export), cut into routines and their rungs.
+//
+// Routines: for an export, its routines as the reader names them
+// ("Program/Routine"); for a plain listing, each //COMM line outside a rung
+// starts a routine named by the remark's text, and the rungs before the first
+// remark form a routine without a name. Rungs: SOR to EOR (or to the next
+// SOR or END when the EOR is missing), with the //LINE lines right above the
+// SOR as the rung's comment.
+#ifndef COMPARE_VERSION_H_
+#define COMPARE_VERSION_H_
+
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "exports/program.h"
+#include "ladder/listing.h"
+
+namespace compare {
+
+struct Rung {
+  int first_line = 0;  // the first comment line, or the SOR line
+  int sor_line = 0;
+  int last_line = 0;  // the EOR, or the last instruction without one
+  // As the export numbers it, or the number the diagram draws at its EOR.
+  int number = 0;
+  // The views and spans point into their version, which keeps them where
+  // they are when it moves.
+  std::span<const int> comment_lines;      // //LINE lines, in order
+  std::span<const int> instruction_lines;  // lines with tokens, SOR to EOR
+  // The instructions, one a line, each token as the listing would write it
+  // (UTF-8): the text the rungs are matched by. Spacing and quoting of the
+  // file do not count.
+  std::string_view text;
+  // The comment's lines, one a line.
+  std::string_view comment;
+};
+
+struct Routine {
+  std::string name;  // "Program/Routine", the remark's text, or empty
+  // What routines are matched by: the remark's text, which an export's
+  // listing writes as "Program/Routine" (with a note for a routine it does
+  // not draw), so an export and the listing imported from it agree.
+  std::string key;
+  int remark_line = -1;  // -1 for the rungs before the first remark
+  std::vector<Rung> rungs;
+};
+
+class Version {
+ public:
+  // Reads the listing or export at `path`. Throws what exports::LoadProgram
+  // throws.
+  static Version Load(const std::string& path);
+  explicit Version(exports::Program program);
+
+  Version(Version&&) = default;
+  Version& operator=(Version&&) = default;
+
+  const ladder::Listing& listing() const { return listing_; }
+  const exports::Program& program() const { return program_; }
+  const std::vector<Routine>& routines() const { return routines_; }
+
+ private:
+  void Split();
+
+  exports::Program program_;  // its bytes are left to the listing
+  ladder::Listing listing_;
+  std::vector<Routine> routines_;
+  // What the rungs' views and spans show, on the heap so that they stay put.
+  std::unique_ptr<std::string> texts_;
+  std::unique_ptr<std::vector<int>> lines_;
+};
+
+}  // namespace compare
+
+#endif  // COMPARE_VERSION_H_

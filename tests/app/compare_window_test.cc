@@ -1,0 +1,109 @@
+// ladderview comparing two versions: the marks in the picture and Find next
+// (F3) stepping from change to change, in the real event loop.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QScrollBar>
+#include <QTest>
+#include <string>
+
+#include "compare/change_sheet.h"
+#include "tests/app/window_fixture.h"
+
+namespace rungwise::testing {
+namespace {
+
+constexpr QRgb kMark = 0xffff8000;
+
+// `rungs` rungs of one contact and one coil, 60 pixels apart; rung k reads
+// I<k>.
+std::string Rungs(int rungs, int changed = -1, int inserted_before = -1) {
+  std::string listing;
+  for (int k = 0; k < rungs; ++k) {
+    if (k == inserted_before) listing += "SOR\nXIC New\nOTE Q9\nEOR\n";
+    listing += "SOR\nXIC " + std::string(k == changed ? "X" : "I") +
+               std::to_string(k) + "\nOTE Q0.0\nEOR\n";
+  }
+  return listing + "END\n";
+}
+
+void Write(const QString& name, const std::string& bytes) {
+  QFile file(name);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+}
+
+int MarkPixels(const QImage& image, QRect area) {
+  int count = 0;
+  for (int y = std::max(0, area.top());
+       y <= area.bottom() && y < image.height(); ++y) {
+    for (int x = std::max(0, area.left());
+         x <= area.right() && x < image.width(); ++x) {
+      count += image.pixel(x, y) == kMark;
+    }
+  }
+  return count;
+}
+
+class CompareWindowTest : public WindowTest {};
+
+TEST_F(CompareWindowTest, MarksTheChangesAndF3StepsThroughThem) {
+  // Rung 1 changed, a rung inserted before rung 40 (far below the picture).
+  TFrmMain& window = Open(Rungs(60, 1, 40));
+  Write("old.txt", Rungs(60));
+  EXPECT_EQ(MarkPixels(picture(), picture().rect()), 0);
+  window.CompareWith("old.txt");
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(boxes_.empty()) << boxes_.front().text.toStdString();
+  ASSERT_NE(window.change_marks(), nullptr);
+  // The stops: the SOR lines of rung 1 and of the inserted rung.
+  EXPECT_EQ(window.change_marks()->stops(), (std::vector<int>{4, 160}));
+
+  // Rung 1's wire is at y 110: its contact (x 100 to 160) is framed, rung 0
+  // is not.
+  const QImage marked = picture();
+  EXPECT_GT(MarkPixels(marked, QRect(95, 80, 75, 70)), 40);
+  EXPECT_EQ(MarkPixels(marked, QRect(60, 20, 690, 50)), 0);
+
+  QScrollBar* scroll = window.findChild<QScrollBar*>("ScrollBar1");
+  QTest::keyClick(&window, Qt::Key_F3);
+  EXPECT_EQ(window.ladder().selection().first, 4);
+  EXPECT_EQ(window.windowTitle(), "SOR");
+  EXPECT_EQ(scroll->value(), 1);
+
+  QTest::keyClick(&window, Qt::Key_F3);
+  EXPECT_EQ(window.ladder().selection().first, 160);
+  // Scrolled so the inserted rung (wire at y 2450) is in the picture, framed.
+  const int top = scroll->value() * ladder::kScrollStep;
+  EXPECT_GT(top, 2000);
+  EXPECT_GT(MarkPixels(picture(), QRect(0, 2450 - top - 40, 760, 80)), 200);
+
+  // From the last change back to the first.
+  QTest::keyClick(&window, Qt::Key_F3);
+  EXPECT_EQ(window.ladder().selection().first, 4);
+  EXPECT_TRUE(boxes_.empty());
+}
+
+TEST_F(CompareWindowTest, WithoutAComparisonF3ChangesNothing) {
+  for (const Edition edition : {Edition::kFull, Edition::kBasic}) {
+    TFrmMain& window = Open(Rungs(3), edition);
+    QTest::keyClick(&window, Qt::Key_F3);
+    EXPECT_EQ(window.ladder().selection().first, -1);
+    EXPECT_EQ(window.windowTitle(), "PLC IDE");
+  }
+}
+
+TEST_F(CompareWindowTest, AnUnreadableOldVersionIsToldAndNothingIsMarked) {
+  TFrmMain& window = Open(Rungs(3));
+  window.CompareWith("missing.txt");
+  // The box shows once control is back in the event loop.
+  QCoreApplication::processEvents();
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_TRUE(boxes_[0].text.contains("missing.txt"));
+  EXPECT_EQ(window.change_marks(), nullptr);
+  EXPECT_EQ(MarkPixels(picture(), picture().rect()), 0);
+}
+
+}  // namespace
+}  // namespace rungwise::testing

@@ -1,0 +1,146 @@
+// rungwise diff: the exit codes scripts act on, the JSON a tool reads, and
+// the pictures it writes.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QXmlStreamReader>
+#include <string>
+
+#include "tests/cli/rungwise_runner.h"
+
+namespace cli_test {
+namespace {
+
+constexpr char kOld[] =
+    "//COMM Pumps\n"
+    "SOR\nXIC Start\nXIO Stop\nOTE Pump\nEOR\n"
+    "SOR\nXIC Pump\nOTE Lamp\nEOR\n"
+    "END\n";
+constexpr char kNew[] =
+    "//COMM Pumps\n"
+    "SOR\nXIC Start\nXIO Halt\nOTE Pump\nEOR\n"
+    "SOR\nXIC Pump\nOTE Lamp\nEOR\n"
+    "END\n";
+
+const QString kMotorL5k = "tests/exports/data/motor.L5K";
+const QString kMotorListing = "tests/exports/data/motor.txt";
+
+TEST(DiffCommandTest, ExitCodes) {
+  const Scratch scratch;
+  const QString old_file = scratch.Write("old.txt", kOld);
+  const QString new_file = scratch.Write("new.txt", kNew);
+  struct Case {
+    QStringList arguments;
+    int exit_code;
+  };
+  const Case cases[] = {
+      {{old_file, old_file}, 0},
+      // An export and the listing made from it are the same program.
+      {{kMotorL5k, kMotorListing}, 0},
+      {{old_file, new_file}, 1},
+      {{old_file, new_file, "--format", "json"}, 1},
+      {{old_file, scratch.Path("missing.txt")}, 2},
+      {{scratch.Path("missing.txt"), new_file}, 2},
+      {{old_file}, 2},
+      {{old_file, new_file, "--format", "xml"}, 2},
+      {{old_file, new_file, "-o", scratch.Path("no/such/dir/out.png")}, 2},
+  };
+  for (const Case& c : cases) {
+    const Outcome outcome = RunRungwise(QStringList{"diff"} + c.arguments);
+    EXPECT_EQ(outcome.exit_code, c.exit_code)
+        << c.arguments.join(' ').toStdString() << "\n"
+        << outcome.err;
+  }
+}
+
+TEST(DiffCommandTest, TextNamesRoutineRungsAndInstructions) {
+  const Scratch scratch;
+  const Outcome outcome = RunRungwise(
+      {"diff", scratch.Write("old.txt", kOld), scratch.Write("new.txt", kNew)});
+  EXPECT_EQ(outcome.out,
+            "changed \"Pumps\" old 0 new 0\n"
+            "    - XIO Stop\n"
+            "    + XIO Halt\n"
+            "1 changed, 0 added, 0 removed rungs\n");
+  const Outcome same = RunRungwise({"diff", kMotorL5k, kMotorL5k});
+  EXPECT_EQ(same.out, "");
+}
+
+TEST(DiffCommandTest, JsonParses) {
+  const Scratch scratch;
+  const Outcome outcome =
+      RunRungwise({"diff", scratch.Write("old.txt", kOld),
+                   scratch.Write("new.txt", kNew), "--format", "json"});
+  QJsonParseError error;
+  const QJsonDocument document =
+      QJsonDocument::fromJson(QByteArray::fromStdString(outcome.out), &error);
+  ASSERT_EQ(error.error, QJsonParseError::NoError) << outcome.out;
+  const QJsonArray changes = document.array();
+  ASSERT_EQ(changes.size(), 1);
+  const QJsonObject change = changes[0].toObject();
+  EXPECT_EQ(change["routine"].toString(), "Pumps");
+  EXPECT_EQ(change["kind"].toString(), "changed");
+  EXPECT_EQ(change["old"].toInt(-1), 0);
+  EXPECT_EQ(change["new"].toInt(-1), 0);
+  EXPECT_EQ(change["details"].toArray(),
+            (QJsonArray{"- XIO Stop", "+ XIO Halt"}));
+
+  const Scratch added;
+  const Outcome insert = RunRungwise(
+      {"diff", added.Write("old.txt", kOld),
+       added.Write("new.txt", std::string(kOld) + "//COMM More\nSOR\nXIC "
+                                                  "A\nOTE B\nEOR\n"),
+       "--format", "json"});
+  const QJsonArray whole =
+      QJsonDocument::fromJson(QByteArray::fromStdString(insert.out)).array();
+  ASSERT_EQ(whole.size(), 1) << insert.out;
+  EXPECT_EQ(whole[0].toObject()["routine"].toString(), "More");
+  EXPECT_EQ(whole[0].toObject()["kind"].toString(), "added");
+  EXPECT_TRUE(whole[0].toObject()["old"].isNull());
+  EXPECT_TRUE(whole[0].toObject()["new"].isNull());
+}
+
+TEST(DiffCommandTest, PicturesInEachFormat) {
+  const Scratch scratch;
+  const QString old_file = scratch.Write("old.txt", kOld);
+  const QString new_file = scratch.Write("new.txt", kNew);
+  for (const QString name : {"out.png", "out.svg", "out.pdf"}) {
+    const Outcome outcome =
+        RunRungwise({"diff", old_file, new_file, "-o", scratch.Path(name)});
+    EXPECT_EQ(outcome.exit_code, 1) << outcome.err;
+    EXPECT_EQ(outcome.out, "");
+  }
+  // The PNG holds the mark colour where the changed contact is.
+  const QImage png =
+      QImage(scratch.Path("out.png")).convertToFormat(QImage::Format_RGB32);
+  ASSERT_FALSE(png.isNull());
+  int marked = 0;
+  for (int y = 0; y < png.height(); ++y) {
+    for (int x = 0; x < png.width(); ++x) {
+      marked += (png.pixel(x, y) & 0xffffff) == 0xff8000;
+    }
+  }
+  EXPECT_GT(marked, 100);
+
+  QFile svg(scratch.Path("out.svg"));
+  ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
+  QXmlStreamReader xml(&svg);
+  bool halt = false;
+  while (!xml.atEnd()) {
+    xml.readNext();
+    if (xml.isCharacters() && xml.text() == QStringLiteral("Halt")) halt = true;
+  }
+  EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+  EXPECT_TRUE(halt);
+
+  QFile pdf(scratch.Path("out.pdf"));
+  ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(pdf.readAll().startsWith("%PDF-"));
+}
+
+}  // namespace
+}  // namespace cli_test

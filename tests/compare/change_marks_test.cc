@@ -1,0 +1,128 @@
+// The marks the window draws over the new version's diagram, on the
+// recording canvas, and the places Find next steps through.
+#include "compare/change_marks.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "compare/change_sheet.h"
+#include "exports/program.h"
+#include "ladder/ladder_view.h"
+#include "ladder/recording_canvas.h"
+
+namespace compare {
+namespace {
+
+using ladder::CanvasOp;
+
+constexpr char kOld[] =
+    "//COMM Pumps\n"
+    "SOR\nXIC A\nOTE Q1\nEOR\n"  // changed: A becomes B
+    "SOR\nXIC C\nOTE Q2\nEOR\n"  // removed
+    "SOR\nXIC D\nOTE Q3\nEOR\n"
+    "END\n";
+constexpr char kNew[] =
+    "//COMM Pumps\n"             // 0
+    "SOR\nXIC B\nOTE Q1\nEOR\n"  // 1-4
+    "SOR\nXIC D\nOTE Q3\nEOR\n"  // 5-8: where the removed rung was
+    "SOR\nXIC E\nOTE Q4\nEOR\n"  // 9-12: added
+    "//COMM Alarms\n"            // 13: a routine added
+    "SOR\nXIC F\nOTE H\nEOR\n"   // 14-17
+    "END\n";
+
+TEST(ChangeMarksTest, EachKindOfChangeIsMarkedWhereItIs) {
+  const Version a(exports::ReadProgram(kOld, "old.txt"));
+  const Version b(exports::ReadProgram(kNew, "new.txt"));
+  const ProgramDiff diff = CompareVersions(a, b);
+  const ChangeMarks marks(diff);
+  EXPECT_EQ(marks.stops(), (std::vector<int>{1, 5, 9, 13}));
+  EXPECT_EQ(marks.NextStop(-1), 1);
+  EXPECT_EQ(marks.NextStop(1), 5);
+  EXPECT_EQ(marks.NextStop(6), 9);
+  EXPECT_EQ(marks.NextStop(13), 1);  // round again
+
+  ladder::LadderView view;
+  view.SetListing(&b.listing());
+  ladder::RecordingCanvas canvas(800, 2000);
+  view.DrawListing(canvas);
+  canvas.clear();
+  marks.Draw(canvas, view.table(), view.count());
+
+  // Every mark is drawn in the mark colour; gather its lines.
+  struct Segment {
+    int x1, y1, x2, y2, width;
+  };
+  std::vector<Segment> lines;
+  for (const CanvasOp& op : canvas.ops()) {
+    ASSERT_EQ(op.kind, CanvasOp::Kind::kLine) << op.ToString();
+    ASSERT_EQ(op.pen.color, kChangeMark) << op.ToString();
+    lines.push_back({op.x1, op.y1, op.x2, op.y2, op.pen.width});
+  }
+  const auto& table = view.table();
+  const auto framed = [&](int line) {
+    const ladder::ElementBox& box = table[static_cast<size_t>(line)];
+    // The top edge of a frame just outside the box.
+    return std::any_of(lines.begin(), lines.end(), [&](const Segment& s) {
+      return s.y1 == s.y2 && s.y1 == box.top - 2 && s.x1 == box.left - 2 &&
+             s.x2 == box.right + 2;
+    });
+  };
+  EXPECT_TRUE(framed(2));   // XIC B
+  EXPECT_FALSE(framed(3));  // OTE Q1, the same in both
+  EXPECT_FALSE(framed(6));  // XIC D, unchanged
+  EXPECT_TRUE(framed(13));  // the added routine's remark
+  // A bar left of the changed rung, between its top and the next rung's.
+  const ladder::ElementBox& changed = table[1];
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const Segment& s) {
+    return s.x1 == 4 && s.x2 == 4 && s.y1 > changed.top &&
+           s.y2 < changed.bottom && s.width == 4;
+  }));
+  // A thick line above the rung that now stands where one was removed.
+  const ladder::ElementBox& after_removed = table[5];
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const Segment& s) {
+    return s.y1 == s.y2 && s.y1 == after_removed.top - 6 && s.width == 4 &&
+           s.x1 == 0 && s.x2 > ladder::kRightRail;
+  }));
+  // Added rungs are framed whole: across both rails, around the coil row.
+  for (const int sor : {9, 14}) {
+    const ladder::ElementBox& rung = table[static_cast<size_t>(sor)];
+    const int wire = rung.top + 35;
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                            [&](const Segment& s) {
+                              return s.y1 == s.y2 && s.y1 < wire &&
+                                     s.y1 > rung.top && s.x1 < 10 &&
+                                     s.x2 > ladder::kRightRail;
+                            }))
+        << "rung at line " << sor;
+  }
+}
+
+TEST(ChangeMarksTest, MarksOnlyWhatThePictureShows) {
+  std::string many = "//COMM Long\n";
+  std::string changed = many;
+  for (int k = 0; k < 500; ++k) {
+    const std::string rung =
+        "SOR\nXIC I" + std::to_string(k) + "\nOTE Q\nEOR\n";
+    many += rung;
+    changed += k == 2 || k == 480 ? "SOR\nXIC X\nOTE Q\nEOR\n" : rung;
+  }
+  const Version a(exports::ReadProgram(many, "old.txt"));
+  const Version b(exports::ReadProgram(changed, "new.txt"));
+  const ChangeMarks marks(CompareVersions(a, b));
+  ladder::LadderView view;
+  view.SetListing(&b.listing());
+  ladder::RecordingCanvas canvas(800, 400);
+  view.DrawListing(canvas);  // the top of the diagram only
+  canvas.clear();
+  marks.Draw(canvas, view.table(), view.count());
+  ASSERT_FALSE(canvas.ops().empty());
+  for (const CanvasOp& op : canvas.ops()) {
+    EXPECT_LT(std::min(op.y1, op.y2), 400) << op.ToString();
+  }
+}
+
+}  // namespace
+}  // namespace compare

@@ -1,0 +1,181 @@
+// The picture of the changed rungs on the recording canvas: which elements
+// are framed in the mark colour, the order of the versions, the folded
+// unchanged rungs and the legend.
+#include "compare/change_sheet.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "compare/diff.h"
+#include "compare/version.h"
+#include "exports/program.h"
+#include "ladder/recording_canvas.h"
+
+namespace compare {
+namespace {
+
+using ladder::CanvasOp;
+
+struct Box {
+  int left, top, right, bottom;
+  bool Holds(int x, int y) const {
+    return x >= left && x <= right && y >= top && y <= bottom;
+  }
+};
+
+// The frames drawn in the mark colour: four lines each.
+std::vector<Box> Frames(const std::vector<CanvasOp>& ops) {
+  std::vector<Box> frames;
+  std::vector<const CanvasOp*> lines;
+  for (const CanvasOp& op : ops) {
+    if (op.kind != CanvasOp::Kind::kLine || op.pen.color != kChangeMark) {
+      continue;
+    }
+    lines.push_back(&op);
+    if (lines.size() < 4) continue;
+    Box box{1 << 30, 1 << 30, -(1 << 30), -(1 << 30)};
+    for (const CanvasOp* line : lines) {
+      box.left = std::min({box.left, line->x1, line->x2});
+      box.right = std::max({box.right, line->x1, line->x2});
+      box.top = std::min({box.top, line->y1, line->y2});
+      box.bottom = std::max({box.bottom, line->y1, line->y2});
+    }
+    frames.push_back(box);
+    lines.clear();
+  }
+  EXPECT_TRUE(lines.empty()) << "a frame not closed";
+  return frames;
+}
+
+// Every text op with exactly this text.
+std::vector<const CanvasOp*> Texts(const std::vector<CanvasOp>& ops,
+                                   const std::string& text) {
+  std::vector<const CanvasOp*> found;
+  for (const CanvasOp& op : ops) {
+    if (op.kind == CanvasOp::Kind::kText && op.text == text) {
+      found.push_back(&op);
+    }
+  }
+  return found;
+}
+
+int FramesHolding(const std::vector<Box>& frames, const CanvasOp& text) {
+  return static_cast<int>(std::count_if(
+      frames.begin(), frames.end(),
+      [&](const Box& box) { return box.Holds(text.x1, text.y1); }));
+}
+
+constexpr char kOld[] =
+    "//COMM Pumps\n"
+    "SOR\nXIC Start\nXIO Stop\nOTE Pump\nEOR\n"
+    "SOR\nXIC Pump\nOTE Lamp\nEOR\n"
+    "SOR\nXIC Lamp\nOTE Horn\nEOR\n"
+    "SOR\nXIC Horn\nOTE Bell\nEOR\n"
+    "END\n";
+// Rung 0: Stop becomes Halt; a rung is added after the last.
+constexpr char kNew[] =
+    "//COMM Pumps\n"
+    "SOR\nXIC Start\nXIO Halt\nOTE Pump\nEOR\n"
+    "SOR\nXIC Pump\nOTE Lamp\nEOR\n"
+    "SOR\nXIC Lamp\nOTE Horn\nEOR\n"
+    "SOR\nXIC Horn\nOTE Bell\nEOR\n"
+    "SOR\nXIC Bell\nOTE Siren\nEOR\n"
+    "END\n";
+
+TEST(ChangeSheetTest, MarksWhatDiffersAndFoldsTheRest) {
+  const Version a(exports::ReadProgram(kOld, "old.txt"));
+  const Version b(exports::ReadProgram(kNew, "new.txt"));
+  const ProgramDiff diff = CompareVersions(a, b);
+  ladder::RecordingCanvas canvas(kSheetWidth, 1);
+  const SheetSize size =
+      DrawChangeSheet(canvas, a, b, diff, "old.txt", "new.txt");
+  const std::vector<CanvasOp>& ops = canvas.ops();
+  const std::vector<Box> frames = Frames(ops);
+  // The legend's sample, the old and the new operand, the added rung.
+  ASSERT_EQ(frames.size(), 4u);
+
+  const auto stop = Texts(ops, "Stop");
+  const auto halt = Texts(ops, "Halt");
+  const auto start = Texts(ops, "Start");
+  ASSERT_EQ(stop.size(), 1u);
+  ASSERT_EQ(halt.size(), 1u);
+  ASSERT_EQ(start.size(), 2u);  // in the old and in the new rung
+  EXPECT_EQ(FramesHolding(frames, *stop[0]), 1);
+  EXPECT_EQ(FramesHolding(frames, *halt[0]), 1);
+  for (const CanvasOp* text : start) EXPECT_EQ(FramesHolding(frames, *text), 0);
+  // The old rung above the new one.
+  EXPECT_LT(stop[0]->y1, halt[0]->y1);
+
+  // The added rung is framed whole; the unchanged ones are one line.
+  const auto siren = Texts(ops, "Siren");
+  ASSERT_EQ(siren.size(), 1u);
+  EXPECT_EQ(FramesHolding(frames, *siren[0]), 1);
+  EXPECT_TRUE(Texts(ops, "Lamp").empty());
+  EXPECT_EQ(Texts(ops, "3 rungs unchanged").size(), 1u);
+
+  // Routine and rung numbers beside the rungs: the labels and the numbers
+  // the pass draws at the EOR.
+  EXPECT_EQ(Texts(ops, "Pumps").size(), 1u);
+  EXPECT_EQ(Texts(ops, "OLD  rung 0, changed").size(), 1u);
+  EXPECT_EQ(Texts(ops, "NEW  rung 0").size(), 1u);
+  EXPECT_EQ(Texts(ops, "NEW  rung 4, added").size(), 1u);
+  EXPECT_EQ(Texts(ops, "00004").size(), 1u);
+  EXPECT_EQ(Texts(ops, "00000").size(), 2u);
+
+  // The legend heads the sheet and explains the colour.
+  EXPECT_EQ(Texts(ops, "differs between OLD and NEW").size(), 1u);
+  EXPECT_LT(frames[0].bottom, stop[0]->y1);
+  for (const CanvasOp& op : ops) {
+    EXPECT_LT(op.y1, size.height);
+    EXPECT_LE(op.x1, size.width);
+  }
+}
+
+TEST(ChangeSheetTest, NoDiagramColourIsTheMarkColour) {
+  const Version a(exports::ReadProgram(kOld, "old.txt"));
+  const Version b(exports::ReadProgram(kNew, "new.txt"));
+  ladder::RecordingCanvas canvas(kSheetWidth, 1);
+  DrawChangeSheet(canvas, a, b, CompareVersions(a, b), "old", "new");
+  for (const CanvasOp& op : canvas.ops()) {
+    if (op.kind == CanvasOp::Kind::kText) {
+      EXPECT_NE(op.font.color, kChangeMark) << op.ToString();
+    } else if (op.pen.color == kChangeMark) {
+      EXPECT_EQ(op.kind, CanvasOp::Kind::kLine) << op.ToString();
+    }
+  }
+}
+
+TEST(ChangeSheetTest, AVeryLongSheetEndsWithTheCountOfWhatIsLeft) {
+  std::string old_text = "//COMM Long\n", new_text = old_text;
+  for (int k = 0; k < 3000; ++k) {
+    const std::string rung =
+        "SOR\nXIC I" + std::to_string(k) + "\nOTE Q\nEOR\n";
+    old_text += rung;
+    new_text += k % 2 == 0
+                    ? "SOR\nXIC X" + std::to_string(k) + "\nXIO Y\nOTE Q\nEOR\n"
+                    : rung;
+  }
+  const Version a(exports::ReadProgram(old_text, "old.txt"));
+  const Version b(exports::ReadProgram(new_text, "new.txt"));
+  ladder::RecordingCanvas canvas(kSheetWidth, 1);
+  const SheetSize size =
+      DrawChangeSheet(canvas, a, b, CompareVersions(a, b), "old", "new");
+  EXPECT_LT(size.height, 31000);
+  int drawn = 0;
+  int left = -1;
+  for (const CanvasOp& op : canvas.ops()) {
+    if (op.kind != CanvasOp::Kind::kText) continue;
+    if (op.text.starts_with("OLD  rung ")) ++drawn;
+    if (op.text.find(" more changes not drawn") != std::string::npos) {
+      left = std::stoi(op.text);
+    }
+  }
+  EXPECT_GT(drawn, 10);
+  EXPECT_EQ(drawn + left, 1500);
+}
+
+}  // namespace
+}  // namespace compare

@@ -1,0 +1,175 @@
+// The comparison on generated programs with random edits: what must hold
+// for any pair of versions, checked against plain reference computations.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "compare/diff.h"
+#include "compare/report.h"
+#include "compare/version.h"
+#include "exports/program.h"
+#include "tests/support/random_listing.h"
+
+namespace compare {
+namespace {
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    const size_t end = text.find('\n', start);
+    lines.push_back(text.substr(start, end - start));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return lines;
+}
+
+// The old version with a few lines deleted, copied, moved or changed.
+std::string Edit(const std::string& text, std::mt19937& random) {
+  std::vector<std::string> lines = SplitLines(text);
+  const int edits = 1 + static_cast<int>(random() % 8);
+  for (int e = 0; e < edits && !lines.empty(); ++e) {
+    const size_t at = random() % lines.size();
+    switch (random() % 4) {
+      case 0:
+        lines.erase(lines.begin() + static_cast<long>(at));
+        break;
+      case 1:
+        lines.insert(lines.begin() + static_cast<long>(random() % lines.size()),
+                     lines[at]);
+        break;
+      case 2:
+        lines[at] += "X";
+        break;
+      default:
+        lines.insert(lines.begin() + static_cast<long>(at),
+                     "SOR\nXIC New" + std::to_string(e) + "\nOTE Out\nEOR");
+        break;
+    }
+  }
+  std::string out;
+  for (const std::string& line : lines) out += line + "\n";
+  return out;
+}
+
+// The length of a longest common subsequence of the rungs' texts, by the
+// quadratic table.
+int ReferenceLcs(const std::vector<Rung>& a, const std::vector<Rung>& b) {
+  std::vector<std::vector<int>> t(a.size() + 1,
+                                  std::vector<int>(b.size() + 1, 0));
+  for (size_t i = a.size(); i-- > 0;) {
+    for (size_t j = b.size(); j-- > 0;) {
+      t[i][j] = a[i].text == b[j].text ? t[i + 1][j + 1] + 1
+                                       : std::max(t[i + 1][j], t[i][j + 1]);
+    }
+  }
+  return t[0][0];
+}
+
+// Returns the number of changes.
+size_t CheckPair(const Version& a, const Version& b) {
+  const ProgramDiff diff = CompareVersions(a, b);
+  // Each routine of either version once.
+  std::map<const Routine*, int> seen;
+  for (const RoutineDiff& r : diff.routines) {
+    if (r.old_routine) ++seen[r.old_routine];
+    if (r.new_routine) ++seen[r.new_routine];
+  }
+  for (const Routine& r : a.routines()) EXPECT_EQ(seen[&r], 1) << r.name;
+  for (const Routine& r : b.routines()) EXPECT_EQ(seen[&r], 1) << r.name;
+
+  size_t reported = 0;
+  for (const RoutineDiff& r : diff.routines) {
+    if (!r.old_routine || !r.new_routine) {
+      EXPECT_TRUE(r.steps.empty());
+      ++reported;
+      continue;
+    }
+    // Every rung of both, in order, once.
+    std::vector<const Rung*> olds, news;
+    int matched = 0;
+    for (const RungStep& step : r.steps) {
+      if (step.old_rung) olds.push_back(step.old_rung);
+      if (step.new_rung) news.push_back(step.new_rung);
+      switch (step.kind) {
+        case Kind::kSame:
+          if (!step.old_rung || !step.new_rung) {
+            ADD_FAILURE() << "a same step without both rungs";
+            continue;
+          }
+          EXPECT_EQ(step.old_rung->text, step.new_rung->text);
+          EXPECT_EQ(step.old_rung->comment, step.new_rung->comment);
+          ++matched;
+          break;
+        case Kind::kChanged:
+          if (!step.old_rung || !step.new_rung) {
+            ADD_FAILURE() << "a changed step without both rungs";
+            continue;
+          }
+          if (step.old_rung->text == step.new_rung->text) {
+            EXPECT_NE(step.old_rung->comment, step.new_rung->comment);
+            ++matched;
+          }
+          ++reported;
+          break;
+        case Kind::kAdded:
+          EXPECT_FALSE(step.old_rung);
+          ++reported;
+          break;
+        case Kind::kRemoved:
+          EXPECT_FALSE(step.new_rung);
+          ++reported;
+          break;
+      }
+    }
+    EXPECT_EQ(olds.size(), r.old_routine->rungs.size());
+    EXPECT_EQ(news.size(), r.new_routine->rungs.size());
+    if (olds.size() != r.old_routine->rungs.size() ||
+        news.size() != r.new_routine->rungs.size()) {
+      continue;
+    }
+    for (size_t i = 0; i < olds.size(); ++i) {
+      EXPECT_EQ(olds[i], &r.old_routine->rungs[i]);
+    }
+    for (size_t j = 0; j < news.size(); ++j) {
+      EXPECT_EQ(news[j], &r.new_routine->rungs[j]);
+    }
+    // As many rungs matched by their instructions as can be.
+    EXPECT_EQ(matched, ReferenceLcs(r.old_routine->rungs, r.new_routine->rungs))
+        << r.name;
+  }
+  EXPECT_EQ(ListChanges(diff).size(), reported);
+  EXPECT_EQ(diff.same(), reported == 0);
+  return reported;
+}
+
+TEST(DiffPropertyTest, RandomProgramsAndEdits) {
+  std::mt19937 random(17);
+  size_t changes = 0;
+  size_t rungs = 0;
+  for (uint64_t key = 1; key <= 60; ++key) {
+    const std::string old_text = rungwise::testing::RandomListing(
+        key, {.lines = 600, .well_formed = key % 3 != 0, .end_mark = true});
+    const std::string new_text = Edit(old_text, random);
+    const Version a(exports::ReadProgram(old_text, "old.txt"));
+    const Version a_again(exports::ReadProgram(old_text, "old.txt"));
+    const Version b(exports::ReadProgram(new_text, "new.txt"));
+    SCOPED_TRACE("key " + std::to_string(key));
+    EXPECT_TRUE(CompareVersions(a, a_again).same());
+    changes += CheckPair(a, b);
+    changes += CheckPair(b, a);
+    for (const Routine& r : a.routines()) rungs += r.rungs.size();
+  }
+  // The programs have rungs, and the edits change some of them.
+  EXPECT_GT(rungs, 60u * 20);
+  EXPECT_GT(changes, 60u);
+}
+
+}  // namespace
+}  // namespace compare

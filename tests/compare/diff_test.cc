@@ -1,0 +1,256 @@
+// Hand-written pairs of versions, one for each kind of change, and what the
+// comparison must report for them.
+#include "compare/diff.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "compare/report.h"
+#include "compare/version.h"
+#include "exports/program.h"
+#include "ladder/listing.h"
+#include "ladder/text_codec.h"
+
+namespace compare {
+namespace {
+
+Version FromText(const std::string& bytes, const std::string& name) {
+  return Version(exports::ReadProgram(bytes, name));
+}
+
+std::string Report(const std::string& old_text, const std::string& new_text) {
+  const Version a = FromText(old_text, "old.txt");
+  const Version b = FromText(new_text, "new.txt");
+  return TextReport(ListChanges(CompareVersions(a, b)));
+}
+
+std::string Replace(std::string text, const std::string& from,
+                    const std::string& to) {
+  const size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+// Rungs 0, 1 and 2 of the routine "Pumps".
+constexpr char kBase[] =
+    "//COMM Pumps\n"
+    "//LINE \"Start the pump\"\n"
+    "SOR\n"
+    "XIC Start\n"
+    "XIO Stop\n"
+    "OTE Pump\n"
+    "EOR\n"
+    "SOR\n"
+    "XIC Pump\n"
+    "TON T1 1000 0\n"
+    "EOR\n"
+    "SOR\n"
+    "XIC T1.DN\n"
+    "OTE Lamp\n"
+    "EOR\n"
+    "END\n";
+
+TEST(DiffTest, EachKindOfChange) {
+  struct Case {
+    const char* what;
+    std::string new_text;
+    std::string report;
+    bool reversed = false;  // new_text is the old version
+  };
+  const std::string base = kBase;
+  const Case cases[] = {
+      {"insert",
+       Replace(base, "SOR\nXIC Pump\n",
+               "SOR\nXIC Alarm\nOTE Horn\nEOR\nSOR\nXIC Pump\n"),
+       "added \"Pumps\" new 1\n"
+       "    + XIC Alarm\n"
+       "    + OTE Horn\n"
+       "0 changed, 1 added, 0 removed rungs\n"},
+      {"delete", Replace(base, "SOR\nXIC Pump\nTON T1 1000 0\nEOR\n", ""),
+       "removed \"Pumps\" old 1\n"
+       "    - XIC Pump\n"
+       "    - TON T1 1000 0\n"
+       "0 changed, 0 added, 1 removed rungs\n"},
+      {"operand changed", Replace(base, "XIO Stop", "XIO Halt"),
+       "changed \"Pumps\" old 0 new 0\n"
+       "    - XIO Stop\n"
+       "    + XIO Halt\n"
+       "1 changed, 0 added, 0 removed rungs\n"},
+      {"block operand changed", Replace(base, "TON T1 1000 0", "TON T1 2000 0"),
+       "changed \"Pumps\" old 1 new 1\n"
+       "    - TON T1 1000 0\n"
+       "    + TON T1 2000 0\n"
+       "1 changed, 0 added, 0 removed rungs\n"},
+      {"instruction changed", Replace(base, "OTE Lamp", "OTL Lamp"),
+       "changed \"Pumps\" old 2 new 2\n"
+       "    - OTE Lamp\n"
+       "    + OTL Lamp\n"
+       "1 changed, 0 added, 0 removed rungs\n"},
+      {"branch added",
+       Replace(base, "XIC T1.DN\n", "BST\nXIC T1.DN\nNXB\nXIC Test\nBND\n"),
+       "changed \"Pumps\" old 2 new 2\n"
+       "    + BST\n"
+       "    + NXB\n"
+       "    + XIC Test\n"
+       "    + BND\n"
+       "1 changed, 0 added, 0 removed rungs\n"},
+      {"comment changed",
+       Replace(base, "\"Start the pump\"", "\"Start the main pump\""),
+       "changed \"Pumps\" old 0 new 0\n"
+       "    comment: \"Start the pump\" -> \"Start the main pump\"\n"
+       "1 changed, 0 added, 0 removed rungs\n"},
+      {"routine added",
+       Replace(base, "END\n",
+               "//COMM Alarms\nSOR\nXIC Fault\nOTE Horn\nEOR\nEND\n"),
+       "added \"Alarms\"\n"
+       "    routine added, 1 rung\n"
+       "0 changed, 0 added, 0 removed rungs; 1 added, 0 removed routines\n"},
+      {"routine removed",
+       Replace(base, "//COMM Pumps\n",
+               "//COMM Old\nSOR\nXIC A\nEOR\n//COMM Pumps\n"),
+       "removed \"Old\"\n"
+       "    routine removed, 1 rung\n"
+       "0 changed, 0 added, 0 removed rungs; 0 added, 1 removed routines\n",
+       true},
+      // Spacing, tabs and needless quotes are not changes.
+      {"same",
+       Replace(Replace(base, "XIC Start", "XIC\t \"Start\""), "TON T1 1000 0",
+               "TON  T1   1000 0"),
+       ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.reversed ? Report(c.new_text, base) : Report(base, c.new_text),
+              c.report)
+        << c.what;
+  }
+}
+
+TEST(DiffTest, SameProgramsAreSame) {
+  const Version a = FromText(kBase, "a.txt");
+  const Version b = FromText(kBase, "b.txt");
+  const ProgramDiff diff = CompareVersions(a, b);
+  EXPECT_TRUE(diff.same());
+  EXPECT_TRUE(ListChanges(diff).empty());
+}
+
+// A long routine of distinct rungs; rung k reads I<k> and drives Q<k>.
+std::string LongRoutine(int rungs, int inserted_before, int changed) {
+  std::string text = "//COMM Line\n";
+  for (int k = 0; k < rungs; ++k) {
+    if (k == inserted_before) text += "SOR\nXIC New\nOTE NewOut\nEOR\n";
+    text += "SOR\nXIC I" + std::to_string(k) + "\n";
+    text += k == changed ? "XIO Interlock\n" : "";
+    text += "OTE Q" + std::to_string(k) + "\nEOR\n";
+  }
+  return text + "END\n";
+}
+
+TEST(DiffTest, InsertionNearTheTopLeavesTheRestMatched) {
+  const Version a = FromText(LongRoutine(2000, -1, -1), "old.txt");
+  const Version b = FromText(LongRoutine(2000, 2, 1500), "new.txt");
+  const std::vector<Change> changes = ListChanges(CompareVersions(a, b));
+  ASSERT_EQ(changes.size(), 2u);
+  EXPECT_EQ(changes[0].kind, Kind::kAdded);
+  EXPECT_EQ(changes[0].old_number, std::nullopt);
+  EXPECT_EQ(changes[0].new_number, 2);
+  // Rung 1500 of the old version is rung 1501 of the new one.
+  EXPECT_EQ(changes[1].kind, Kind::kChanged);
+  EXPECT_EQ(changes[1].old_number, 1500);
+  EXPECT_EQ(changes[1].new_number, 1501);
+  EXPECT_EQ(changes[1].details, std::vector<std::string>{"+ XIO Interlock"});
+}
+
+TEST(DiffTest, RungsBetweenMatchesPairWithTheMostAlike) {
+  // One rung changed and one inserted after it, in one gap: the changed
+  // rung pairs with the one it resembles, not the one at its position.
+  const std::string old_text =
+      "SOR\nXIC A\nOTE X\nEOR\n"
+      "SOR\nXIC K\nXIC L\nOTE M\nEOR\n"
+      "SOR\nXIC Z\nOTE Z1\nEOR\n";
+  const std::string new_text =
+      "SOR\nXIC A\nOTE X\nEOR\n"
+      "SOR\nXIC P\nOTE Q\nEOR\n"
+      "SOR\nXIC K\nXIC L\nOTE M2\nEOR\n"
+      "SOR\nXIC Z\nOTE Z1\nEOR\n";
+  EXPECT_EQ(Report(old_text, new_text),
+            "added \"\" new 1\n"
+            "    + XIC P\n"
+            "    + OTE Q\n"
+            "changed \"\" old 1 new 2\n"
+            "    - OTE M\n"
+            "    + OTE M2\n"
+            "1 changed, 1 added, 0 removed rungs\n");
+}
+
+std::string Data(const std::string& name) {
+  return std::string(EXPORTS_DATA_DIR) + "/" + name;
+}
+
+TEST(DiffTest, ExportsAndListingsInAnyMix) {
+  const Version l5k = Version::Load(Data("motor.L5K"));
+  const Version l5x = Version::Load(Data("motor.L5X"));
+  const Version listing = Version::Load(Data("motor.txt"));
+  EXPECT_TRUE(CompareVersions(l5k, listing).same());
+  EXPECT_TRUE(CompareVersions(listing, l5x).same());
+  EXPECT_TRUE(CompareVersions(l5x, l5k).same());
+
+  // The export numbers the rungs of each routine from 0; a plain listing has
+  // only the diagram's counter, which runs on across routines.
+  const std::string edited_l5k =
+      Replace(ladder::ReadListingFile(Data("motor.L5K")), "XIO(Stop)OTE(Out)",
+              "XIO(Halt)OTE(Out)");
+  const Version edited = FromText(edited_l5k, "edited.L5K");
+  const std::vector<Change> from_export =
+      ListChanges(CompareVersions(l5k, edited));
+  ASSERT_EQ(from_export.size(), 1u);
+  EXPECT_EQ(from_export[0].routine, "Seal_In/Logic");
+  EXPECT_EQ(from_export[0].old_number, 0);
+  EXPECT_EQ(from_export[0].new_number, 0);
+  const std::vector<Change> from_listing =
+      ListChanges(CompareVersions(listing, edited));
+  ASSERT_EQ(from_listing.size(), 1u);
+  EXPECT_EQ(from_listing[0].routine, "Seal_In/Logic");
+  EXPECT_EQ(from_listing[0].old_number, 4);
+  EXPECT_EQ(from_listing[0].new_number, 0);
+  EXPECT_EQ(from_listing[0].details,
+            (std::vector<std::string>{"- XIO Stop", "+ XIO Halt"}));
+}
+
+TEST(DiffTest, TheSameTextInEitherCharacterSetIsTheSame) {
+  const std::string utf8 =
+      "//COMM 泵站\n//LINE \"启动 泵\"\nSOR\nXIC 启动\nOTE Pump\nEOR\nEND\n";
+  const Version a = FromText(ladder::Utf8ToGb18030(utf8), "gb.txt");
+  ASSERT_EQ(a.listing().encoding(), ladder::Encoding::kGb18030);
+  const Version b = FromText(utf8, "utf8.txt");
+  EXPECT_TRUE(CompareVersions(a, b).same());
+  const std::vector<Change> changes = ListChanges(CompareVersions(
+      a, FromText(Replace(utf8, "XIC 启动", "XIC 停止"), "new.txt")));
+  ASSERT_EQ(changes.size(), 1u);
+  EXPECT_EQ(changes[0].routine, "泵站");
+  EXPECT_EQ(changes[0].details,
+            (std::vector<std::string>{"- XIC 启动", "+ XIC 停止"}));
+}
+
+TEST(DiffTest, JsonListsEachChange) {
+  const std::string new_text =
+      Replace(Replace(kBase, "XIO Stop", "XIO \"Stop \"\"now\"\"\""),
+              "SOR\nXIC Pump\nTON T1 1000 0\nEOR\n", "");
+  const Version a = FromText(kBase, "old.txt");
+  const Version b = FromText(new_text, "new.txt");
+  EXPECT_EQ(JsonReport(ListChanges(CompareVersions(a, b))),
+            "[\n"
+            "  {\"routine\": \"Pumps\", \"kind\": \"changed\", \"old\": 0, "
+            "\"new\": 0, \"details\": [\"- XIO Stop\", "
+            "\"+ XIO \\\"Stop \\\"\\\"now\\\"\\\"\\\"\"]},\n"
+            "  {\"routine\": \"Pumps\", \"kind\": \"removed\", \"old\": 1, "
+            "\"new\": null, \"details\": [\"- XIC Pump\", \"- TON T1 1000 "
+            "0\"]}\n"
+            "]\n");
+  EXPECT_EQ(JsonReport({}), "[]\n");
+}
+
+}  // namespace
+}  // namespace compare
