@@ -128,7 +128,20 @@ void TFrmMain::CreateControls() {
   ScrollBar1_->setRange(model_.range().minimum, model_.range().maximum);
   ScrollBar1_->setSingleStep(1);
   ScrollBar1_->setPageStep(model_.range().large_change);
-  row->addWidget(ScrollBox1_, 1);
+  // Below the picture, the horizontal scroll bar, shown only when the
+  // diagram made room beyond the picture's width.
+  auto* picture_column = new QVBoxLayout;
+  picture_column->setContentsMargins(0, 0, 0, 0);
+  picture_column->setSpacing(0);
+  picture_column->addWidget(ScrollBox1_, 1);
+  ScrollBar2_ = new QScrollBar(Qt::Horizontal, client);
+  ScrollBar2_->setObjectName(QStringLiteral("ScrollBar2"));
+  ScrollBar2_->setFixedHeight(kScrollBarWidth);
+  ScrollBar2_->setRange(0, 0);
+  ScrollBar2_->setSingleStep(1);
+  ScrollBar2_->hide();
+  picture_column->addWidget(ScrollBar2_);
+  row->addLayout(picture_column, 1);
   row->addWidget(ScrollBar1_);
   setCentralWidget(client);
 
@@ -146,6 +159,10 @@ void TFrmMain::CreateControls() {
           &TFrmMain::Image1MouseWheel);
   connect(ScrollBar1_, &QScrollBar::valueChanged, this,
           &TFrmMain::ScrollBar1Change);
+  connect(Image1_, &ImageControl::WheelTurnedAcross, this,
+          &TFrmMain::Image1MouseWheelAcross);
+  connect(ScrollBar2_, &QScrollBar::valueChanged, this,
+          &TFrmMain::ScrollBar2Change);
 
   move(kPosition);
   // A QMainWindow's size includes its menu bar, so the window is the menu
@@ -165,10 +182,12 @@ void TFrmMain::FormCreate() {
     ShowErrorBox(error.what());
   }
   // What is drawn over every pass: the changes, while comparing.
-  model_.set_overlay(
-      [this](ladder::Canvas& canvas, const ladder::LadderView& ladder) {
-        if (marks_) marks_->Draw(canvas, ladder.table(), ladder.count());
-      });
+  model_.set_overlay([this](ladder::Canvas& canvas,
+                            const ladder::LadderView& ladder) {
+    if (marks_) {
+      marks_->Draw(canvas, ladder.table(), ladder.count(), ladder.right_rail());
+    }
+  });
 }
 
 void TFrmMain::Load(const QString& file) {
@@ -203,6 +222,7 @@ void TFrmMain::OpenFile(const QString& file) {
     // The model shows a new listing from its top already: the scroll bar
     // follows without a redraw of its own.
     ScrollBar1_->setValue(0);
+    ScrollBar2_->setValue(0);
     Redraw();
   });
 }
@@ -309,6 +329,21 @@ void TFrmMain::Image1MouseWheel(int angle, QPoint at) {
   });
 }
 
+void TFrmMain::Image1MouseWheelAcross(int angle, QPoint at) {
+  ReportingErrors([&] {
+    wheel_angle_across_ += angle;
+    const int notches = wheel_angle_across_ / kNotch;
+    wheel_angle_across_ -= notches * kNotch;
+    // Turning away from the user shows what lies to the left.
+    if (notches != 0) {
+      ScrollBar2_->setValue(ScrollBar2_->value() -
+                            notches * kStepsPerNotch *
+                                ScrollBar2_->singleStep());
+      model_.ShowPointerAt(at.x(), at.y());
+    }
+  });
+}
+
 void TFrmMain::ScrollBar1Change(int position) {
   ReportingErrors([&] { model_.ScrollTo(position); });
 }
@@ -336,6 +371,10 @@ void TFrmMain::LayOutInBackground() {
   if (done || model_.ladder().laid_out()) layout_timer_->stop();
 }
 
+void TFrmMain::ScrollBar2Change(int position) {
+  ReportingErrors([&] { model_.ScrollAcrossTo(position); });
+}
+
 ladder::Canvas& TFrmMain::NewPicture() {
   Image1_->Clear();
   return Image1_->Canvas();
@@ -347,6 +386,15 @@ void TFrmMain::SetRange(int maximum, int minimum, int large_change) {
   ScrollBar1_->setMaximum(maximum);
   ScrollBar1_->setMinimum(minimum);
   ScrollBar1_->setPageStep(large_change);
+}
+
+void TFrmMain::SetAcrossRange(int maximum, int large_change) {
+  // A position the range clamps is the model's already, so the change it
+  // sends back finds the picture drawn there.
+  ScrollBar2_->setMaximum(maximum);
+  ScrollBar2_->setPageStep(large_change);
+  // Showing or hiding the bar resizes the picture, which redraws it.
+  ScrollBar2_->setVisible(maximum > 0);
 }
 
 void TFrmMain::SetCaption(std::string_view utf8) {

@@ -58,7 +58,10 @@ class TFrmMain : public QMainWindow, public ladder::WindowServices {
   void Image1MouseDown(Qt::MouseButton button, QPoint at);
   void Image1MouseMove(QPoint at);
   void Image1MouseWheel(int angle, QPoint at);
+  // Shift+wheel, or a wheel that turns sideways.
+  void Image1MouseWheelAcross(int angle, QPoint at);
   void ScrollBar1Change(int position);
+  void ScrollBar2Change(int position);
   // Shows `file`, a listing or an export, in place of what is shown; when it
   // cannot be opened or read, the error box says so and the window keeps
   // what it shows.
@@ -80,10 +83,12 @@ class TFrmMain : public QMainWindow, public ladder::WindowServices {
   // Window services of the window model.
   ladder::Canvas& NewPicture() override;
   void SetRange(int maximum, int minimum, int large_change) override;
+  void SetAcrossRange(int maximum, int large_change) override;
   void SetCaption(std::string_view utf8) override;
   void SetPanelText(int panel, std::string_view utf8) override;
 
   const ladder::LadderView& ladder() const { return model_.ladder(); }
+  const ladder::WindowModel& model() const { return model_; }
   // Where the lines shown came from; its bytes are left to the listing.
   const exports::Program& program() const { return program_; }
   // The file shown, or asked for at start when it could not be read.
@@ -117,6 +122,7 @@ class TFrmMain : public QMainWindow, public ladder::WindowServices {
   int wheel_angle_ = 0;  // turned but not yet a whole notch
   bool painted_ = false;
   QTimer* layout_timer_ = nullptr;
+  int wheel_angle_across_ = 0;
   std::unique_ptr<compare::Comparison> comparison_;
   std::unique_ptr<compare::ChangeMarks> marks_;
 
@@ -124,6 +130,7 @@ class TFrmMain : public QMainWindow, public ladder::WindowServices {
   QFrame* ScrollBox1_ = nullptr;
   ImageControl* Image1_ = nullptr;
   QScrollBar* ScrollBar1_ = nullptr;
+  QScrollBar* ScrollBar2_ = nullptr;  // across, shown when needed
   PanelStatusBar* StatusBar1_ = nullptr;
 };
 

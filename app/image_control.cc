@@ -113,7 +113,16 @@ void ImageControl::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void ImageControl::wheelEvent(QWheelEvent* event) {
-  emit WheelTurned(event->angleDelta().y(), DevicePoint(event->position()));
+  const QPoint delta = event->angleDelta();
+  const QPoint at = DevicePoint(event->position());
+  if (event->modifiers() & Qt::ShiftModifier) {
+    // Some platforms turn a shifted wheel's motion sideways themselves.
+    emit WheelTurnedAcross(delta.y() != 0 ? delta.y() : delta.x(), at);
+  } else if (delta.x() != 0 && delta.y() == 0) {
+    emit WheelTurnedAcross(delta.x(), at);
+  } else {
+    emit WheelTurned(delta.y(), at);
+  }
   event->accept();
 }
 

@@ -57,6 +57,9 @@ class ImageControl : public QWidget {
   void WheelTurned(int angle, QPoint at);
   // A picture was painted on the screen.
   void Painted();
+  // The same with Shift held, or a wheel turned sideways: positive shows
+  // what lies to the left.
+  void WheelTurnedAcross(int angle, QPoint at);
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -46,6 +46,7 @@ class HeadlessWindow : public ladder::WindowServices {
   void SetPanelText(int panel, std::string_view utf8) override;
 
   const ladder::LadderView& ladder() const { return model_.ladder(); }
+  ladder::LadderView& ladder() { return model_.ladder(); }
   // The picture of the last redraw; null before the first.
   ladder::Canvas* picture() const { return picture_.get(); }
   const std::string& caption() const { return caption_; }

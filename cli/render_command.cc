@@ -5,6 +5,7 @@
 #include <QCommandLineOption>
 #include <QFile>
 #include <QImage>
+#include <cstdint>
 #include <memory>
 #include <new>
 #include <optional>
@@ -18,6 +19,7 @@
 #include "cli/svg_writer.h"
 #include "cli/text_metrics.h"
 #include "ladder/error.h"
+#include "ladder/ladder_view.h"
 #include "ladder/recording_canvas.h"
 #include "raster/image_canvas.h"
 
@@ -32,6 +34,11 @@ QByteArray PngBytes(const QImage& image) {
   return bytes;
 }
 
+// The largest picture the raster canvas draws and PNG holds here: a side of
+// 32,767 pixels, and 2 GiB of 32-bit pixels, what one QImage can hold.
+constexpr int kMaxPngSide = 32767;
+constexpr int64_t kMaxPngPixels = int64_t{1} << 29;
+
 class RenderCommand : public Command {
  public:
   void Declare(QCommandLineParser& parser) override {
@@ -44,6 +51,7 @@ class RenderCommand : public Command {
         "listing", "The ladder listing or L5X/L5K export (default temp.txt).",
         "[listing]");
     parser.addOption(output_);
+    parser.addOption(whole_);
     picture_.AddTo(parser);
   }
 
@@ -59,9 +67,33 @@ class RenderCommand : public Command {
         LoadOrComplain(operands.value(0, kDefaultListing));
     if (!listing) return kExitUnusable;
 
+    int width = settings.width;
+    int height = settings.height;
+    int scroll = settings.scroll;
+    const bool whole = parser.isSet(whole_);
+    if (whole) {
+      // The picture is the whole drawing, unscrolled.
+      ladder::LadderView measured;
+      measured.SetListing(&*listing);
+      const ladder::DiagramSize size = measured.Size();
+      width = size.width;
+      height = size.height;
+      scroll = 0;
+      if (!svg && (width > kMaxPngSide || height > kMaxPngSide ||
+                   int64_t{width} * height > kMaxPngPixels)) {
+        Complain("The whole picture is " + std::to_string(width) + " x " +
+                 std::to_string(height) +
+                 " pixels, more than one PNG image can hold (" +
+                 std::to_string(kMaxPngSide) + " a side, " +
+                 std::to_string(kMaxPngPixels) +
+                 " pixels); write it as SVG, which has no limit: -o "
+                 "OUT.svg");
+        return kExitUnusable;
+      }
+    }
+
     HeadlessWindow window(
-        &*listing, settings.width, settings.height, settings.scroll,
-        settings.basic,
+        &*listing, width, height, scroll, settings.basic,
         [svg](int width, int height) -> std::unique_ptr<ladder::Canvas> {
           if (svg) {
             return std::make_unique<ladder::RecordingCanvas>(width, height);
@@ -91,7 +123,8 @@ class RenderCommand : public Command {
       const auto& canvas =
           static_cast<const ladder::RecordingCanvas&>(*window.picture());
       bytes = QByteArray::fromStdString(
-          WriteSvg(canvas.ops(), settings.width, settings.height, LayOutText));
+          WriteSvg(canvas.ops(), width, height, LayOutText,
+                   whole ? SvgContent::kEverything : SvgContent::kVisible));
     } else {
       bytes = PngBytes(
           static_cast<const raster::ImageCanvas&>(*window.picture()).image());
@@ -119,6 +152,10 @@ class RenderCommand : public Command {
                              "writes PNG to standard output.",
                              "OUT",
                              "ladder.png"};
+  QCommandLineOption whole_{
+      "whole",
+      "Draw the whole diagram, both rails and every rung, in one picture as "
+      "large as the drawing; --size and --scroll are then not used."};
   PictureOptions picture_;
 };
 

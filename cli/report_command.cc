@@ -75,6 +75,9 @@ class ReportCommand : public Command {
     Print("count " + std::to_string(window.ladder().count()));
     const std::optional<int> maximum = window.maximum();
     Print("max " + (maximum ? std::to_string(*maximum) : std::string("-")));
+    const ladder::DiagramSize size = window.ladder().Size();
+    Print("size " + std::to_string(size.width) + " " +
+          std::to_string(size.height));
     const auto& table = window.ladder().table();
     for (size_t i = 0; i < listing->size(); ++i) {
       const ladder::ElementBox& box = table[i];

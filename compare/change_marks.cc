@@ -66,7 +66,7 @@ int ChangeMarks::NextStop(int line) const {
 }
 
 void ChangeMarks::Draw(ladder::Canvas& canvas, const ladder::BoxTable& table,
-                       int count) const {
+                       int count, int right_rail) const {
   const int top = canvas.origin_y();
   const int bottom = top + canvas.height();
   canvas.SetPenMode(ladder::PenMode::kCopy);
@@ -96,7 +96,7 @@ void ChangeMarks::Draw(ladder::Canvas& canvas, const ladder::BoxTable& table,
         frame(box.left - 2, box.top - 2, box.right + 2, box.bottom + 2);
         break;
       case Shape::kRung:
-        frame(3, rung_top, ladder::kRightRail + 6, rung_bottom);
+        frame(3, rung_top, right_rail + 6, rung_bottom);
         break;
       case Shape::kChanged:
         canvas.SetPenWidth(4);
@@ -107,7 +107,7 @@ void ChangeMarks::Draw(ladder::Canvas& canvas, const ladder::BoxTable& table,
       case Shape::kRemoved:
         canvas.SetPenWidth(4);
         canvas.MoveTo(0, box.top - 6);
-        canvas.LineTo(ladder::kRightRail + 6, box.top - 6);
+        canvas.LineTo(right_rail + 6, box.top - 6);
         canvas.SetPenWidth(2);
         break;
     }

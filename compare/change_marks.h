@@ -29,9 +29,10 @@ class ChangeMarks {
 
   // Draws the marks over a pass of the new version's listing that wrote
   // `table` (its first `count` entries), on the pass's canvas with its
-  // origin.
-  void Draw(ladder::Canvas& canvas, const ladder::BoxTable& table,
-            int count) const;
+  // origin; rung marks reach to `right_rail` (moved right when the listing
+  // made room).
+  void Draw(ladder::Canvas& canvas, const ladder::BoxTable& table, int count,
+            int right_rail = ladder::kRightRail) const;
 
  private:
   enum class Shape {

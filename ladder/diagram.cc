@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <climits>
 
+#include "ladder/room_plan.h"
+
 namespace ladder {
 namespace {
 
@@ -60,16 +62,68 @@ class Diagram::WindowSink : public BoxSink {
 };
 
 Diagram::Diagram(const Listing& listing)
-    : listing_(listing),
-      frontier_boxes_(std::make_unique<WindowSink>()),
-      frontier_(std::make_unique<LayoutPass>(listing, frontier_boxes_.get())),
-      extents_(std::make_unique<ExtentCanvas>()) {
-  LayoutPass::PrepareCanvas(*extents_);
+    : listing_(listing), frontier_boxes_(std::make_unique<WindowSink>()) {
   const size_t stretches = listing.size() / kStretchLines + 1;
   checkpoints_.reserve(stretches);
   drawn_bottoms_.reserve(stretches);
   box_bottoms_.reserve(stretches);
-  complete_ = listing.size() == 0;
+  Restart();
+}
+
+void Diagram::Restart() {
+  checkpoints_.clear();
+  drawn_bottoms_.clear();
+  box_bottoms_.clear();
+  rows_ = {};
+  groups_ = {};
+  cache_.clear();
+  stale_from_ = SIZE_MAX;
+  error_.reset();
+  next_ = 0;
+  count_ = last_entry_ = bottom_ = 0;
+  frontier_ =
+      std::make_unique<LayoutPass>(listing_, frontier_boxes_.get(), room_);
+  extents_ = std::make_unique<ExtentCanvas>();
+  if (fixed_) {
+    extents_->set_fit(&fit_);
+  } else {
+    extents_->set_measure_right(true);
+  }
+  LayoutPass::PrepareCanvas(*extents_);
+  complete_ = listing_.size() == 0;
+}
+
+// Lays out without drawing, with a sink that keeps nothing.
+class DiscardBoxes : public BoxSink {
+ public:
+  void Set(int, const ElementBox&) override {}
+  void SetBottom(int, int) override {}
+};
+
+void Diagram::MakeRoom() {
+  // Make room: the coils stand in the column the widest row asks for, and
+  // the right rail right of everything the lines then draw. The rail's
+  // column decides only where the rung ends' wires stop and how far the
+  // remarks' boxes reach: boxes laid out again later take the final one.
+  fixed_ = false;
+  room_.widen = true;
+  room_.right_rail = kLeftRail;  // the rung ends' wires reach no further
+  {
+    DiscardBoxes nowhere;
+    LayoutPass pass(listing_, &nowhere, room_);
+    NullCanvas nothing;
+    LayoutPass::PrepareCanvas(nothing);
+    try {
+      pass.Run(nothing, 0, listing_.size());
+    } catch (const LayoutError&) {
+    }
+    room_.coil_column = pass.coil_need();
+  }
+  Restart();
+  while (!complete_) LayOutStretch();
+  room_.right_rail = RightRailColumn(room_.coil_column, extents_->line_right(),
+                                     frontier_->text_reach());
+  cache_.clear();  // laid out with the rail's column yet unknown
 }
 
 Diagram::~Diagram() = default;
@@ -93,6 +147,15 @@ void Diagram::LayOutStretch() {
   {
     LayoutState& state = frontier_->state();
     checkpoint.floor = FloorOf(state);
+    // Later lines draw nowhere above the rung's own row and the outermost
+    // open group's branch point.
+    if (fixed_) {
+      int top = state.rows.front().y;
+      if (!state.groups.empty()) {
+        top = std::min(top, state.groups.front().branch_y);
+      }
+      fit_.Forget(top - 64);
+    }
     checkpoint.rows = rows_.Save(state.rows, frontier_->unchanged_rows());
     checkpoint.groups =
         groups_.Save(state.groups, frontier_->unchanged_groups());
@@ -152,6 +215,8 @@ void Diagram::LayOutStretch() {
   bottom_ = extents_->diagram_bottom();
   next_ = end;
   if (error_ || next_ >= lines) complete_ = true;
+  // A picture that does not fit is laid out again: the rest can wait.
+  if (fixed_ && !fit_.fits()) MakeRoom();
 }
 
 void Diagram::Restore(size_t k, LayoutState* state) const {
@@ -184,6 +249,9 @@ void Diagram::FinishRungStart(int entry, int bottom) {
 }
 
 void Diagram::LayOutTo(int row) {
+  // A text hidden anywhere makes room everywhere, moving what the picture
+  // shows: the layout is final only once the whole listing fits.
+  while (!complete_) LayOutStretch();
   while (!complete_ && FloorOf(frontier_->state()) <= row) LayOutStretch();
 }
 
@@ -219,7 +287,7 @@ const std::vector<ElementBox>& Diagram::StretchBoxes(size_t k) {
   const Checkpoint& checkpoint = checkpoints_[k];
   WindowSink sink;
   sink.Reset(&scratch_, checkpoint.begin);
-  LayoutPass pass(listing_, &sink);
+  LayoutPass pass(listing_, &sink, room_);
   Restore(k, &pass.state());
   NullCanvas canvas;
   try {
@@ -263,7 +331,7 @@ void Diagram::Draw(Canvas& canvas, int top, int bottom) {
   size_t last = 0;
   Candidates(top, bottom, /*boxes=*/false, &first, &last);
   WindowSink sink;
-  LayoutPass pass(listing_, &sink);
+  LayoutPass pass(listing_, &sink, room_);
   for (size_t k = first; k <= last && k < checkpoints_.size(); ++k) {
     const Checkpoint& checkpoint = checkpoints_[k];
     if (checkpoint.bottom < top || checkpoint.top > bottom) continue;
@@ -285,6 +353,7 @@ void Diagram::Draw(Canvas& canvas, int top, int bottom) {
 }
 
 void Diagram::Finish(int entry) {
+  LayOutTo(INT_MAX);  // see LayOutTo
   while (!complete_ && static_cast<size_t>(entry) >= next_) LayOutStretch();
   while (!complete_ && frontier_->state().rung_start == entry) {
     LayOutStretch();

@@ -1,6 +1,8 @@
 // The laid-out listing, kept between redraws. The listing never changes
-// while it is shown, so it is laid out once, stretch by stretch and only as
-// far as a redraw or a hit needs (or all at once); a redraw then lays out
+// while it is shown, so it is laid out once, stretch by stretch (the fixed
+// layout stands when its picture shows every text whole, see FitCheck;
+// otherwise the listing is laid out again making room, see Room); a redraw
+// then lays out
 // again only the stretches of lines whose drawing meets the picture, each
 // resumed from the state saved where the stretch begins. No table of boxes
 // is kept: a stretch's boxes are laid out again when asked for, and the
@@ -18,6 +20,7 @@
 #include "ladder/canvas.h"
 #include "ladder/error.h"
 #include "ladder/extent_canvas.h"
+#include "ladder/fit.h"
 #include "ladder/layout.h"
 #include "ladder/listing.h"
 #include "ladder/selection.h"
@@ -40,8 +43,16 @@ class Diagram {
   bool complete() const { return complete_; }
 
   // Lays out until no later line draws anything or has a box at or above
-  // diagram row `row`.
+  // diagram row `row`. Whether the fixed layout stands is known only once
+  // the whole listing is laid out, so for now that is all of it.
   void LayOutTo(int row);
+
+  // Whether the fixed layout showed every text whole; final once complete.
+  bool fits() const { return !room_.widen; }
+  // How the lines are laid out: the fixed layout when it fits.
+  const Room& room() const { return room_; }
+  // The drawing's width: up to and including the right rail.
+  int width() const { return room_.right_rail + 2; }
 
   // Draws every stretch whose drawing meets diagram rows [top, bottom] on
   // `canvas` (already holding the pass's pen and font), laying out first as
@@ -97,6 +108,11 @@ class Diagram {
   class WindowSink;
 
   void LayOutStretch();
+  // The fixed layout hides a text: lays the listing out again, whole,
+  // making room.
+  void MakeRoom();
+  // Starts the layout over from line 0 with room_.
+  void Restart();
   // Puts the pass's state at the start of stretch k.
   void Restore(size_t k, LayoutState* state) const;
   // A later line set the bottom of entry `entry` of an earlier stretch.
@@ -120,6 +136,9 @@ class Diagram {
   int LastHitIn(size_t k, int x1, int y1, int x2, int y2);
 
   const Listing& listing_;
+  Room room_;
+  FitCheck fit_;       // of the fixed layout, as it is laid out
+  bool fixed_ = true;  // the fixed layout is being laid out
   std::vector<Checkpoint> checkpoints_;
   StackArchive<LayoutState::Row> rows_;
   StackArchive<LayoutState::Group> groups_;

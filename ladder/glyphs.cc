@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ladder/layout.h"
 #include "ladder/text_codec.h"
 
 namespace ladder {
@@ -83,6 +84,42 @@ void DrawBlock(Canvas& canvas, int& cursor, int y, std::string_view name, int n,
   }
   cursor = right;
   row_height = std::max(row_height, 115);
+}
+
+int OperandLabelWidth(size_t j) {
+  int digits = 1;
+  for (size_t rest = j / 10; rest > 0; rest /= 10) ++digits;
+  return 17 + 7 * (digits - 1);
+}
+
+void DrawRoomyBlock(Canvas& canvas, int& cursor, int y, std::string_view name,
+                    const std::vector<OperandPair>& pairs, int& row_height) {
+  const int64_t x0 = cursor;
+  const int64_t n = static_cast<int64_t>(pairs.size());
+  const int64_t w = MeasureText(name).width;
+  const int64_t value_x = x0 + 15 + OperandLabelWidth(pairs.size());
+  int64_t widest = 0;
+  for (const OperandPair& pair : pairs)
+    widest = std::max<int64_t>(widest, MeasureText(pair.value).width);
+  const int right = ClampCoordinate(
+      std::max(x0 + std::max<int64_t>(73, w) + 30, value_x + widest + 2));
+  const int top = y - 20;
+  const int bottom = n < 4 ? y + 30 : ClampCoordinate(int64_t{y} + 12 * n - 7);
+  const int left = static_cast<int>(x0);
+  DrawLine(canvas, left, top, right, top);
+  DrawLine(canvas, right, top, right, bottom);
+  DrawLine(canvas, right, bottom, left, bottom);
+  DrawLine(canvas, left, bottom, left, top);
+  DrawLabel(canvas, left + 15, y - 27, name);
+  for (int64_t j = 1; j <= n; ++j) {
+    const int row_y = ClampCoordinate(int64_t{y} + 12 * j - 23);
+    const OperandPair& pair = pairs[j - 1];
+    DrawLabel(canvas, left + 15, row_y, pair.label + "=");
+    DrawLabel(canvas, ClampCoordinate(value_x), row_y, pair.value);
+  }
+  cursor = right;
+  row_height = ClampCoordinate(
+      std::max<int64_t>({row_height, 115, int64_t{bottom} - y + 85}));
 }
 
 }  // namespace ladder

@@ -51,6 +51,17 @@ struct OperandPair {
 void DrawBlock(Canvas& canvas, int& cursor, int y, std::string_view name, int n,
                const std::vector<OperandPair>& pairs, int& row_height);
 
+// A function-block box sized to what it holds, for listings the fixed box
+// cannot show: the values start after the widest label and the box reaches
+// past the longest value; from four rows on it grows down to hold them all.
+// With short texts and fewer than four rows it is DrawBlock's box.
+void DrawRoomyBlock(Canvas& canvas, int& cursor, int y, std::string_view name,
+                    const std::vector<OperandPair>& pairs, int& row_height);
+
+// The width an operand row's label S<j>= counts: 17 pixels for one digit,
+// so that it may touch its value, and 7 more for each further digit.
+int OperandLabelWidth(size_t j);
+
 }  // namespace ladder
 
 #endif  // LADDER_GLYPHS_H_

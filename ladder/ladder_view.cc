@@ -7,6 +7,7 @@
 #include "ladder/error.h"
 #include "ladder/extent_canvas.h"
 #include "ladder/glyphs.h"
+#include "ladder/room_plan.h"
 #include "ladder/tokenizer.h"
 
 namespace ladder {
@@ -100,10 +101,10 @@ bool LadderView::LayOutMore(size_t lines) {
 
 bool LadderView::laid_out() const { return diagram_ && diagram_->complete(); }
 
-void LadderView::DrawListing(Canvas& canvas, int scroll) {
+void LadderView::DrawListing(Canvas& canvas, int scroll, int across) {
   const Listing& listing = listing_ ? *listing_ : EmptyListing();
   const int shift = ClampCoordinate(int64_t{scroll} * kScrollStep);
-  canvas.SetOrigin(0, shift);
+  canvas.SetOrigin(ClampCoordinate(int64_t{across} * kScrollStep), shift);
 
   const Extent extent =
       Measure(ClampCoordinate(int64_t{shift} + canvas.height()));
@@ -113,7 +114,8 @@ void LadderView::DrawListing(Canvas& canvas, int scroll) {
   canvas.SetPenWidth(2);
   canvas.SetPenColor(kRed);
   DrawLine(canvas, kLeftRail, 0, kLeftRail, rail_end);
-  DrawLine(canvas, kRightRail, 0, kRightRail, rail_end);
+  right_rail_ = extent.room.right_rail;
+  DrawLine(canvas, right_rail_, 0, right_rail_, rail_end);
   LayoutPass::PrepareCanvas(canvas);
   count_ = 0;
 
@@ -121,7 +123,7 @@ void LadderView::DrawListing(Canvas& canvas, int scroll) {
     diagram_->Draw(canvas, shift, shift + canvas.height());
   } else {
     DiscardSink boxes;
-    LayoutPass pass(listing, &boxes);
+    LayoutPass pass(listing, &boxes, extent.room);
     try {
       pass.Run(canvas, 0, listing.size());
     } catch (const LayoutError&) {
@@ -146,26 +148,28 @@ LadderView::Extent LadderView::Measure(std::optional<int> last_row) {
     Diagram& diagram = EnsureDiagram();
     if (!on_demand_) {
       diagram.LayOutAll();
-    } else if (last_row) {
+    } else {
       // What the picture shows, the rails' part of it included, is final
-      // once no later line reaches up into it.
-      diagram.LayOutTo(*last_row);
+      // once no later line reaches up into it (and the room is decided).
+      const int row = last_row ? *last_row : INT_MAX;
+      diagram.LayOutTo(row);
       while (!diagram.complete() &&
-             std::max(kRailLength, diagram.bottom() + kScrollStep) <=
-                 *last_row) {
+             std::max(kRailLength, diagram.bottom() + kScrollStep) <= row) {
         diagram.LayOutMore(1);
       }
     }
     extent.bottom = diagram.bottom();
     extent.count = diagram.count();
     extent.error = diagram.error();
+    extent.room = diagram.room();
     return extent;
   }
   // Every pass starts from an empty table, so every pass gives the same.
   const Listing& listing = listing_ ? *listing_ : EmptyListing();
+  extent.room = PlanRoom(listing);
   table_.assign(std::max(kMinimumEntries, listing.size()), ElementBox{});
   TableSink sink(&table_);
-  LayoutPass pass(listing, &sink);
+  LayoutPass pass(listing, &sink, extent.room);
   ExtentCanvas extents;
   LayoutPass::PrepareCanvas(extents);
   try {
@@ -177,6 +181,24 @@ LadderView::Extent LadderView::Measure(std::optional<int> last_row) {
   extent.count = pass.state().count;
   return extent;
 }
+
+ScrollRange LadderView::HorizontalRange(int picture_width) {
+  const Room room = Measure().room;
+  // A listing that fits keeps the fixed picture, which never scrolls across.
+  if (!room.widen) return {0, 0, 1};
+  ScrollRange range;
+  range.maximum = std::max(
+      0, CeilDiv(int64_t{room.right_rail} + 2 - picture_width, kScrollStep));
+  range.large_change = std::max(1, picture_width / kScrollStep);
+  return range;
+}
+
+DiagramSize LadderView::Size() {
+  const Extent extent = Measure();
+  return {extent.room.right_rail + 2, std::max(extent.bottom, 0) + 1};
+}
+
+bool LadderView::fits() { return !Measure().room.widen; }
 
 int LadderView::RungOf(int entry) {
   if (entry == rung_of_entry_) return rung_;

@@ -28,8 +28,15 @@ struct ScrollRange {
   friend bool operator==(const ScrollRange&, const ScrollRange&) = default;
 };
 
-// One scroll step moves the picture by this many pixels.
+// One scroll step moves the picture by this many pixels, down or across.
 inline constexpr int kScrollStep = 20;
+
+// The whole drawing: both rails and every rung.
+struct DiagramSize {
+  int width = 0;
+  int height = 0;
+  friend bool operator==(const DiagramSize&, const DiagramSize&) = default;
+};
 
 // What a press changed.
 struct PressResult {
@@ -73,9 +80,10 @@ class LadderView {
   const Listing* listing() const { return listing_; }
 
   // Draws the whole diagram on a fresh canvas, scrolled up by `scroll`
-  // steps: rails, every line, then the selection mark. Throws LayoutError
-  // at a line it cannot draw, keeping what was drawn.
-  void DrawListing(Canvas& canvas, int scroll = 0);
+  // steps and left by `across` steps: rails, every line, then the selection
+  // mark. Throws LayoutError at a line it cannot draw, keeping what was
+  // drawn.
+  void DrawListing(Canvas& canvas, int scroll = 0, int across = 0);
   void DrawSelectionMark(Canvas& canvas);
 
   // The range the scroll bar needs to reach the end of the diagram in a
@@ -83,6 +91,14 @@ class LadderView {
   // Lays the listing out when it is not yet; laid out on demand, the range
   // over what is laid out so far.
   std::optional<ScrollRange> RangeFor(int height);
+  // The range of the horizontal scroll bar for a picture `picture_width`
+  // wide: to the right rail of a diagram that made room; a diagram that
+  // fits the fixed layout never scrolls across.
+  ScrollRange HorizontalRange(int picture_width);
+  // The size of the whole drawing, from the origin.
+  DiagramSize Size();
+  // Whether the fixed layout shows every text whole.
+  bool fits();
 
   // Selects every entry that meets the rectangle; returns first or -1.
   int HitTest(int x1, int y1, int x2, int y2);
@@ -96,6 +112,9 @@ class LadderView {
   Selection selection() const { return selection_; }
   // The range handed over by the last complete pass.
   ScrollRange last_range() const { return last_range_; }
+  // The right rail's column in the last drawing: moved right of a diagram
+  // that made room.
+  int right_rail() const { return right_rail_; }
 
   // On (the default), the listing is laid out once and a redraw draws only
   // what meets the picture; off, every redraw runs the whole pass on the
@@ -123,6 +142,7 @@ class LadderView {
     int bottom = 0;  // of the diagram's lines, circles and texts
     int count = 0;   // lines the pass finishes
     std::optional<LayoutError> error;  // where it stops, if it does
+    Room room;                         // how the lines are laid out
   };
 
   friend class BoxTable;
@@ -131,7 +151,7 @@ class LadderView {
   // to row `last_row` needs), or, for the whole pass, from a pass of its
   // own over a canvas that only measures. Nothing of the diagram serves the
   // whole pass, so the two can be checked against each other.
-  Extent Measure(std::optional<int> last_row);
+  Extent Measure(std::optional<int> last_row = std::nullopt);
   int RungOf(int entry);
   ElementBox BoxAt(size_t i) const;
 
@@ -149,6 +169,7 @@ class LadderView {
   int count_ = 0;
   Selection selection_;
   ScrollRange last_range_;
+  int right_rail_ = kRightRail;
 };
 
 }  // namespace ladder

@@ -37,8 +37,8 @@ int LayoutState::Floor() const {
   return floor;
 }
 
-LayoutPass::LayoutPass(const Listing& listing, BoxSink* boxes)
-    : listing_(listing), boxes_(*boxes) {}
+LayoutPass::LayoutPass(const Listing& listing, BoxSink* boxes, Room room)
+    : listing_(listing), boxes_(*boxes), room_(room) {}
 
 void LayoutPass::PrepareCanvas(Canvas& canvas) {
   canvas.SetPenWidth(1);
@@ -131,6 +131,20 @@ void LayoutPass::Contact(Canvas& canvas, int i, ElementKind kind,
   LayoutState::Row& r = row();
   const int x = r.x;
   const int y = r.y;
+  if (room_.widen) {
+    // The contact stands clear of the texts before it on the row.
+    const int x0 =
+        ClampCoordinate(std::max(int64_t{x} + 50, int64_t{r.text_right} + 5));
+    DrawLine(canvas, x, y, x0, y);
+    r.x = x0;
+    const std::string_view tag = ToUtf8(Operand(1));
+    const int tag_right = TagRight(r, x0, tag);
+    int height = r.h;
+    DrawElement(canvas, r.x, y, kind, tag, height);
+    SetHeight(r, height);
+    SetEntry(i, x0 - 20, std::max(x0 + 40, tag_right), y - top_offset, y + 30);
+    return;
+  }
   DrawLine(canvas, x, y, x + 50, y);
   r.x = ClampCoordinate(int64_t{x} + 50);
   const std::string_view tag = Operand(1);
@@ -140,10 +154,46 @@ void LayoutPass::Contact(Canvas& canvas, int i, ElementKind kind,
   SetEntry(i, x + 30, x + 90, y - top_offset, y + 30);
 }
 
+int LayoutPass::TagRight(LayoutState::Row& r, int x0, std::string_view tag) {
+  if (tag.empty()) return x0;
+  const int right =
+      ClampCoordinate(int64_t{x0} - 5 + int64_t{MeasureText(tag).width});
+  r.text_right = std::max(r.text_right, right);
+  text_reach_ = std::max(text_reach_, right);
+  return right;
+}
+
+void LayoutPass::Reach(int x, std::string_view utf8) {
+  if (!room_.widen) return;
+  text_reach_ = std::max(text_reach_,
+                         ClampCoordinate(int64_t{x} + MeasureText(utf8).width));
+}
+
 void LayoutPass::Coil(Canvas& canvas, int i, ElementKind kind) {
   LayoutState::Row& r = row();
   const int x = r.x;
   const int y = r.y;
+  if (room_.widen) {
+    // The row's first coil stands in the coil column, unless the row or its
+    // texts already reach past it; a coil after it follows like a contact.
+    const int x0 = r.past_coil
+                       ? ClampCoordinate(std::max(int64_t{x} + 50,
+                                                  int64_t{r.text_right} + 5))
+                       : ClampCoordinate(std::max({int64_t{room_.coil_column},
+                                                   int64_t{x} + 50,
+                                                   int64_t{r.text_right} + 5}));
+    if (!r.past_coil) coil_need_ = std::max(coil_need_, x0);
+    r.past_coil = true;
+    DrawLine(canvas, x, y, x0, y);
+    r.x = x0;
+    const std::string_view tag = ToUtf8(Operand(1));
+    const int tag_right = TagRight(r, x0, tag);
+    int height = r.h;
+    DrawElement(canvas, r.x, y, kind, tag, height);
+    SetHeight(r, height);
+    SetEntry(i, x0 - 20, std::max(x0 + 40, tag_right), y - 25, y + 25);
+    return;
+  }
   DrawLine(canvas, x, y, kCoilColumn, y);
   r.x = kCoilColumn;
   const std::string_view tag = Operand(1);
@@ -208,8 +258,14 @@ void LayoutPass::BranchEnd(Canvas& canvas, int i) {
   int longest = upper.x;
   for (auto r = lower_begin; r != lower_end; ++r)
     longest = std::max(longest, r->x);
-  // Every row joins 50 pixels right of the longest one.
-  const int join = ClampCoordinate(int64_t{longest} + 50);
+  // Every row joins 50 pixels right of the longest one; with room made,
+  // also right of the lower rows' texts, which the join's wire would cross.
+  int64_t join_x = int64_t{longest} + 50;
+  if (room_.widen) {
+    for (auto r = lower_begin; r != lower_end; ++r)
+      join_x = std::max(join_x, int64_t{r->text_right} + 5);
+  }
+  const int join = ClampCoordinate(join_x);
   const int upper_y = upper.y;
   DrawLine(canvas, upper.x, upper_y, join, upper_y);
   upper.x = join;
@@ -240,9 +296,12 @@ void LayoutPass::UseRemarkFont(Canvas& canvas, Color color) {
 void LayoutPass::Remark(Canvas& canvas, int i) {
   LayoutState::Row& r = row();
   const int y = r.y;
-  SetEntry(i, 52, kRightRail, y - 15, y + 5);
+  SetEntry(i, 52, room_.right_rail, y - 15, y + 5);
+  if (rail_entries_) rail_entries_->push_back(i);
   UseRemarkFont(canvas, kGreen);
-  DrawLabel(canvas, 57, y - 15, ToUtf8(Operand(1)));
+  const std::string_view remark = ToUtf8(Operand(1));
+  Reach(57, remark);
+  DrawLabel(canvas, 57, y - 15, remark);
   PrepareCanvas(canvas);
   r.y = ClampCoordinate(int64_t{y} + 40);
 }
@@ -250,21 +309,32 @@ void LayoutPass::Remark(Canvas& canvas, int i) {
 void LayoutPass::TextBlock(Canvas& canvas, int i) {
   LayoutState::Row& r = row();
   const int y = r.y;
-  SetEntry(i, 52, kRightRail, y - 15, y + 25);
+  // With room made, the box and the step down hold every line: what follows
+  // starts below the last one, clear of a block's name 27 above its wire.
+  const int64_t lines = static_cast<int64_t>(tokens_.size()) - 1;
+  const int64_t last_bottom = int64_t{y} - 20 + 13 * lines;
+  SetEntry(i, 52, room_.right_rail, y - 15,
+           room_.widen ? ClampCoordinate(std::max(last_bottom, int64_t{y} + 25))
+                       : y + 25);
+  if (rail_entries_) rail_entries_->push_back(i);
   UseRemarkFont(canvas, kRed);
   for (size_t j = 1; j < tokens_.size(); ++j) {
     const int64_t label_y = int64_t{y} - 20 + 13 * static_cast<int64_t>(j - 1);
-    DrawLabel(canvas, 57, ClampCoordinate(label_y), ToUtf8(tokens_[j]));
+    const std::string_view text = ToUtf8(tokens_[j]);
+    Reach(57, text);
+    DrawLabel(canvas, 57, ClampCoordinate(label_y), text);
   }
   PrepareCanvas(canvas);
-  r.y = ClampCoordinate(int64_t{y} + state_.rung_height);
+  int64_t step = state_.rung_height;
+  if (room_.widen) step = std::max(step, 13 * lines + 7);
+  r.y = ClampCoordinate(int64_t{y} + step);
 }
 
 void LayoutPass::RungEnd(Canvas& canvas, int i) {
   LayoutState::Row& r = row();
   const int x = r.x;
   const int y = r.y;
-  DrawLine(canvas, x, y, kRightRail, y);
+  DrawLine(canvas, x, y, room_.right_rail, y);
   // The number stands right of the rung start's entry as the pass leaves
   // it; an EOR on line 0 before any SOR is that entry itself.
   const int start_left =
@@ -272,6 +342,8 @@ void LayoutPass::RungEnd(Canvas& canvas, int i) {
   DrawLabel(canvas, start_left + 15, y - 8, RungNumber(state_.rung_number));
   SetEntry(i, x + 40, x + 60, y - 15, y + 25);
   r.x = kLeftRail;
+  r.text_right = 0;
+  r.past_coil = false;
   r.y = ClampCoordinate(int64_t{y} + state_.rung_height);
   r.y0 = r.y;
   SetHeight(r, 50);
@@ -284,7 +356,7 @@ void LayoutPass::ProgramEnd(Canvas& canvas) {
   const LayoutState::Row& r = row();
   const int x = r.x;
   const int y = r.y;
-  DrawLine(canvas, x, y, kRightRail, y);
+  DrawLine(canvas, x, y, room_.right_rail, y);
   DrawLabel(canvas, x - 40, y + 10, "          ");
   DrawLabel(canvas, x - 40, y + 15, "          ");
   DrawLabel(canvas, x - 45, y + 5, " [END] ");
@@ -294,8 +366,14 @@ void LayoutPass::FunctionBlock(Canvas& canvas, int i) {
   LayoutState::Row& r = row();
   const int x = r.x;
   const int y = r.y;
-  DrawLine(canvas, x, y, x + 40, y);
-  r.x = ClampCoordinate(int64_t{x} + 40);
+  // With room made, the box starts clear of the texts before it.
+  const int x0 =
+      room_.widen
+          ? ClampCoordinate(std::max(int64_t{x} + 40, int64_t{r.text_right}))
+          : ClampCoordinate(int64_t{x} + 40);
+  DrawLine(canvas, x, y, x0, y);
+  r.x = x0;
+  const int left = room_.widen ? x0 - 10 : x + 30;
   const size_t n = tokens_.size() - 1;
   pairs_.resize(n);
   for (size_t j = 1; j <= n; ++j) {
@@ -306,9 +384,17 @@ void LayoutPass::FunctionBlock(Canvas& canvas, int i) {
   }
   std::string name(ToUtf8(tokens_[0]));
   int height = r.h;
-  DrawBlock(canvas, r.x, y, name, static_cast<int>(n), pairs_, height);
+  if (room_.widen) {
+    DrawRoomyBlock(canvas, r.x, y, name, pairs_, height);
+    r.text_right = std::max(
+        r.text_right,
+        ClampCoordinate(int64_t{x0} + 15 + int64_t{MeasureText(name).width}));
+    text_reach_ = std::max(text_reach_, r.text_right);
+  } else {
+    DrawBlock(canvas, r.x, y, name, static_cast<int>(n), pairs_, height);
+  }
   SetHeight(r, height);
-  SetEntry(i, x + 30, r.x + 10, y - 20, y + r.h - 75);
+  SetEntry(i, left, r.x + 10, y - 20, y + r.h - 75);
   pairs_.clear();
 }
 

@@ -27,6 +27,17 @@ inline constexpr int kLeftRail = 50;
 inline constexpr int kRightRail = 750;
 inline constexpr int kCoilColumn = 660;
 
+// How a pass makes room for what does not fit the fixed layout. The default
+// is the fixed layout itself; with `widen`, cells grow to their texts,
+// blocks to their operands, text blocks push what follows down, and coils
+// and the right rail stand in the given columns.
+struct Room {
+  bool widen = false;
+  int coil_column = kCoilColumn;
+  int right_rail = kRightRail;
+  friend bool operator==(const Room&, const Room&) = default;
+};
+
 // State of one pass, copyable so a pass can be resumed at any line.
 //
 // Rows: rows[0] is the rung's own row; every open branch group adds its
@@ -39,6 +50,9 @@ struct LayoutState {
     int h = 50;   // height, raised by the elements on the row
     int gap = 0;  // room left above the row for groups nested in the row
                   // before it
+    int text_right = 0;      // where the texts above the row's wire end (room
+                             // made only)
+    bool past_coil = false;  // a coil stands on the row (room made only)
   };
   struct Group {
     int branch_x = 0;  // where the rows split off
@@ -100,8 +114,16 @@ class TableSink : public BoxSink {
 
 class LayoutPass {
  public:
-  // Hands every box it lays out to `boxes`.
-  LayoutPass(const Listing& listing, BoxSink* boxes);
+  // Hands every box it lays out to `boxes`; lays out with `room`.
+  LayoutPass(const Listing& listing, BoxSink* boxes, Room room = {});
+
+  // With room made: the column the coils laid out so far asked for, and
+  // the rightmost end of the texts drawn so far.
+  int coil_need() const { return coil_need_; }
+  int text_reach() const { return text_reach_; }
+  // Collects the entries that reach to the right rail (remarks, text
+  // blocks), for a caller that sets the rail's column after the pass.
+  void set_rail_entries(std::vector<int>* entries) { rail_entries_ = entries; }
 
   LayoutState& state() { return state_; }
   const LayoutState& state() const { return state_; }
@@ -140,6 +162,8 @@ class LayoutPass {
   void ProgramEnd(Canvas& canvas);
   void FunctionBlock(Canvas& canvas, int i);
 
+  // Where the tag drawn at x0 - 5 ends; raises the row's text_right.
+  int TagRight(LayoutState::Row& r, int x0, std::string_view tag);
   std::string_view Operand(size_t index);  // throws the list error
   std::string_view ToUtf8(std::string_view bytes);
   LayoutState::Row& row() { return state_.rows[state_.current_row()]; }
@@ -154,6 +178,12 @@ class LayoutPass {
   Tokens tokens_;
   std::vector<OperandPair> pairs_;
   std::string scratch_;
+  Room room_;
+  int coil_need_ = kCoilColumn;
+  int text_reach_ = 0;
+  // With room made, raises text_reach_ to the end of `utf8` drawn at x.
+  void Reach(int x, std::string_view utf8);
+  std::vector<int>* rail_entries_ = nullptr;
 };
 
 // Pixel bounds the layout keeps coordinates inside, so that no listing can

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "ladder/error.h"
 #include "ladder/layout.h"
 
 namespace ladder {
@@ -24,8 +25,21 @@ void WindowModel::Redraw() {
     range_ = *range;
     position_ = std::clamp(position_, range_.minimum, range_.maximum);
   }
-  ladder_.DrawListing(canvas, position_);
+  // Across likewise, from the picture's width.
+  across_range_ = ladder_.HorizontalRange(canvas.width());
+  across_ = std::clamp(across_, across_range_.minimum, across_range_.maximum);
+  // The window may answer a range by resizing the picture, and so replace
+  // the canvas: the ranges go once the drawing is done with it. What was
+  // drawn before a line that stops the pass can be scrolled across too.
+  try {
+    ladder_.DrawListing(canvas, position_, across_);
+  } catch (const LayoutError&) {
+    services_->SetAcrossRange(across_range_.maximum,
+                              across_range_.large_change);
+    throw;
+  }
   if (overlay_) overlay_(canvas, ladder_);
+  services_->SetAcrossRange(across_range_.maximum, across_range_.large_change);
   services_->SetRange(range_.maximum, range_.minimum, range_.large_change);
 }
 
@@ -42,6 +56,13 @@ bool WindowModel::LayOutMore(size_t lines) {
   return done;
 }
 
+void WindowModel::ScrollAcrossTo(int across) {
+  across = std::clamp(across, across_range_.minimum, across_range_.maximum);
+  if (across == across_) return;
+  across_ = across;
+  Redraw();
+}
+
 void WindowModel::ScrollTo(int position) {
   if (SetPosition(position)) Redraw();
 }
@@ -54,7 +75,7 @@ bool WindowModel::SetPosition(int position) {
 }
 
 void WindowModel::SelectAt(MouseButton button, int x, int y) {
-  const PressResult press = ladder_.SelectAt(button, x, DiagramY(y));
+  const PressResult press = ladder_.SelectAt(button, DiagramX(x), DiagramY(y));
   if (!press.hit) return;
   Redraw();
   if (caption_follows_selection_) services_->SetCaption(press.line);
@@ -62,11 +83,15 @@ void WindowModel::SelectAt(MouseButton button, int x, int y) {
 }
 
 void WindowModel::ShowPointerAt(int x, int y) {
-  services_->SetPanelText(1, LadderView::PointerText(x, DiagramY(y)));
+  services_->SetPanelText(1, LadderView::PointerText(DiagramX(x), DiagramY(y)));
 }
 
 int WindowModel::DiagramY(int y) const {
   return ClampCoordinate(int64_t{y} + int64_t{position_} * kScrollStep);
+}
+
+int WindowModel::DiagramX(int x) const {
+  return ClampCoordinate(int64_t{x} + int64_t{across_} * kScrollStep);
 }
 
 }  // namespace ladder

@@ -30,6 +30,7 @@ class WindowModel {
   void SetListing(const Listing* listing) {
     ladder_.SetListing(listing);
     position_ = 0;
+    across_ = 0;
   }
 
   const LadderView& ladder() const { return ladder_; }
@@ -43,6 +44,10 @@ class WindowModel {
   // complete pass, the range the window starts with) and its position.
   ScrollRange range() const { return range_; }
   int position() const { return position_; }
+  // The same across: the horizontal scroll bar's range (its maximum 0 when
+  // the diagram needs none) and position.
+  ScrollRange across_range() const { return across_range_; }
+  int across() const { return across_; }
 
   // Draws the listing once on a new picture. A complete pass first settles
   // the range for the picture's height, clamping the position into it, and
@@ -55,6 +60,9 @@ class WindowModel {
   // Moves the position (clamped into the range) for the next redraw to
   // draw at; returns whether it changed.
   bool SetPosition(int position);
+  // The horizontal scroll bar moved: draws at `across` steps (clamped into
+  // its range) unless the picture shows it already.
+  void ScrollAcrossTo(int across);
 
   // For a ladder laid out on demand: lays out at least `lines` more lines
   // and hands the window the range grown with them. Once the layout reaches
@@ -69,8 +77,9 @@ class WindowModel {
   void ShowPointerAt(int x, int y);
 
   // Picture y to diagram y: the picture shows the diagram scrolled up by
-  // the position's steps.
+  // the position's steps; and x to x, scrolled left by the steps across.
   int DiagramY(int y) const;
+  int DiagramX(int x) const;
 
  private:
   WindowServices* services_;
@@ -80,6 +89,8 @@ class WindowModel {
   ScrollRange range_{.maximum = 100, .minimum = 0, .large_change = 1};
   int position_ = 0;
   int height_ = -1;  // of the last picture; -1 before the first
+  ScrollRange across_range_{.maximum = 0, .minimum = 0, .large_change = 1};
+  int across_ = 0;
 };
 
 }  // namespace ladder

@@ -16,6 +16,9 @@ class WindowServices {
   virtual Canvas& NewPicture() = 0;
   // The scroll bar's range, applied in this order.
   virtual void SetRange(int maximum, int minimum, int large_change) = 0;
+  // The horizontal scroll bar's range from 0; a maximum of 0 means the
+  // diagram needs none. Set after the picture is drawn, like SetRange.
+  virtual void SetAcrossRange(int /*maximum*/, int /*large_change*/) {}
   virtual void SetCaption(std::string_view utf8) = 0;
   // Panel 0 shows the selected box, panel 1 the pointer.
   virtual void SetPanelText(int panel, std::string_view utf8) = 0;

@@ -319,15 +319,15 @@ TEST_F(ScrollTest, RangeComesFromThePass) {
   EXPECT_EQ(bar.value(), 0);
 }
 
-// A long listing shows its first picture before it is laid out whole; the
-// rest is laid out while the window waits, and the range grows to the end.
-TEST_F(ScrollTest, LongListingIsLaidOutAfterItsFirstPicture) {
+// A long listing, laid out on demand, has the whole pass's range and
+// boxes: its last rung is in reach and pressed where the whole pass has it.
+// (Whether it needs room is known only once all of it is laid out, so the
+// first picture waits for that.)
+TEST_F(ScrollTest, LongListingIsLaidOutOnDemand) {
   TFrmMain& window = Open(LongListing(30000));
   const QScrollBar& bar = ScrollBar(window);
   const QImage first = picture();
-  EXPECT_FALSE(window.ladder().laid_out());
   EXPECT_EQ(first.pixel(150, 50), kBlack);  // rung 0's contact
-  const int first_maximum = bar.maximum();
   for (int i = 0; i < 2000 && !window.ladder().laid_out(); ++i) {
     QTest::qWait(5);
   }
@@ -335,7 +335,6 @@ TEST_F(ScrollTest, LongListingIsLaidOutAfterItsFirstPicture) {
   // Rung r's wire at 50 + 60 r; END's text cell ends 30 below its wire.
   const int bottom = 50 + 60 * 30000 + 30;
   const int height = first.height();
-  EXPECT_LT(first_maximum, bar.maximum());
   EXPECT_EQ(bar.maximum(), (bottom + 20 - height + 19) / 20);
   // The last rung is in reach, drawn and pressed where the whole pass has it.
   ScrollBar(window).setValue(bar.maximum());
@@ -415,6 +414,109 @@ TEST_F(ScrollTest, LowerMaximumClampsThePositionAndDrawsThere) {
   const int end_wire = 50 + 60 * 40 - 20 * bar.value();
   ASSERT_LT(end_wire, clamped.height());
   EXPECT_EQ(clamped.pixel(400, end_wire), kBlack);
+  EXPECT_TRUE(boxes_.empty());
+}
+
+// A listing whose rungs made room: long tags, elements after the coil.
+std::string WideListing(int rungs) {
+  std::string listing;
+  for (int i = 0; i < rungs; ++i) {
+    listing +=
+        "SOR\nXIC Line2_Infeed_Conveyor_Photoeye_Blocked\n"
+        "XIO Line2_Infeed_Conveyor_Jam_Detected\nOTE Line2_Infeed_Run\n"
+        "XIC Line2_Infeed_Run\nOTE Line2_Infeed_Running_Lamp\nEOR\n";
+  }
+  return listing + "END\n";
+}
+
+QScrollBar& AcrossBar(TFrmMain& window) {
+  return *window.findChild<QScrollBar*>(QStringLiteral("ScrollBar2"));
+}
+
+TEST_F(ScrollTest, FittingListingHasNoHorizontalBar) {
+  TFrmMain& window = Open(LongListing(40));
+  EXPECT_FALSE(AcrossBar(window).isVisible());
+  EXPECT_EQ(image().height(), 389);
+}
+
+TEST_F(ScrollTest, WideDiagramScrollsAcross) {
+  TFrmMain& window = Open(WideListing(30));
+  QScrollBar& across = AcrossBar(window);
+  QScrollBar& down = ScrollBar(window);
+  ASSERT_TRUE(across.isVisible());
+  // The bar takes room from the picture, not from the vertical bar.
+  EXPECT_EQ(image().height(), 389 - 16);
+  EXPECT_EQ(down.height(), 393);
+  const ladder::ScrollRange range = window.model().across_range();
+  EXPECT_EQ(across.maximum(), range.maximum);
+  EXPECT_GT(across.maximum(), 0);
+
+  // At the end of both ranges, the right rail and the end mark's wire are in
+  // view: nothing of the diagram lies beyond the ranges.
+  across.setValue(across.maximum());
+  down.setValue(down.maximum());
+  const QImage end = picture();
+  int rail_x = -1;
+  for (int x = end.width() - 1; x >= 0 && rail_x < 0; --x) {
+    if (end.pixel(x, 5) == kRed) rail_x = x;
+  }
+  ASSERT_GT(rail_x, end.width() / 2);
+  bool end_wire = false;
+  for (int y = end.height() - 80; y < end.height(); ++y) {
+    end_wire = end_wire || end.pixel(rail_x - 20, y) == kBlack;
+  }
+  EXPECT_TRUE(end_wire);
+
+  // Shift+wheel moves the across bar three steps a notch, left when turned
+  // away from the user.
+  across.setValue(5);
+  const QPointF at(100, 100);
+  QWheelEvent event(at, image().mapToGlobal(at), QPoint(), QPoint(0, 120),
+                    Qt::NoButton, Qt::ShiftModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(&image(), &event);
+  EXPECT_EQ(across.value(), 2);
+  EXPECT_EQ(down.value(), down.maximum());
+}
+
+TEST_F(ScrollTest, PressFollowsTheAcrossPosition) {
+  TFrmMain& window = Open(WideListing(3));
+  QScrollBar& across = AcrossBar(window);
+  ASSERT_TRUE(across.isVisible());
+  // The second coil of rung 0 (line 5) lies right of the picture at first.
+  const ladder::ElementBox coil = window.ladder().table()[5];
+  ASSERT_GT(coil.left, image().width());
+  across.setValue(across.maximum());
+  const int shift = across.value() * ladder::kScrollStep;
+  // The coil's circle: 20 pixels right of its box's left edge.
+  const int x = coil.left + 30 - shift;
+  ASSERT_GT(x, 0);
+  PressAt(image(), QPoint(x, 50));
+  EXPECT_EQ(window.ladder().selection(), (ladder::Selection{5, 5}));
+  EXPECT_EQ(window.PanelText(0).toStdString(),
+            ladder::LadderView::BoxText(coil));
+  // The element mark is drawn where the coil is shown.
+  EXPECT_EQ(picture().pixel(coil.left - shift + 2, 30), kYellow);
+  MoveTo(image(), QPoint(x, 50));
+  EXPECT_EQ(window.PanelText(1).toStdString(),
+            ladder::LadderView::PointerText(x + shift, 50));
+}
+
+// Opening a listing that fits after one that scrolls across hides the bar,
+// which resizes the picture while the model draws: the picture is whole.
+TEST_F(ScrollTest, OpeningAFittingListingHidesTheAcrossBar) {
+  TFrmMain& window = Open(WideListing(3));
+  ASSERT_TRUE(AcrossBar(window).isVisible());
+  AcrossBar(window).setValue(AcrossBar(window).maximum());
+  WriteListing(std::string(kExample));
+  window.OpenFile(QStringLiteral("temp.txt"));
+  QApplication::processEvents();
+  EXPECT_FALSE(AcrossBar(window).isVisible());
+  EXPECT_EQ(AcrossBar(window).value(), 0);
+  EXPECT_EQ(image().height(), 389);
+  const QImage shown = picture();
+  ASSERT_EQ(shown.size(), image().DevicePixelSize());
+  EXPECT_EQ(shown.pixel(49, 300), kRed);
+  EXPECT_EQ(shown.pixel(150, 45), kBlack);  // the example's first contact
   EXPECT_TRUE(boxes_.empty());
 }
 

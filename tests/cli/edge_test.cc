@@ -126,7 +126,7 @@ const std::vector<EdgeCase>& Cases() {
        },
        [](const Scratch&) { return QStringList{"report"}; }, "", 0, "",
        [](const Scratch&, const Outcome& outcome) {
-         EXPECT_EQ(outcome.out, "lines 0\ncount 0\nmax 0\n");
+         EXPECT_EQ(outcome.out, "lines 0\ncount 0\nmax 0\nsize 752 1\n");
        }},
       {"SourceLargerThanAListingHolds",
        [](const Scratch& s) -> std::optional<std::string> {

@@ -31,8 +31,9 @@ std::vector<std::string> Concat(std::vector<std::string> a,
 TEST(ReportTest, ExampleAtDesignSize) {
   const Outcome outcome = RunRungwise({"report", kExample});
   EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
-  EXPECT_EQ(outcome.lines(),
-            Concat({"lines 10", "count 10", "max 0"}, kExampleBoxes));
+  EXPECT_EQ(
+      outcome.lines(),
+      Concat({"lines 10", "count 10", "max 0", "size 752 201"}, kExampleBoxes));
 }
 
 TEST(ReportTest, PressesShowWhatTheWindowShows) {
@@ -64,7 +65,8 @@ TEST(ReportTest, PressesShowWhatTheWindowShows) {
         RunRungwise(QStringList{"report", kExample} + c.arguments);
     EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
     EXPECT_EQ(outcome.lines(),
-              Concat(Concat(c.presses, {"lines 10", "count 10", "max 0"}),
+              Concat(Concat(c.presses,
+                            {"lines 10", "count 10", "max 0", "size 752 201"}),
                      kExampleBoxes));
   }
 }
@@ -126,11 +128,12 @@ TEST(ReportTest, ScrollPositionsBeyondTheRangeAreClamped) {
       RunRungwise({"report", scratch.Write("bad.txt", "SOR\nXIC\nEOR\n"),
                    "--scroll", "5000"});
   EXPECT_EQ(stopped.exit_code, 0) << stopped.err;
-  EXPECT_EQ(stopped.lines(),
-            (std::vector<std::string>{"error List index out of bounds (1)",
-                                      "scroll 100 clamped from 5000", "lines 3",
-                                      "count 1", "max -", "box 0 0 50 15 85",
-                                      "box 1 0 0 0 0", "box 2 0 0 0 0"}));
+  EXPECT_EQ(
+      stopped.lines(),
+      (std::vector<std::string>{
+          "error List index out of bounds (1)", "scroll 100 clamped from 5000",
+          "lines 3", "count 1", "max -", "size 752 51", "box 0 0 50 15 85",
+          "box 1 0 0 0 0", "box 2 0 0 0 0"}));
 }
 
 TEST(ReportTest, StoppedPassesAreReported) {
@@ -146,17 +149,18 @@ TEST(ReportTest, StoppedPassesAreReported) {
        {"--press", "25,50"},
        {"error List index out of bounds (1)",
         "error List index out of bounds (1)", "press 25 50 0 0", "panel0 ",
-        "caption PLC IDE", "lines 4", "count 1", "max -", "box 0 0 50 15 85",
-        "box 1 0 0 0 0", "box 2 0 0 0 0", "box 3 0 0 0 0"}},
+        "caption PLC IDE", "lines 4", "count 1", "max -", "size 752 51",
+        "box 0 0 50 15 85", "box 1 0 0 0 0", "box 2 0 0 0 0", "box 3 0 0 0 0"}},
       // ...but adds one after a digit.
       {"SOR\nBND\nEOR\n",
        {},
        {"error BND without an open BST on line 2.", "lines 3", "count 1",
-        "max -", "box 0 0 50 15 85", "box 1 0 0 0 0", "box 2 0 0 0 0"}},
+        "max -", "size 752 1", "box 0 0 50 15 85", "box 1 0 0 0 0",
+        "box 2 0 0 0 0"}},
       {"NXB\n",
        {},
        {"error NXB without an open BST on line 1.", "lines 1", "count 0",
-        "max -", "box 0 0 0 0 0"}},
+        "max -", "size 752 1", "box 0 0 0 0 0"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.listing);
@@ -174,11 +178,11 @@ TEST(ReportTest, ReadsTempTxtByDefault) {
   scratch.Write("temp.txt", "SOR\nXIC I0.0\nOTE Q0.0\nEOR\nEND\n");
   const Outcome outcome = RunRungwise({"report"}, scratch.dir());
   EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
-  EXPECT_EQ(outcome.lines(),
-            (std::vector<std::string>{"lines 5", "count 5", "max 0",
-                                      "box 0 0 50 15 110", "box 1 80 140 30 80",
-                                      "box 2 640 700 25 75",
-                                      "box 3 720 740 35 75", "box 4 0 0 0 0"}));
+  EXPECT_EQ(outcome.lines(), (std::vector<std::string>{
+                                 "lines 5", "count 5", "max 0", "size 752 141",
+                                 "box 0 0 50 15 110", "box 1 80 140 30 80",
+                                 "box 2 640 700 25 75", "box 3 720 740 35 75",
+                                 "box 4 0 0 0 0"}));
 }
 
 TEST(ReportTest, UnreadableListingExitsWithTwo) {

@@ -293,9 +293,6 @@ TEST(CachedLayoutTest, LayoutOnDemandMatchesWholePass) {
       }
       ExpectVisibleSubsequence(RailsInPicture(b.ops, height),
                                RailsInPicture(a.ops, height), height, where);
-      if (key % 4 == 1 && scroll == 0) {
-        EXPECT_FALSE(lazy.laid_out()) << where << ": laid out at once";
-      }
     }
 
     // Presses on a ladder that has shown only its top; boxes as asked.

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ladder/error.h"
@@ -31,6 +32,9 @@ class LoggingWindow : public WindowServices {
     log.push_back("range " + std::to_string(maximum) + " " +
                   std::to_string(minimum) + " " + std::to_string(large_change));
   }
+  void SetAcrossRange(int maximum, int large_change) override {
+    across = {maximum, large_change};
+  }
   void SetCaption(std::string_view utf8) override {
     log.push_back("caption " + std::string(utf8));
   }
@@ -39,6 +43,7 @@ class LoggingWindow : public WindowServices {
   }
 
   int height = 389;
+  std::pair<int, int> across = {-1, -1};  // maximum, large change
   std::unique_ptr<RecordingCanvas> canvas;
   std::vector<std::string> log;
 };
@@ -175,6 +180,47 @@ TEST(WindowModelTest, StoppedPassLeavesTheRangeTheWindowHad) {
   EXPECT_THROW(model.SelectAt(MouseButton::kLeft, 100, 50 - 20 * 100),
                LayoutError);
   EXPECT_EQ(window.log, (std::vector<std::string>{"picture"}));
+}
+
+// A listing that made room beyond the 690-pixel picture scrolls across:
+// the window gets the range with each picture, the picture is the diagram
+// shifted left, and presses and pointer positions are shifted back.
+TEST(WindowModelTest, WideDiagramScrollsAcross) {
+  const Listing fitting = Listing::FromBytes(kExample);
+  const Listing wide =
+      Lines({"SOR", "XIC Line2_Infeed_Conveyor_Photoeye_Blocked",
+             "XIC Line2_Infeed_Conveyor_Jam_Detected",
+             "XIC Line2_Infeed_Conveyor_Auto_Selected", "OTE Line2_Infeed_Run",
+             "EOR", "END"});
+  LoggingWindow window;
+  WindowModel model(&window, true);
+  model.SetListing(&fitting);
+  model.Redraw();
+  EXPECT_EQ(window.across, (std::pair<int, int>{0, 1}));
+
+  model.SetListing(&wide);
+  model.Redraw();
+  ASSERT_GT(window.across.first, 0);
+  EXPECT_EQ(window.across.second, 690 / kScrollStep);
+  // Beyond the range is clamped to it.
+  model.ScrollAcrossTo(1000);
+  EXPECT_EQ(model.across(), window.across.first);
+  const int shift = model.across() * kScrollStep;
+  EXPECT_EQ(window.canvas->origin_x(), shift);
+
+  // The coil, wholly right of the unscrolled picture, is pressed where the
+  // scrolled picture shows it.
+  const ElementBox coil = model.ladder().table()[4];
+  ASSERT_GT(coil.left, 690);
+  window.log.clear();
+  model.SelectAt(MouseButton::kLeft, coil.left + 30 - shift, 50);
+  EXPECT_EQ(model.ladder().selection(), (Selection{4, 4}));
+  model.ShowPointerAt(coil.left + 30 - shift, 50);
+  EXPECT_EQ(window.log.back(),
+            "panel 1 " + LadderView::PointerText(coil.left + 30, 50));
+  // A new listing shows from its left edge.
+  model.SetListing(&fitting);
+  EXPECT_EQ(model.across(), 0);
 }
 
 }  // namespace

@@ -13,10 +13,13 @@ class Writer {
 
   std::string Listing() {
     while (lines_ < shape_.lines) {
-      if (!shape_.terse && Chance(8))
-        Line("//COMM \"Rung " + std::to_string(rung_) + " " + Word() + "\"");
-      if (!shape_.terse && Chance(30))
-        Line("//LINE " + Word() + " " + Word() + " " + Word());
+      if (shape_.real_length) {
+        Comments();
+      } else if (!shape_.terse) {
+        if (Chance(8))
+          Line("//COMM \"Rung " + std::to_string(rung_) + " " + Word() + "\"");
+        if (Chance(30)) Line("//LINE " + Word() + " " + Word() + " " + Word());
+      }
       Line("SOR");
       Path(0);
       Coil();
@@ -38,6 +41,7 @@ class Writer {
   }
 
   std::string Tag(char area) {
+    if (shape_.real_length) return LongTag();
     if (shape_.terse) return std::string(1, area) + std::to_string(Pick(10));
     return std::string(1, area) + std::to_string(Pick(64)) + "." +
            std::to_string(Pick(8));
@@ -61,7 +65,46 @@ class Writer {
     ++lines_;
   }
 
+  // A structured tag of 20 to 40 characters, e.g. Line2_Infeed_Conveyor.Run.
+  std::string LongTag() {
+    static const char* const kParts[] = {
+        "Line2",   "Infeed", "Conveyor", "Motor", "Photoeye", "Blocked",
+        "Station", "Fill",   "Valve",    "Open",  "Fault",    "Reset",
+        "Tank",    "Level",  "High",     "Alarm", "Case",     "Sealer",
+        "Recipe",  "Step",   "Timer",    "Done",  "Request",  "Ready"};
+    const size_t target = 20 + Pick(21);
+    std::string tag = kParts[Pick(24)];
+    while (tag.size() < target) {
+      tag += Chance(4) ? "." : "_";
+      tag += kParts[Pick(24)];
+    }
+    if (tag.size() > 40) tag.resize(40);
+    if (tag.back() == '_' || tag.back() == '.') tag.back() = 'X';
+    return tag;
+  }
+
+  void Comments() {
+    if (Chance(4)) {
+      std::string remark = "//COMM \"Rung " + std::to_string(rung_);
+      for (int i = 0, n = 3 + Pick(14); i < n; ++i) remark += " " + Word();
+      Line(remark + "\"");
+    }
+    if (Chance(3)) {
+      std::string text = "//LINE";
+      for (int i = 0, n = 1 + Pick(8); i < n; ++i) text += " " + LongTag();
+      Line(text);
+    }
+  }
+
   void Element() {
+    if (shape_.real_length && Chance(6)) {
+      static const char* const kBlocks[] = {"JSR", "MOV", "CPT",
+                                            "PID", "MSG", "COP"};
+      std::string line = kBlocks[Pick(6)];
+      for (int i = 0, n = 6 + Pick(7); i < n; ++i) line += " " + LongTag();
+      Line(line);
+      return;
+    }
     switch (Pick(10)) {
       case 0:
         Line("XIO " + Tag('I'));

@@ -1,0 +1,238 @@
+// Listings the fixed layout cannot show whole, one kind of misfit each: the
+// fixed picture hides a text, the laid-out picture shows every text clear of
+// every other text and line and inside the rails, and a press on a drawn tag
+// selects its line. The checks read the recorded canvas operations.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "ladder/error.h"
+#include "ladder/ladder_view.h"
+#include "ladder/layout.h"
+#include "ladder/recording_canvas.h"
+#include "ladder/tokenizer.h"
+#include "tests/ladder/test_listings.h"
+#include "tests/support/overlap_check.h"
+#include "tests/support/random_listing.h"
+
+namespace ladder {
+namespace {
+
+using rungwise::testing::FindOverlaps;
+using rungwise::testing::Overlaps;
+using testing::Lines;
+
+struct Misfit {
+  const char* kind;
+  std::vector<std::string> lines;
+};
+
+const std::vector<Misfit>& Misfits() {
+  static const auto* const kMisfits = new std::vector<Misfit>{
+      {"long tags",
+       {"SOR", "XIC Conveyor_1_Infeed_Photoeye_Blocked",
+        "XIO Line_Emergency_Stop_Circuit_OK", "XIC Conv1_Auto",
+        "OTE Conveyor_1_Motor_Run_Command", "EOR", "END"}},
+      {"many operands",
+       {"SOR", "XIC Ready",
+        "JSR Fill_Step Recipe Step Target Actual Open Close Band Retry Alarm "
+        "Status Spare Result",
+        "EOR", "SOR", "XIC Start", "OTE Run", "EOR", "END"}},
+      {"long operand values",
+       {"SOR", "MOV Recipe_Setpoint_Temperature_Zone_3 Heater_Zone_3_Target",
+        "OTE Done", "EOR", "END"}},
+      {"long text block",
+       {"//LINE one two three four five six seven", "SOR", "XIC I0.0",
+        "OTE Q0.0", "EOR", "SOR", "XIC I0.1", "OTE Q0.1", "EOR", "END"}},
+      {"wide row",
+       {"SOR",    "XIC A1", "XIC A2", "XIC A3",  "XIC A4",  "XIC A5",  "XIC A6",
+        "XIC A7", "XIC A8", "XIC A9", "XIC A10", "XIC A11", "XIC A12", "OTE Q1",
+        "EOR",    "SOR",    "XIC B1", "OTE Q2",  "EOR",     "END"}},
+      {"elements after a coil",
+       {"SOR", "XIC Start", "OTE Motor", "XIC Motor", "OTL Latch",
+        "TON T4 1000", "EOR", "END"}},
+      {"long tags in a branch",
+       {"SOR", "BST", "XIC Tank_2_Level_High_Switch", "NXB",
+        "XIC Tank_2_Level_Transmitter_High_Alarm", "BND",
+        "OTE Tank_2_Inlet_Valve_Close_Request", "EOR", "END"}},
+      {"long remark",
+       {"//COMM \"This routine runs the packaging line infeed: conveyors 1 to "
+        "4, the case erector and the photoeyes at every transfer.\"",
+        "SOR", "XIC I0.0", "OTE Q0.0", "EOR", "END"}},
+      {"four operands and a long tag",
+       {"SOR", "XIC Conveyor_1_Infeed_Photoeye_Blocked", "XIC Line_Auto",
+        "OTE Q0.0", "EOR", "SOR", "XIC I0.1", "MSG Msg Control Path Status",
+        "EOR", "END"}},
+      {"long coil tag",
+       {"SOR", "XIC I0.0", "OTE Packaging_Line_2_Case_Sealer_Fault", "EOR",
+        "END"}},
+  };
+  return *kMisfits;
+}
+
+std::string Describe(const Overlaps& overlaps) {
+  std::string text;
+  for (const std::string& problem : overlaps.problems) text += problem + "\n";
+  return text;
+}
+
+// The fixed layout's picture, as the pass draws it without making room.
+std::vector<CanvasOp> FixedPicture(const Listing& listing) {
+  std::vector<ElementBox> table(listing.size());
+  RecordingCanvas canvas(kRightRail + 2, 10000);
+  canvas.SetPenWidth(2);
+  canvas.SetPenColor(kRed);
+  canvas.MoveTo(kLeftRail, 0);
+  canvas.LineTo(kLeftRail, 10000);
+  canvas.MoveTo(kRightRail, 0);
+  canvas.LineTo(kRightRail, 10000);
+  LayoutPass::PrepareCanvas(canvas);
+  TableSink boxes(&table);
+  LayoutPass pass(listing, &boxes);
+  pass.Run(canvas, 0, listing.size());
+  return canvas.ops();
+}
+
+std::vector<CanvasOp> WholePicture(LadderView& ladder) {
+  const DiagramSize size = ladder.Size();
+  RecordingCanvas canvas(size.width, size.height);
+  ladder.DrawListing(canvas);
+  return canvas.ops();
+}
+
+TEST(RoomTest, EachMisfitIsShownWhole) {
+  for (const Misfit& misfit : Misfits()) {
+    SCOPED_TRACE(misfit.kind);
+    const Listing listing = Lines(misfit.lines);
+    const Overlaps before = FindOverlaps(FixedPicture(listing));
+    EXPECT_GT(before.covered + static_cast<int>(before.problems.size()), 0)
+        << "the fixed picture already shows every text";
+
+    LadderView ladder;
+    ladder.SetListing(&listing);
+    EXPECT_FALSE(ladder.fits());
+    const std::vector<CanvasOp> ops = WholePicture(ladder);
+    const Overlaps after = FindOverlaps(ops);
+    EXPECT_GT(after.texts, 0);
+    EXPECT_EQ(after.covered, 0) << Describe(after);
+    EXPECT_TRUE(after.problems.empty()) << Describe(after);
+    // The picture is as wide as the drawing: the right rail is its last
+    // column but one.
+    const DiagramSize size = ladder.Size();
+    bool rail_at_edge = false;
+    for (const CanvasOp& op : ops) {
+      if (op.kind == CanvasOp::Kind::kLine && op.pen.color == kRed &&
+          op.x1 == size.width - 2) {
+        rail_at_edge = true;
+      }
+    }
+    EXPECT_TRUE(rail_at_edge) << size.width;
+    // Every operand row lies inside its block: the box's left edge, 15
+    // pixels left of the row's label, runs past the row's cell both ways.
+    for (const CanvasOp& op : ops) {
+      if (op.kind != CanvasOp::Kind::kText || op.text.size() < 3 ||
+          op.text[0] != 'S' || op.text.back() != '=') {
+        continue;
+      }
+      bool inside = false;
+      for (const CanvasOp& edge : ops) {
+        inside = inside ||
+                 (edge.kind == CanvasOp::Kind::kLine && edge.x1 == op.x1 - 15 &&
+                  edge.x2 == edge.x1 && std::min(edge.y1, edge.y2) < op.y1 &&
+                  std::max(edge.y1, edge.y2) > op.y1 + 12);
+      }
+      EXPECT_TRUE(inside) << op.ToString();
+    }
+  }
+}
+
+// A press on the middle of a drawn tag or block name selects the line that
+// drew it, and that line's box holds the text's cell.
+TEST(RoomTest, PressOnADrawnTextSelectsItsLine) {
+  for (const Misfit& misfit : Misfits()) {
+    SCOPED_TRACE(misfit.kind);
+    const Listing listing = Lines(misfit.lines);
+    LadderView ladder;
+    ladder.SetListing(&listing);
+    const std::vector<CanvasOp> ops = WholePicture(ladder);
+    int pressed = 0;
+    size_t next_line = 0;  // texts are drawn in the order of their lines
+    for (const CanvasOp& op : ops) {
+      if (op.kind != CanvasOp::Kind::kText || op.font.size != 8) continue;
+      // The line whose tag or name the text is.
+      int line = -1;
+      Tokens tokens;
+      for (size_t i = next_line; i < listing.size(); ++i) {
+        Tokenize(listing.line(i), &tokens);
+        if (tokens.size() < 2) continue;
+        const std::string_view m = tokens[0];
+        const bool element =
+            m == "XIC" || m == "XIO" || m == "OTE" || m == "OTL" || m == "OTU";
+        if ((element && tokens[1] == op.text) ||
+            (!element && m != "//COMM" && m != "//LINE" && m == op.text)) {
+          line = static_cast<int>(i);
+          break;
+        }
+      }
+      if (line < 0) continue;
+      next_line = line + 1;
+      const int width = 7 * static_cast<int>(op.text.size());
+      const int x = op.x1 + width / 2;
+      // The lower part of the cell: a block's name straddles its box's top.
+      const int y = op.y1 + 9;
+      ASSERT_EQ(ladder.HitTest(x, y, x, y), line) << op.ToString();
+      const ElementBox& box = ladder.table()[line];
+      EXPECT_LE(box.left, op.x1) << op.ToString();
+      EXPECT_GE(box.right, op.x1 + width - 1) << op.ToString();
+      ++pressed;
+    }
+    EXPECT_GT(pressed, 0);
+  }
+}
+
+// Whether a listing fits is the fixed picture's own verdict: every listing
+// of short tags the random writer makes either fits, and then its fixed
+// picture has no overlap, or does not, and then it has one.
+TEST(RoomTest, FitAgreesWithTheFixedPicture) {
+  int fitting = 0;
+  int misfitting = 0;
+  for (uint64_t key = 1; key <= 40; ++key) {
+    const Listing listing = Listing::FromBytes(
+        rungwise::testing::RandomListing(key, {.lines = 40}));
+    LadderView ladder;
+    ladder.SetListing(&listing);
+    const Overlaps fixed = FindOverlaps(FixedPicture(listing));
+    const bool clear = fixed.covered == 0 && fixed.problems.empty();
+    EXPECT_EQ(ladder.fits(), clear) << "key " << key << "\n" << Describe(fixed);
+    (ladder.fits() ? fitting : misfitting) += 1;
+    if (!ladder.fits()) {
+      const Overlaps after = FindOverlaps(WholePicture(ladder));
+      EXPECT_EQ(after.covered, 0) << "key " << key << "\n" << Describe(after);
+    }
+  }
+  // Both kinds occur, or the test shows nothing.
+  EXPECT_GT(fitting, 0);
+  EXPECT_GT(misfitting, 0);
+}
+
+// A generated program with real-length tags and blocks of many operands:
+// the fixed picture hides many of its texts, the laid-out one none, with
+// the cached redraw and the whole pass agreeing on every scroll position.
+TEST(RoomTest, RealLengthProgramIsShownWhole) {
+  const Listing listing = Listing::FromBytes(rungwise::testing::RandomListing(
+      12, {.lines = 1500, .real_length = true}));
+  const Overlaps before = FindOverlaps(FixedPicture(listing));
+  EXPECT_GT(before.covered, before.texts / 10);
+  LadderView ladder;
+  ladder.SetListing(&listing);
+  ASSERT_FALSE(ladder.fits());
+  const Overlaps after = FindOverlaps(WholePicture(ladder));
+  EXPECT_GT(after.texts, 1000);
+  EXPECT_EQ(after.covered, 0) << Describe(after);
+  EXPECT_TRUE(after.problems.empty()) << Describe(after);
+}
+
+}  // namespace
+}  // namespace ladder

@@ -1,0 +1,27 @@
+// Reads a recorded picture and lists what a reader could not read: a text
+// under another text or under a black line drawn after it, a text or black
+// line past the right rail, an element crossing a rail. It works from the
+// canvas operations alone, not from the layout's numbers.
+#ifndef TESTS_SUPPORT_OVERLAP_CHECK_H_
+#define TESTS_SUPPORT_OVERLAP_CHECK_H_
+
+#include <string>
+#include <vector>
+
+#include "ladder/recording_canvas.h"
+
+namespace rungwise::testing {
+
+struct Overlaps {
+  int texts = 0;                      // texts counted (blank ones left out)
+  int covered = 0;                    // texts with at least one problem
+  std::vector<std::string> problems;  // the first few, for failure messages
+};
+
+// A text's cell: 7 pixels a GB18030 byte (an operand label S<j>= 17 plus 7
+// a digit past the first) by 12 pixels (13 in the 10-point remark font).
+Overlaps FindOverlaps(const std::vector<ladder::CanvasOp>& ops);
+
+}  // namespace rungwise::testing
+
+#endif  // TESTS_SUPPORT_OVERLAP_CHECK_H_
