@@ -45,6 +45,26 @@ constexpr int kHeight = 1080;
 constexpr size_t kShortLines = 2001;
 constexpr size_t kSmallLines = 100;
 constexpr size_t kMillion = 1000000;
+// Two listings of about the same length for the cost of making room: one
+// that fits the fixed layout (the example's rung over and over, short tags)
+// and one of real-length tags and blocks of many operands; and, for P4f, a
+// longer one that fits.
+constexpr size_t kFittingLines = 200000;
+constexpr size_t kRealLines = 200001;
+constexpr size_t kFittingLongLines = 500001;
+
+// The example's rung, `lines` lines of it, with the tags varied.
+std::string FittingListing(size_t lines) {
+  std::string text;
+  size_t made = 0;
+  for (int rung = 0; made < lines; ++rung, made += 9) {
+    const std::string a =
+        std::to_string(rung % 64) + "." + std::to_string(rung % 8);
+    text += "SOR\nBST\nXIC I" + a + "\nNXB\nXIC Q" + a + "\nBND\nXIO M" + a +
+            "\nOTE Q" + a + "\nEOR\n";
+  }
+  return text + "END\n";
+}
 constexpr size_t kTenMillion = 10000000;
 
 // A generated listing written to a file.
@@ -75,17 +95,26 @@ void WriteListingFiles() {
     size_t lines;
     uint64_t key;
     bool terse;
+    bool real_length = false;
+    bool fitting = false;
   } kListings[] = {{"100", kSmallLines, 100, false},
                    {"2001", kShortLines, 2001, false},
                    {"1M", kMillion, 1000000, false},
                    {"1M terse", kMillion, 1000001, true},
-                   {"10M", kTenMillion, 10000000, false}};
+                   {"10M", kTenMillion, 10000000, false},
+                   {"fitting", kFittingLines, 0, false, false, true},
+                   {"real", kRealLines, 200001, false, true},
+                   {"fitting long", kFittingLongLines, 0, false, false, true}};
   for (const auto& listing : kListings) {
     std::string text =
-        rungwise::testing::RandomListing(listing.key, {.lines = listing.lines,
-                                                       .well_formed = true,
-                                                       .end_mark = true,
-                                                       .terse = listing.terse});
+        listing.fitting
+            ? FittingListing(listing.lines)
+            : rungwise::testing::RandomListing(
+                  listing.key, {.lines = listing.lines,
+                                .well_formed = true,
+                                .end_mark = true,
+                                .terse = listing.terse,
+                                .real_length = listing.real_length});
     ListingFile file;
     std::string name = listing.name;
     std::replace(name.begin(), name.end(), ' ', '-');
@@ -148,7 +177,8 @@ class Window : public ladder::WindowServices {
   void Redraw() { model_.Redraw(); }
   // A press at a diagram point.
   void Press(int x, int y) {
-    model_.SelectAt(ladder::MouseButton::kLeft, x,
+    model_.SelectAt(ladder::MouseButton::kLeft,
+                    x - model_.across() * ladder::kScrollStep,
                     y - scroll() * ladder::kScrollStep);
   }
 
@@ -176,12 +206,13 @@ class Window : public ladder::WindowServices {
 // The middle of the box of the contact nearest the middle of the picture at
 // `scroll`, wholly inside the picture. False when there is none.
 bool FindContact(ladder::LadderView& shown, const ladder::Listing& listing,
-                 int scroll, int* x, int* y) {
+                 int scroll, int* x, int* y, int across = 0) {
   const int top = scroll * ladder::kScrollStep;
+  const int left = across * ladder::kScrollStep;
   const int middle = top + kHeight / 2;
   // Only the entries that meet the picture, as a selection finds them.
   const ladder::Selection before = shown.selection();
-  shown.HitTest(0, top, kWidth - 1, top + kHeight - 1);
+  shown.HitTest(left, top, left + kWidth - 1, top + kHeight - 1);
   const ladder::Selection seen = shown.selection();
   if (before.first >= 0) shown.HitTest(-1, -1, -1, -1);
   int best = -1;
@@ -190,8 +221,8 @@ bool FindContact(ladder::LadderView& shown, const ladder::Listing& listing,
     const std::string_view line = listing.line(e);
     if (!line.starts_with("XIC ") && !line.starts_with("XIO ")) continue;
     const ladder::ElementBox box = shown.table()[e];
-    if (box.top < top || box.bottom >= top + kHeight || box.left < 0 ||
-        box.right >= kWidth || box.left > box.right) {
+    if (box.top < top || box.bottom >= top + kHeight || box.left < left ||
+        box.right >= left + kWidth || box.left > box.right) {
       continue;
     }
     const int distance = std::abs((box.top + box.bottom) / 2 - middle);
@@ -207,7 +238,8 @@ bool FindContact(ladder::LadderView& shown, const ladder::Listing& listing,
   return true;
 }
 
-enum class Where { kTop, kMiddle };
+// kMiddleBoth: the middle down and across.
+enum class Where { kTop, kMiddle, kMiddleBoth };
 
 // A listing shown in a window after its first picture, scrolled to
 // `where` (the middle of the whole diagram), with the point of a press on a
@@ -239,16 +271,23 @@ int MiddleScroll(const std::string& name) {
 // Set up once per key and kept for the benchmark's later calls. Null, with
 // `*error` set, when the listing has no contact to press in the picture.
 Shown* GetShown(const std::string& name, Where where, std::string* error) {
-  const std::string key = name + (where == Where::kTop ? " top" : " middle");
+  const std::string key = name + (where == Where::kTop      ? " top"
+                                  : where == Where::kMiddle ? " middle"
+                                                            : " middle both");
   std::unique_ptr<Shown>& cached = ShownCache()[key];
   if (cached) return cached.get();
   auto shown = std::make_unique<Shown>();
   const ladder::Listing& listing = SharedListing(name);
   shown->window = std::make_unique<Window>(listing);
   shown->window->Redraw();
-  if (where == Where::kMiddle) shown->window->ScrollTo(MiddleScroll(name));
+  if (where != Where::kTop) shown->window->ScrollTo(MiddleScroll(name));
+  if (where == Where::kMiddleBoth) {
+    ladder::WindowModel& model = shown->window->model();
+    model.ScrollAcrossTo(model.across_range().maximum / 2);
+  }
   if (!FindContact(shown->window->ladder(), listing, shown->window->scroll(),
-                   &shown->press_x, &shown->press_y)) {
+                   &shown->press_x, &shown->press_y,
+                   shown->window->model().across())) {
     *error = "no contact in the picture of " + key;
     ShownCache().erase(key);
     return nullptr;
@@ -382,6 +421,74 @@ void BM_FirstPress10MMiddle(benchmark::State& state) {
   if (hits != state.iterations()) {
     return state.SkipWithError("a first press hit nothing");
   }
+}
+
+// Scrolling and pressing on a program of real-length tags, whose diagram
+// made room, against the same on one that fits the fixed layout.
+void BM_RedrawFittingMiddle(benchmark::State& state) {
+  std::string error;
+  Shown* shown = GetShown("fitting", Where::kMiddle, &error);
+  if (!shown) return state.SkipWithError(error.c_str());
+  if (!shown->window->ladder().fits()) {
+    return state.SkipWithError("it does not fit");
+  }
+  RedrawLoop(state, *shown->window);
+}
+
+void BM_RedrawRealMiddle(benchmark::State& state) {
+  std::string error;
+  Shown* shown = GetShown("real", Where::kMiddleBoth, &error);
+  if (!shown) return state.SkipWithError(error.c_str());
+  if (shown->window->ladder().fits()) return state.SkipWithError("it fits");
+  state.counters["across"] = shown->window->model().across();
+  RedrawLoop(state, *shown->window);
+}
+
+void BM_PressFittingMiddle(benchmark::State& state) {
+  std::string error;
+  Shown* shown = GetShown("fitting", Where::kMiddle, &error);
+  if (!shown) return state.SkipWithError(error.c_str());
+  PressLoop(state, *shown);
+}
+
+void BM_PressRealMiddle(benchmark::State& state) {
+  std::string error;
+  Shown* shown = GetShown("real", Where::kMiddleBoth, &error);
+  if (!shown) return state.SkipWithError(error.c_str());
+  PressLoop(state, *shown);
+}
+
+// Loading a listing that fits the fixed layout and its first pass, against
+// reading it with ifstream and getline.
+void BM_LoadFirstPassFitting500000(benchmark::State& state) {
+  const std::string& path = File("fitting long").path;
+  bool fits = true;
+  for (auto _ : state) {
+    const ladder::Listing listing = ladder::LoadListing(path);
+    ladder::LadderView shown;
+    shown.SetListing(&listing);
+    raster::ImageCanvas canvas(kWidth, kHeight);
+    shown.DrawListing(canvas, 0);
+    fits = fits && shown.fits();
+    benchmark::DoNotOptimize(canvas.image().constBits());
+    benchmark::ClobberMemory();
+  }
+  if (!fits) state.SkipWithError("it does not fit");
+}
+
+void BM_ReadLinesFitting500000(benchmark::State& state) {
+  const std::string& path = File("fitting long").path;
+  size_t lines_read = 0;
+  for (auto _ : state) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::string> lines;
+    std::string line;
+    while (std::getline(in, line)) lines.push_back(line);
+    benchmark::DoNotOptimize(lines.data());
+    benchmark::ClobberMemory();
+    lines_read = lines.size();
+  }
+  state.counters["lines"] = static_cast<double>(lines_read);
 }
 
 // Loading the file and the window's first picture of a new ladder.
@@ -544,6 +651,12 @@ BENCHMARK(BM_RedrawUnseenPage10M)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Press100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Press10MMiddle)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstPress10MMiddle)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_RedrawFittingMiddle)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RedrawRealMiddle)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PressFittingMiddle)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PressRealMiddle)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadLinesFitting500000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadFirstPassFitting500000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadSplit1M)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadFirstPicture1M)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadSplit10M)->Unit(benchmark::kMillisecond);
@@ -735,6 +848,20 @@ void PrintSummary(const ResultsReporter& results, const std::string& check) {
   PrintMemoryTarget(results, "M2 peak heap for 1M terse lines / file size",
                     "BM_MemoryTerse1M", 2.5);
   PrintNestedMemoryTarget(results, 2.2);
+  PrintTimeTarget(results,
+                  "P4f load + first pass of 500000 lines that fit / ifstream + "
+                  "getline",
+                  "BM_LoadFirstPassFitting500000", "BM_ReadLinesFitting500000",
+                  4);
+  PrintTimeTarget(
+      results,
+      "R1 press, real-length 200000 lines / fitting 200000 lines, middle",
+      "BM_PressRealMiddle", "BM_PressFittingMiddle", 2);
+  PrintTimeTarget(
+      results,
+      "R2 redraw (scroll), real-length 200000 lines / fitting 200000 lines, "
+      "middle",
+      "BM_RedrawRealMiddle", "BM_RedrawFittingMiddle", 2);
 }
 
 }  // namespace
