@@ -10,6 +10,7 @@
 #include "ladder/layout.h"
 #include "ladder/listing.h"
 #include "ladder/recording_canvas.h"
+#include "ladder/room_plan.h"
 
 namespace compare {
 namespace {
@@ -29,6 +30,23 @@ ladder::Listing RungListing(const Version& version, const Rung& rung) {
     bytes += '\n';
   }
   return ladder::Listing::FromBytes(bytes);
+}
+
+// How a rung is laid out, as the diagram would lay it out alone: the fixed
+// layout when every text shows whole, else with room made.
+ladder::Room RungRoom(const Version& version, const Rung& rung) {
+  return ladder::PlanRoom(RungListing(version, rung));
+}
+
+// One layout for the old and the new rung of a change, so that they line
+// up: room made for both when either needs it, the wider columns.
+ladder::Room Wider(const ladder::Room& a, const ladder::Room& b) {
+  if (!a.widen && !b.widen) return a;
+  ladder::Room room;
+  room.widen = true;
+  room.coil_column = std::max(a.coil_column, b.coil_column);
+  room.right_rail = std::max(a.right_rail, b.right_rail);
+  return room;
 }
 
 // Rows of the picture a drawing reaches.
@@ -94,15 +112,16 @@ class SheetWriter {
     canvas_.LineTo(left, top);
   }
 
-  // The rung laid out below the cursor, `marked` lines of the version
-  // framed, or the whole rung when `whole`.
+  // The rung laid out below the cursor with `room`, `marked` lines of the
+  // version framed, or the whole rung when `whole`.
   void DrawRung(const Version& version, const Rung& rung,
-                const std::vector<int>& marked, bool whole) {
+                const ladder::Room& room, const std::vector<int>& marked,
+                bool whole) {
     const ladder::Listing listing = RungListing(version, rung);
     std::vector<ladder::ElementBox> table(std::max<size_t>(listing.size(), 1));
     // A first pass on a recording canvas finds the rows it reaches.
     ladder::RecordingCanvas probe(kSheetWidth, 1);
-    Lay(listing, rung, probe, &table);
+    Lay(listing, rung, room, probe, &table);
     const Extent extent = Measure(probe.ops());
     if (int64_t{extent.bottom} - extent.top > kMostRows) {
       Line("(" + std::to_string(int64_t{extent.bottom} - extent.top) +
@@ -118,9 +137,9 @@ class SheetWriter {
     canvas_.SetPenColor(ladder::kRed);
     ladder::DrawLine(canvas_, ladder::kLeftRail, extent.top, ladder::kLeftRail,
                      extent.bottom);
-    ladder::DrawLine(canvas_, ladder::kRightRail, extent.top,
-                     ladder::kRightRail, extent.bottom);
-    const int laid_out = Lay(listing, rung, canvas_, &table);
+    ladder::DrawLine(canvas_, room.right_rail, extent.top, room.right_rail,
+                     extent.bottom);
+    const int laid_out = Lay(listing, rung, room, canvas_, &table);
     for (const int line : marked) {
       // Lines past one the pass stopped at have no box.
       const int i = line - rung.first_line;
@@ -129,7 +148,7 @@ class SheetWriter {
       Frame(box.left - 2, box.top - 2, box.right + 2, box.bottom + 2);
     }
     if (whole) {
-      Frame(4, extent.top - 4, ladder::kRightRail + 6, extent.bottom + 4);
+      Frame(4, extent.top - 4, room.right_rail + 6, extent.bottom + 4);
     }
     canvas_.SetOrigin(0, 0);
     y_ += extent.bottom - extent.top + kGap;
@@ -139,9 +158,10 @@ class SheetWriter {
   // Lays the rung out, numbered as in its version; returns the lines laid
   // out.
   int Lay(const ladder::Listing& listing, const Rung& rung,
-          ladder::Canvas& canvas, std::vector<ladder::ElementBox>* table) {
+          const ladder::Room& room, ladder::Canvas& canvas,
+          std::vector<ladder::ElementBox>* table) {
     ladder::TableSink boxes(table);
-    ladder::LayoutPass pass(listing, &boxes);
+    ladder::LayoutPass pass(listing, &boxes, room);
     pass.state().rung_number = rung.number;
     ladder::LayoutPass::PrepareCanvas(canvas);
     try {
@@ -234,15 +254,21 @@ SheetSize DrawChangeSheet(ladder::Canvas& canvas, const Version& old_version,
       if (step.kind == Kind::kChanged) {
         const RungDelta delta = DescribeChange(*step.old_rung, *step.new_rung);
         sheet.Line(RungLabel("OLD", step.old_rung) + ", changed", 9, kNoteGray);
-        sheet.DrawRung(old_version, *step.old_rung, delta.old_lines, false);
+        const ladder::Room room = Wider(RungRoom(old_version, *step.old_rung),
+                                        RungRoom(new_version, *step.new_rung));
+        sheet.DrawRung(old_version, *step.old_rung, room, delta.old_lines,
+                       false);
         sheet.Line(RungLabel("NEW", step.new_rung), 9, kNoteGray);
-        sheet.DrawRung(new_version, *step.new_rung, delta.new_lines, false);
+        sheet.DrawRung(new_version, *step.new_rung, room, delta.new_lines,
+                       false);
       } else if (step.kind == Kind::kRemoved) {
         sheet.Line(RungLabel("OLD", step.old_rung) + ", removed", 9, kNoteGray);
-        sheet.DrawRung(old_version, *step.old_rung, {}, true);
+        sheet.DrawRung(old_version, *step.old_rung,
+                       RungRoom(old_version, *step.old_rung), {}, true);
       } else {
         sheet.Line(RungLabel("NEW", step.new_rung) + ", added", 9, kNoteGray);
-        sheet.DrawRung(new_version, *step.new_rung, {}, true);
+        sheet.DrawRung(new_version, *step.new_rung,
+                       RungRoom(new_version, *step.new_rung), {}, true);
       }
     }
     if (sheet.y() <= kMostRows) fold();

@@ -285,7 +285,16 @@ class L5kReader {
       }
       const size_t statement = pos_;
       const std::string_view kind = Word();
-      if (kind == "END_ROUTINE") break;
+      if (kind == "END_ROUTINE") {
+        if (!comment.empty()) {
+          // A comment is drawn above its rung; this one has none.
+          warnings_.push_back(Warning(
+              file_, Position(statement).first,
+              RoutineName(owner_, routine) +
+                  " ends with a rung comment without its rung; not shown"));
+        }
+        break;
+      }
       while (pos_ < text_.size() &&
              (text_[pos_] == ' ' || text_[pos_] == '\t')) {
         ++pos_;

@@ -12,6 +12,7 @@
 #include "compare/diff.h"
 #include "compare/version.h"
 #include "exports/program.h"
+#include "ladder/layout.h"
 #include "ladder/recording_canvas.h"
 
 namespace compare {
@@ -146,6 +147,35 @@ TEST(ChangeSheetTest, NoDiagramColourIsTheMarkColour) {
       EXPECT_EQ(op.kind, CanvasOp::Kind::kLine) << op.ToString();
     }
   }
+}
+
+TEST(ChangeSheetTest, RungsThatDoNotFitAreLaidOutWithRoomAndLineUp) {
+  // Blocks of long operands do not fit the fixed layout: the rung is laid
+  // out making room, as the diagram would, the old and the new one alike.
+  const std::string blocks =
+      "MOV Recipe_Table[12].Setpoint Line_Speed_Target\n"
+      "CPT Result_Value ((Level+Offset)*2.5)\n"
+      "CMP \"ATAN(_Test) > 1.0\"\nOTE Motor\nEOR\nEND\n";
+  const std::string old_text = "SOR\nXIC Start\n" + blocks;
+  const std::string new_text = "SOR\nXIC Halt\n" + blocks;
+  const Version a(exports::ReadProgram(old_text, "old.txt"));
+  const Version b(exports::ReadProgram(new_text, "new.txt"));
+  ladder::RecordingCanvas canvas(kSheetWidth, 1);
+  DrawChangeSheet(canvas, a, b, CompareVersions(a, b), "old", "new");
+  // The right rails: red vertical lines right of the left rail.
+  std::vector<int> rails;
+  for (const CanvasOp& op : canvas.ops()) {
+    if (op.kind == CanvasOp::Kind::kLine && op.pen.color == ladder::kRed &&
+        op.x1 == op.x2 && op.x1 > ladder::kLeftRail) {
+      rails.push_back(op.x1);
+    }
+  }
+  ASSERT_EQ(rails.size(), 2u);
+  EXPECT_GT(rails[0], ladder::kRightRail);
+  EXPECT_EQ(rails[0], rails[1]);
+  const auto motor = Texts(canvas.ops(), "Motor");
+  ASSERT_EQ(motor.size(), 2u);
+  EXPECT_EQ(motor[0]->x1, motor[1]->x1);
 }
 
 TEST(ChangeSheetTest, AVeryLongSheetEndsWithTheCountOfWhatIsLeft) {

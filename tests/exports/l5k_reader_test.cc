@@ -96,6 +96,17 @@ TEST(L5kReaderTest, ExportThatIsNotUtf8IsReadAsGb18030) {
                    "MOV '\xE9\xA3\x8E\xE6\x9C\xBA' Name", "EOR", "END"}));
 }
 
+TEST(L5kReaderTest, ACommentWithoutItsRungIsToldOf) {
+  const Program program = ReadProgram(
+      "ROUTINE R\n\tN: XIC(a)OTE(b);\n\tRC: \"dangling\";\nEND_ROUTINE\n",
+      "r.L5K");
+  EXPECT_EQ(program.bytes,
+            Lines({"//COMM R", "SOR", "XIC a", "OTE b", "EOR", "END"}));
+  EXPECT_EQ(program.warnings,
+            (std::vector<std::string>{"r.L5K:4: warning: R ends with a rung "
+                                      "comment without its rung; not shown"}));
+}
+
 struct BadCase {
   const char* what;
   std::string bytes;
