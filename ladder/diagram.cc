@@ -251,8 +251,9 @@ void Diagram::FinishRungStart(int entry, int bottom) {
 void Diagram::LayOutTo(int row) {
   // A text hidden anywhere makes room everywhere, moving what the picture
   // shows: the layout is final only once the whole listing fits.
+  // Were that known sooner, laying out until FloorOf(state) > row would do.
+  (void)row;
   while (!complete_) LayOutStretch();
-  while (!complete_ && FloorOf(frontier_->state()) <= row) LayOutStretch();
 }
 
 const std::vector<ElementBox>& Diagram::Keep(size_t k,
