@@ -122,6 +122,7 @@ void TFrmMain::CreateControls() {
   ScrollBox1_->installEventFilter(this);
   Image1_ = new ImageControl(edition_ == Edition::kFull, ScrollBox1_);
   Image1_->setObjectName(QStringLiteral("Image1"));
+  Image1_->installEventFilter(this);
   ScrollBar1_ = new QScrollBar(Qt::Vertical, client);
   ScrollBar1_->setObjectName(QStringLiteral("ScrollBar1"));
   ScrollBar1_->setFixedWidth(kScrollBarWidth);
@@ -219,6 +220,7 @@ void TFrmMain::OpenFile(const QString& file) {
     marks_.reset();
     setWindowTitle(QString::fromLatin1(kCaption));
     SetPanelText(0, "");
+    SetPanelText(2, "");
     // The model shows a new listing from its top already: the scroll bar
     // follows without a redraw of its own.
     ScrollBar1_->setValue(0);
@@ -247,10 +249,6 @@ void TFrmMain::CompareWith(const QString& old_file) {
     }
     Redraw();
   });
-}
-
-void TFrmMain::FindNext1Click() {
-  if (marks_) NextChange();
 }
 
 void TFrmMain::NextChange() {
@@ -304,8 +302,10 @@ void TFrmMain::Exit1Click() {
 }
 
 void TFrmMain::Image1MouseDown(Qt::MouseButton button, QPoint at) {
-  ReportingErrors(
-      [&] { model_.SelectAt(LadderButton(button), at.x(), at.y()); });
+  ReportingErrors([&] {
+    model_.SelectAt(LadderButton(button), at.x(), at.y());
+    ShowPlace();
+  });
 }
 
 void TFrmMain::Image1MouseMove(QPoint at) {
@@ -418,6 +418,9 @@ void TFrmMain::closeEvent(QCloseEvent* event) {
 }
 
 bool TFrmMain::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Image1_ && event->type() == QEvent::ToolTip) {
+    return ShowUsesTip(static_cast<QHelpEvent*>(event));
+  }
   if (watched == ScrollBox1_ && event->type() == QEvent::Resize) {
     // The picture fills the box; it has its new size before the redraw.
     Image1_->setGeometry(ScrollBox1_->contentsRect());

@@ -16,9 +16,11 @@
 #include "ladder/listing.h"
 #include "ladder/window_model.h"
 #include "ladder/window_services.h"
+#include "ladder/xref.h"
 
 class QFrame;
 class QTimer;
+class QHelpEvent;
 class QScrollBar;
 
 namespace rungwise {
@@ -66,12 +68,19 @@ class TFrmMain : public QMainWindow, public ladder::WindowServices {
   // cannot be opened or read, the error box says so and the window keeps
   // what it shows.
   void OpenFile(const QString& file);
+  // The viewing commands of ladderview; in ladderview-basic they do
+  // nothing. Open asks for a file, Find for a text (Find next looks for it
+  // again after the selection; while comparing, in either program, it steps
+  // to the next change), Go to for a rung; Print prints the whole diagram.
+  void Open1Click();
+  void Find1Click();
+  void FindNext1Click();
+  void Goto1Click();
+  void Print1Click();
   // Compares what is shown with `old_file`: the rungs that differ are marked
   // in the picture and Find next steps from change to change. When
   // `old_file` cannot be read, the error box says so and nothing is marked.
   void CompareWith(const QString& old_file);
-  // Find next: while comparing, the next change.
-  void FindNext1Click();
   // Selects the next change after the selection, as a press on its rung
   // would, and scrolls it into view; does nothing when not comparing.
   void NextChange();
@@ -93,6 +102,10 @@ class TFrmMain : public QMainWindow, public ladder::WindowServices {
   const exports::Program& program() const { return program_; }
   // The file shown, or asked for at start when it could not be read.
   const QString& file() const { return file_; }
+  Edition edition() const { return edition_; }
+  // The uses of the selected element's tags, shown as the tool tip of the
+  // selected element; empty without a selection.
+  QString SelectedUses();
   // The comparison shown, or null.
   const compare::ChangeMarks* change_marks() const { return marks_.get(); }
   QString PanelText(int panel) const;
@@ -113,6 +126,16 @@ class TFrmMain : public QMainWindow, public ladder::WindowServices {
   // Reads `file` into a new listing and hands it to the window model;
   // throws, keeping what is shown, when it cannot.
   void Load(const QString& file);
+  bool Viewer() const { return edition_ == Edition::kFull; }
+  // Scrolls to `scroll`, then selects `line` as a press on it would.
+  void SelectLineAt(int line, int scroll);
+  // Finds the text of the last Find after the selection.
+  void FindAgain();
+  // Panel 2: for an export, the selected rung's program, routine and number.
+  void ShowPlace();
+  // What the window tells in panel 2 rather than in the error box.
+  void Tell(const QString& text);
+  bool ShowUsesTip(QHelpEvent* event);
 
   Edition edition_;
   QString file_;
@@ -122,6 +145,10 @@ class TFrmMain : public QMainWindow, public ladder::WindowServices {
   int wheel_angle_ = 0;  // turned but not yet a whole notch
   bool painted_ = false;
   QTimer* layout_timer_ = nullptr;
+  QString find_text_;    // of the last Find
+  // The cross-reference of `xref_listing_`, made when first asked for.
+  std::unique_ptr<ladder::CrossReference> xref_;
+  const ladder::Listing* xref_listing_ = nullptr;
   int wheel_angle_across_ = 0;
   std::unique_ptr<compare::Comparison> comparison_;
   std::unique_ptr<compare::ChangeMarks> marks_;

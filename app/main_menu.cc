@@ -25,13 +25,13 @@ using enum Radio;
 constexpr MenuEntry kEntries[] = {
     {0, "File1", "文件(&F)"},
     {1, "New1", "新建", "Ctrl+N", 5, &TFrmMain::btn2Click},
-    {1, "Open1", "打开...", nullptr, 6},
+    {1, "Open1", "打开...", nullptr, 6, &TFrmMain::Open1Click, kNone, "Ctrl+O"},
     {1, "N1", "-"},
     {1, "Save1", "保存", "Ctrl+S", 7},
     {1, "SaveAs1", "另存为...", nullptr, 16},
     {1, "N10", "-"},
     {1, "PagePreview1", "打印设置..."},
-    {1, "Print1", "打印...", "Ctrl+P", 12},
+    {1, "Print1", "打印...", "Ctrl+P", 12, &TFrmMain::Print1Click},
     {1, "N7", "-"},
     {1, "N12", "导入库文件...", "Ctrl+I"},
     {1, "N13", "导出库文件..."},
@@ -56,13 +56,13 @@ constexpr MenuEntry kEntries[] = {
     {1, "N64", "删除"},
     {1, "SelectAll1", "全选", "Ctrl+A"},
     {1, "N5", "-"},
-    {1, "Find1", "查找...", "Ctrl+F", 10},
+    {1, "Find1", "查找...", "Ctrl+F", 10, &TFrmMain::Find1Click},
     {1, "FindNext1", "查找下一个", "F3", 11, &TFrmMain::FindNext1Click},
     {1, "Replace1", "替换...", "Ctrl+H", 18},
     {1, "N8", "-"},
     {1, "Convert1", "转换..."},
     {1, "N14", "-"},
-    {1, "Goto1", "转到...", "Ctrl+G", 15},
+    {1, "Goto1", "转到...", "Ctrl+G", 15, &TFrmMain::Goto1Click},
     {0, "View1", "视图(&C)"},
     {1, "N35", "变量监控"},
     {1, "N57", "指令列表", "Ctrl+I"},
@@ -154,6 +154,19 @@ void BuildMainMenu(QMenuBar* bar, TFrmMain* window) {
   auto* escape = new EscapeLeavesBar(bar);
 
   const std::span<const MenuEntry> entries = MainMenuEntries();
+  const bool viewer = window->edition() == Edition::kFull;
+  const auto shortcut_of = [viewer](const MenuEntry& entry) {
+    return viewer && entry.viewer_shortcut != nullptr ? entry.viewer_shortcut
+                                                      : entry.shortcut;
+  };
+  if (viewer) {
+    for (const MenuEntry& entry : entries) {
+      if (entry.handler != nullptr && shortcut_of(entry) != nullptr) {
+        owned_keys.append(QKeySequence(QString::fromLatin1(shortcut_of(entry)),
+                                       QKeySequence::PortableText));
+      }
+    }
+  }
   for (size_t i = 0; i < entries.size(); ++i) {
     const MenuEntry& entry = entries[i];
     const QString name = QString::fromLatin1(entry.name);
@@ -174,16 +187,18 @@ void BuildMainMenu(QMenuBar* bar, TFrmMain* window) {
       action = menus.back()->addSeparator();
     } else {
       QString text = caption;
-      if (entry.shortcut != nullptr) {
+      const char* shortcut = shortcut_of(entry);
+      if (shortcut != nullptr) {
         // Shown as written; Qt's own text would put Ctrl before Shift.
-        text += u'\t' + QString::fromLatin1(entry.shortcut);
+        text += u'\t' + QString::fromLatin1(shortcut);
       }
       action = menus.back()->addAction(text);
-      if (entry.shortcut != nullptr) {
-        const QKeySequence key(QString::fromLatin1(entry.shortcut),
+      if (shortcut != nullptr) {
+        const QKeySequence key(QString::fromLatin1(shortcut),
                                QKeySequence::PortableText);
-        if (!owned_keys.contains(key)) {
-          owned_keys.append(key);
+        const bool preferred = viewer && entry.handler != nullptr;
+        if (preferred || !owned_keys.contains(key)) {
+          if (!preferred) owned_keys.append(key);
           action->setShortcut(key);
         }
       }

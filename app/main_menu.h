@@ -21,13 +21,17 @@ struct MenuEntry {
   int icon = -1;                   // index into ImageList1
   Handler handler = nullptr;       // null: the item does nothing
   Radio radio = Radio::kNone;      // radio items of one group
+  // A shortcut only ladderview gives the item, whose command acts there.
+  const char* viewer_shortcut = nullptr;
 };
 
 std::span<const MenuEntry> MainMenuEntries();
 
 // Fills `bar` from the table, wiring handlers to `window`. Where two items
 // show the same shortcut, the first in menu order owns the key and the
-// other only shows its text.
+// other only shows its text; in ladderview an item whose command acts goes
+// before one that does nothing, so F3 finds the next hit there rather than
+// adding no branch.
 void BuildMainMenu(QMenuBar* bar, TFrmMain* window);
 
 }  // namespace rungwise

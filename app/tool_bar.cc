@@ -16,14 +16,14 @@ constexpr int kSeparator = ToolEntry::kSeparator;
 
 constexpr ToolEntry kEntries[] = {
     {"btn2", 0, "新建工程", &TFrmMain::btn2Click},
-    {"btn3", 1, "打开工程"},
+    {"btn3", 1, "打开工程", &TFrmMain::Open1Click},
     {"btn4", 2, "保存"},
     {"btn7", kSeparator},
     {"btn10", 6, "上载程序"},
     {"btn12", 7, "下载程序"},
     {"ToolButton12", kSeparator},
-    {"ToolButton7", 15, "查找"},
-    {"ToolButton8", 17, "查找下一个"},
+    {"ToolButton7", 15, "查找", &TFrmMain::Find1Click},
+    {"ToolButton8", 17, "查找下一个", &TFrmMain::FindNext1Click},
     {"ToolButton9", 16, "替换"},
     {"ToolButton10", kSeparator},
     {"ToolButton11", 20, "剪切"},

@@ -1,46 +1,19 @@
 // rungwise check: what would stop the drawing of each listing, and what is
 // drawn but probably not meant.
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "cli/command.h"
+#include "cli/findings.h"
 #include "ladder/check.h"
 
 namespace cli {
 namespace {
-
-// FILE:LINE of a listing line: for an export, the line of the export where
-// its rung (or routine) is.
-std::string Place(const std::string& file, const exports::Program& program,
-                  int line) {
-  int file_line = line + 1;
-  if (program.format != exports::Format::kListing) {
-    const exports::RoutineOrigin* routine = program.RoutineOfLine(line);
-    const exports::RungOrigin* rung = program.RungOfLine(line);
-    file_line = rung != nullptr      ? rung->file_line
-                : routine != nullptr ? routine->file_line
-                                     : 1;
-  }
-  return file + ":" + std::to_string(file_line);
-}
-
-// The finding's text; for an export, with the routine and rung it is in and
-// the line of the imported listing its own line numbers count in.
-std::string Text(const exports::Program& program, const ladder::Diagnostic& d) {
-  if (program.format == exports::Format::kListing) return d.text;
-  std::string text;
-  if (const exports::RoutineOrigin* routine = program.RoutineOfLine(d.line)) {
-    text = routine->Name();
-    if (const exports::RungOrigin* rung = program.RungOfLine(d.line)) {
-      text += ", rung " + std::to_string(rung->number);
-    }
-    text += ": ";
-  }
-  return text + d.text + " (line " + std::to_string(d.line + 1) +
-         " of the imported listing)";
-}
 
 class CheckCommand : public Command {
  public:
@@ -50,16 +23,25 @@ class CheckCommand : public Command {
         "Prints FILE:LINE: error: TEXT for each line that stops the drawing "
         "and FILE:LINE: warning: TEXT for each that is likely a mistake. "
         "Exit code 0 without errors, 1 with errors, 2 when a file cannot "
-        "be read.",
+        "be read. With --format json, one JSON array of the findings "
+        "instead, each with file, line, severity and message (and for an "
+        "export listing_line, routine and rung).",
         "check");
     parser.addPositionalArgument(
         "listings",
         "The ladder listings or L5X/L5K exports (default temp.txt).",
         "[listing...]");
+    parser.addOption(format_);
   }
 
-  int Run(const QCommandLineParser& /*parser*/,
+  int Run(const QCommandLineParser& parser,
           const QStringList& operands) override {
+    const QString format = parser.value(format_);
+    if (format != "text" && format != "json") {
+      throw UsageError("--format wants text or json");
+    }
+    const bool json = format == "json";
+    QJsonArray found;
     const QStringList paths =
         operands.isEmpty() ? QStringList{kDefaultListing} : operands;
     bool unreadable = false;
@@ -77,14 +59,47 @@ class CheckCommand : public Command {
       for (const ladder::Diagnostic& d : ladder::CheckListing(listing)) {
         const bool error = d.severity == ladder::Diagnostic::Severity::kError;
         errors = errors || error;
-        Print(stdout, Place(file, *program, d.line) +
-                          (error ? ": error: " : ": warning: ") +
-                          Text(*program, d) + "\n");
+        if (json) {
+          found.append(JsonFinding(file, *program, d));
+        } else {
+          Print(stdout, Place(file, *program, d.line) + ": " +
+                            SeverityName(d.severity) + ": " +
+                            Text(*program, d) + "\n");
+        }
       }
+    }
+    if (json) {
+      Print(stdout, QJsonDocument(found).toJson().toStdString());
     }
     if (unreadable) return kExitUnusable;
     return errors ? kExitFailed : kExitOk;
   }
+
+ private:
+  static QJsonObject JsonFinding(const std::string& file,
+                                 const exports::Program& program,
+                                 const ladder::Diagnostic& d) {
+    QJsonObject finding;
+    finding["file"] = QString::fromStdString(file);
+    finding["line"] = FileLine(program, d.line);
+    finding["severity"] = SeverityName(d.severity);
+    finding["message"] = QString::fromStdString(d.text);
+    if (program.format != exports::Format::kListing) {
+      finding["listing_line"] = d.line + 1;
+      if (const exports::RoutineOrigin* routine =
+              program.RoutineOfLine(d.line)) {
+        finding["routine"] = QString::fromStdString(routine->Name());
+      }
+      if (const exports::RungOrigin* rung = program.RungOfLine(d.line)) {
+        finding["rung"] = rung->number;
+      }
+    }
+    return finding;
+  }
+
+  QCommandLineOption format_{"format",
+                             "Output format: text (FILE:LINE: lines) or json.",
+                             "FORMAT", "text"};
 };
 
 }  // namespace

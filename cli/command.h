@@ -45,6 +45,7 @@ std::unique_ptr<Command> MakeRenderCommand();
 std::unique_ptr<Command> MakeReportCommand();
 std::unique_ptr<Command> MakeCheckCommand();
 std::unique_ptr<Command> MakeImportCommand();
+std::unique_ptr<Command> MakeXrefCommand();
 std::unique_ptr<Command> MakeDiffCommand();
 
 // The listing a command reads when none is named: the window's.

@@ -49,6 +49,7 @@ std::unique_ptr<Command> MakeCommand(const QString& name) {
   if (name == "report") return MakeReportCommand();
   if (name == "check") return MakeCheckCommand();
   if (name == "import") return MakeImportCommand();
+  if (name == "xref") return MakeXrefCommand();
   if (name == "diff") return MakeDiffCommand();
   return nullptr;
 }
@@ -64,6 +65,7 @@ int Run(const QStringList& arguments) {
       "report: print the window's texts and the element boxes.\n"
       "check: find what stops the drawing or looks wrong.\n"
       "import: write the listing that draws an L5X or L5K export.\n"
+      "xref: list where each tag is read and written.\n"
       "diff: tell or draw the rungs that changed between two versions.\n"
       "Run \"rungwise COMMAND --help\" for a command's arguments.",
       "command");

@@ -15,6 +15,7 @@
 #include "cli/command.h"
 #include "cli/headless_window.h"
 #include "cli/output_file.h"
+#include "cli/pdf_output.h"
 #include "cli/picture_options.h"
 #include "cli/svg_writer.h"
 #include "cli/text_metrics.h"
@@ -45,7 +46,10 @@ class RenderCommand : public Command {
     parser.addPositionalArgument(
         "render",
         "Draws the listing as the window's picture, makes the presses, and "
-        "writes the final picture: PNG, or SVG when the output ends in .svg.",
+        "writes the final picture: PNG, or SVG when the output ends in .svg. "
+        "An output ending in .pdf gets the whole diagram on A4 pages instead, "
+        "each headed by the file's name and its number, a page ending "
+        "between rungs; --size, --scroll and --press do not apply to it.",
         "render");
     parser.addPositionalArgument(
         "listing", "The ladder listing or L5X/L5K export (default temp.txt).",
@@ -63,9 +67,12 @@ class RenderCommand : public Command {
     if (output.isEmpty()) throw UsageError("--output wants a file name");
     const bool svg = output.endsWith(".svg", Qt::CaseInsensitive);
 
-    const std::optional<ladder::Listing> listing =
-        LoadOrComplain(operands.value(0, kDefaultListing));
+    const QString input = operands.value(0, kDefaultListing);
+    const std::optional<ladder::Listing> listing = LoadOrComplain(input);
     if (!listing) return kExitUnusable;
+    if (output.endsWith(".pdf", Qt::CaseInsensitive)) {
+      return WritePdf(*listing, output, input);
+    }
 
     int width = settings.width;
     int height = settings.height;

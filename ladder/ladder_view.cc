@@ -289,6 +289,20 @@ PressResult LadderView::SelectAt(MouseButton button, int x, int y) {
   return result;
 }
 
+PressResult LadderView::SelectLine(int line) {
+  PressResult result;
+  if (line < 0 || line >= count() || !listing_) {
+    result.selection = selection_;
+    return result;
+  }
+  selection_ = {line, line};
+  result.selection = selection_;
+  result.hit = true;
+  result.line = listing_->ToUtf8(listing_->line(line));
+  result.box = BoxText(BoxAt(line));
+  return result;
+}
+
 size_t LadderView::MemoryUsed() const {
   size_t bytes = table_.capacity() * sizeof(ElementBox);
   if (listing_) bytes += listing_->MemoryUsed();

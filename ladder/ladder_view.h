@@ -104,6 +104,9 @@ class LadderView {
   int HitTest(int x1, int y1, int x2, int y2);
   // A press at a diagram point: a left press selects what it meets.
   PressResult SelectAt(MouseButton button, int x, int y);
+  // Selects the element of `line` as a press on it would. Lines the last
+  // pass did not lay out are no hit.
+  PressResult SelectLine(int line);
 
   BoxTable table() const { return BoxTable(this); }
   // Lines laid out so far; all of them, or those before the line that

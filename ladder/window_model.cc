@@ -82,6 +82,16 @@ void WindowModel::SelectAt(MouseButton button, int x, int y) {
   services_->SetPanelText(0, press.box);
 }
 
+void WindowModel::SelectLine(int line, int position, int across) {
+  const PressResult press = ladder_.SelectLine(line);
+  if (!press.hit) return;
+  SetPosition(position);
+  across_ = std::clamp(across, across_range_.minimum, across_range_.maximum);
+  Redraw();
+  if (caption_follows_selection_) services_->SetCaption(press.line);
+  services_->SetPanelText(0, press.box);
+}
+
 void WindowModel::ShowPointerAt(int x, int y) {
   services_->SetPanelText(1, LadderView::PointerText(DiagramX(x), DiagramY(y)));
 }

@@ -74,6 +74,9 @@ class WindowModel {
   // drawn again with its marks, then the caption and panel 0 show it.
   // Throws what the redraw throws, leaving the texts as they were.
   void SelectAt(MouseButton button, int x, int y);
+  // Scrolls to `position` and `across` (clamped into their ranges), then
+  // selects `line` as a press on its element would.
+  void SelectLine(int line, int position, int across = 0);
   void ShowPointerAt(int x, int y);
 
   // Picture y to diagram y: the picture shows the diagram scrolled up by

@@ -12,6 +12,8 @@ packages=(
   fontconfig fonts-liberation fonts-arphic-uming fonts-wqy-zenhei
   # tests in a real X window, sanitizers and fuzzing
   xvfb xauth xdotool x11-utils imagemagick strace wmctrl openbox
+  # reading the PDFs the tool writes
+  poppler-utils
   clang libclang-rt-14-dev
 )
 

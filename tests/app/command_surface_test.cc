@@ -198,8 +198,11 @@ TEST_F(CommandSurfaceTest, MenusShowTheirItemsInOrder) {
         action->menu() != nullptr ? action->menu()->title() : action->text();
     const qsizetype tab = text.indexOf(u'\t');
     EXPECT_EQ(text.left(tab), QString::fromUtf8(row.caption));
+    // ladderview gives Open the Ctrl+O it has no other shortcut for.
+    const char* shortcut =
+        std::string(row.name) == "Open1" ? "Ctrl+O" : row.shortcut;
     EXPECT_EQ(tab < 0 ? QString() : text.mid(tab + 1),
-              row.shortcut ? QString::fromLatin1(row.shortcut) : QString());
+              shortcut ? QString::fromLatin1(shortcut) : QString());
     EXPECT_TRUE(action->isEnabled());
     EXPECT_TRUE(action->isVisible());
     if (row.icon == nullptr) {

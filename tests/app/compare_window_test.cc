@@ -2,10 +2,13 @@
 // (F3) stepping from change to change, in the real event loop.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QFile>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <string>
 
 #include "compare/change_sheet.h"
@@ -88,7 +91,18 @@ TEST_F(CompareWindowTest, MarksTheChangesAndF3StepsThroughThem) {
 TEST_F(CompareWindowTest, WithoutAComparisonF3ChangesNothing) {
   for (const Edition edition : {Edition::kFull, Edition::kBasic}) {
     TFrmMain& window = Open(Rungs(3), edition);
+    // In ladderview F3 with nothing found yet asks what to find, as Find
+    // does; the question is cancelled.
+    QTimer cancel;
+    QObject::connect(&cancel, &QTimer::timeout, [] {
+      if (auto* dialog =
+              qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+        dialog->reject();
+      }
+    });
+    cancel.start(10);
     QTest::keyClick(&window, Qt::Key_F3);
+    cancel.stop();
     EXPECT_EQ(window.ladder().selection().first, -1);
     EXPECT_EQ(window.windowTitle(), "PLC IDE");
   }

@@ -80,8 +80,8 @@ QString ShownShortcut(const QAction& action) {
 class MenuTest : public WindowTest {
  protected:
   // The example listing with its first contact selected.
-  TFrmMain& OpenWithSelection() {
-    TFrmMain& window = Open(std::string(kExample));
+  TFrmMain& OpenWithSelection(Edition edition = Edition::kFull) {
+    TFrmMain& window = Open(std::string(kExample), edition);
     QTest::mouseClick(window.windowHandle(), Qt::LeftButton, Qt::NoModifier,
                       image().mapTo(&window, QPoint(150, 50)));
     EXPECT_EQ(window.ladder().selection(), (ladder::Selection{2, 2}));
@@ -138,8 +138,10 @@ INSTANTIATE_TEST_SUITE_P(
       return info.param.name;
     });
 
+// In ladderview the viewing commands own their keys (F3 among them); in the
+// basic program every key but Ctrl+N goes to its first owner and does nothing.
 TEST_F(MenuTest, OtherShortcutsGoToTheFirstOwnerAndChangeNothing) {
-  TFrmMain& window = OpenWithSelection();
+  TFrmMain& window = OpenWithSelection(Edition::kBasic);
   const WindowState before = WindowState::Of(window, image());
   WarningRecorder recorder;
   WarningRecorder::warnings().clear();

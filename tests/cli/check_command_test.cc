@@ -2,6 +2,10 @@
 // codes that scripts act on.
 #include <gtest/gtest.h>
 
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <string>
 #include <vector>
 
@@ -98,6 +102,37 @@ TEST(CheckCommandTest, ChecksTempTxtByDefault) {
   const Outcome outcome = RunRungwise({"check"}, scratch.dir());
   EXPECT_EQ(outcome.exit_code, 1);
   EXPECT_EQ(outcome.out, "temp.txt:1: error: OTE without an operand\n");
+}
+
+// The same findings as JSON, for editors and CI: one object each.
+TEST(CheckCommandTest, JsonListsTheFindingsAsObjects) {
+  const Scratch scratch;
+  const QString file = scratch.Write("bad.txt", kOneOfEach);
+  const Outcome outcome = RunRungwise({"check", "--format", "json", file});
+  EXPECT_EQ(outcome.exit_code, 1) << outcome.err;
+  QJsonParseError error;
+  const QJsonArray found =
+      QJsonDocument::fromJson(QByteArray::fromStdString(outcome.out), &error)
+          .array();
+  ASSERT_EQ(error.error, QJsonParseError::NoError) << outcome.out;
+  ASSERT_EQ(found.size(), 10);
+  const QJsonObject third = found[2].toObject();
+  EXPECT_EQ(third["file"].toString(), file);
+  EXPECT_EQ(third["line"].toInt(), 3);
+  EXPECT_EQ(third["severity"].toString(), "error");
+  EXPECT_EQ(third["message"].toString(), "XIC without an operand");
+  const QJsonObject last = found[9].toObject();
+  EXPECT_EQ(last["line"].toInt(), 14);
+  EXPECT_EQ(last["severity"].toString(), "warning");
+  EXPECT_EQ(last["message"].toString(), "line after END on line 13");
+  // A clean listing gives an empty array and exit code 0.
+  const QString clean = scratch.Write("clean.txt", "SOR\nXIC A\nOTE B\nEOR\n");
+  const Outcome none = RunRungwise({"check", "--format", "json", clean});
+  EXPECT_EQ(none.exit_code, 0);
+  EXPECT_TRUE(QJsonDocument::fromJson(QByteArray::fromStdString(none.out))
+                  .array()
+                  .isEmpty());
+  EXPECT_EQ(RunRungwise({"check", "--format", "yaml", clean}).exit_code, 2);
 }
 
 }  // namespace

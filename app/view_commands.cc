@@ -1,0 +1,201 @@
+// The viewing commands of ladderview: Open, Find, Find next, Go to and
+// Print, and what the window shows of the selection beyond its box (the
+// place of an exported rung, the uses of the selected element's tags).
+// What they find and where pages end is decided below the window.
+#include <QDialog>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHelpEvent>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QScrollBar>
+#include <QToolTip>
+#include <optional>
+#include <string>
+
+#include "app/error_box.h"
+#include "app/frm_main.h"
+#include "app/image_control.h"
+#include "app/status_bar.h"
+#include "exports/places.h"
+#include "ladder/error.h"
+#include "ladder/find.h"
+#include "ladder/rungs.h"
+#include "raster/page_printer.h"
+
+namespace rungwise {
+namespace {
+
+QString FromUtf8(const std::string& text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// Asks for one line of text in a dialog of the window; nothing when the
+// user cancels or leaves it empty.
+std::optional<QString> AskText(QWidget* parent, const QString& name,
+                               const QString& title, const QString& label,
+                               const QString& text) {
+  QInputDialog dialog(parent);
+  dialog.setObjectName(name);
+  dialog.setWindowTitle(title);
+  dialog.setLabelText(label);
+  dialog.setTextValue(text);
+  dialog.setInputMode(QInputDialog::TextInput);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  const QString value = dialog.textValue().trimmed();
+  if (value.isEmpty()) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+void TFrmMain::Open1Click() {
+  if (!Viewer()) return;
+  ReportingErrors([this] {
+    QFileDialog dialog(this, QString::fromUtf8("打开"),
+                       QFileInfo(file_).absolutePath());
+    dialog.setObjectName(QStringLiteral("OpenDialog"));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters(
+        {QStringLiteral("Ladder listings and exports (*.txt *.L5X *.l5x "
+                        "*.L5K *.l5k)"),
+         QStringLiteral("All files (*)")});
+    if (dialog.exec() != QDialog::Accepted) return;
+    const QStringList files = dialog.selectedFiles();
+    if (!files.isEmpty()) OpenFile(files.first());
+  });
+}
+
+void TFrmMain::Find1Click() {
+  if (!Viewer()) return;
+  ReportingErrors([this] {
+    const std::optional<QString> text =
+        AskText(this, QStringLiteral("FindDialog"), QString::fromUtf8("查找"),
+                QStringLiteral("Find tag, block or remark text:"), find_text_);
+    if (!text) return;
+    find_text_ = *text;
+    FindAgain();
+  });
+}
+
+void TFrmMain::FindNext1Click() {
+  // While comparing, Find next steps from change to change.
+  if (change_marks() != nullptr) {
+    NextChange();
+    return;
+  }
+  if (!Viewer()) return;
+  // Nothing to look for yet: ask, as Find does.
+  if (find_text_.isEmpty()) {
+    Find1Click();
+    return;
+  }
+  ReportingErrors([this] { FindAgain(); });
+}
+
+void TFrmMain::FindAgain() {
+  const std::string text = find_text_.toStdString();
+  const int line = ladder::FindNext(*listing_, text, ladder().selection().first,
+                                    ladder().count());
+  if (line < 0) {
+    Tell(QStringLiteral("\"%1\" not found").arg(find_text_));
+    return;
+  }
+  SelectLineAt(line,
+               ladder::ScrollToShow(ladder().table()[line], model_.position(),
+                                    Image1_->height()));
+}
+
+void TFrmMain::Goto1Click() {
+  if (!Viewer()) return;
+  ReportingErrors([this] {
+    const std::optional<QString> target = AskText(
+        this, QStringLiteral("GotoDialog"), QString::fromUtf8("转到"),
+        QStringLiteral("Rung number, or routine and rung (MainRoutine 12):"),
+        QString());
+    if (!target) return;
+    const ladder::RungTable rungs(*listing_);
+    const std::optional<int> line =
+        exports::FindGoToTarget(program_, rungs, target->toStdString());
+    if (!line || *line >= ladder().count()) {
+      Tell(QStringLiteral("rung \"%1\" not found").arg(*target));
+      return;
+    }
+    SelectLineAt(*line, ladder::ScrollToTop(ladder().table()[*line]));
+  });
+}
+
+void TFrmMain::Print1Click() {
+  if (!Viewer()) return;
+  ReportingErrors([this] {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(QFileInfo(file_).fileName());
+    QPrintDialog dialog(&printer, this);
+    dialog.setObjectName(QStringLiteral("PrintDialog"));
+    if (dialog.exec() != QDialog::Accepted) return;
+    // A listing that stops the drawing prints what the window shows of it.
+    const raster::PrintResult result =
+        raster::PrintDiagram(printer, *listing_, file_);
+    if (!result.painted) {
+      throw ladder::Error("Cannot print on \"" +
+                          printer.printerName().toStdString() + "\"");
+    }
+    Tell(QStringLiteral("%1 pages printed").arg(result.pages));
+  });
+}
+
+void TFrmMain::SelectLineAt(int line, int scroll) {
+  // Across, the element comes into view as well.
+  model_.SelectLine(
+      line, scroll,
+      ladder::ScrollAcrossToShow(ladder().table()[line], model_.across(),
+                                 Image1_->width()));
+  // The scroll bars follow; the picture is drawn there already.
+  ScrollBar1_->setValue(model_.position());
+  ScrollBar2_->setValue(model_.across());
+  ShowPlace();
+}
+
+void TFrmMain::ShowPlace() {
+  const int line = ladder().selection().first;
+  if (!Viewer() || line < 0 || program_.format == exports::Format::kListing) {
+    return;
+  }
+  SetPanelText(2, exports::PlaceOfLine(program_, line));
+}
+
+void TFrmMain::Tell(const QString& text) { StatusBar1_->SetPanelText(2, text); }
+
+QString TFrmMain::SelectedUses() {
+  const int line = ladder().selection().first;
+  if (line < 0 || !listing_) return {};
+  if (xref_listing_ != listing_.get()) {
+    xref_ = std::make_unique<ladder::CrossReference>(*listing_);
+    xref_listing_ = listing_.get();
+  }
+  return FromUtf8(ladder::DescribeUsesOfLine(*xref_, *listing_, line));
+}
+
+bool TFrmMain::ShowUsesTip(QHelpEvent* event) {
+  const int line = ladder().selection().first;
+  QString tip;
+  if (Viewer() && line >= 0 && line < ladder().count()) {
+    const ladder::ElementBox& box = ladder().table()[line];
+    const int x = model_.DiagramX(event->pos().x());
+    const int y = model_.DiagramY(event->pos().y());
+    if (x >= box.left && x <= box.right && y >= box.top && y <= box.bottom) {
+      tip = SelectedUses();
+    }
+  }
+  if (tip.isEmpty()) {
+    QToolTip::hideText();
+    event->ignore();
+  } else {
+    QToolTip::showText(event->globalPos(), tip, Image1_);
+  }
+  return true;
+}
+
+}  // namespace rungwise

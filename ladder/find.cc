@@ -1,0 +1,85 @@
+#include "ladder/find.h"
+
+#include <algorithm>
+#include <string>
+
+#include "ladder/ladder_view.h"
+#include "ladder/tokenizer.h"
+
+namespace ladder {
+namespace {
+
+char Fold(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool Holds(std::string_view haystack, std::string_view needle) {
+  if (needle.size() > haystack.size()) return false;
+  return std::search(haystack.begin(), haystack.end(), needle.begin(),
+                     needle.end(), [](char a, char b) {
+                       return Fold(a) == Fold(b);
+                     }) != haystack.end();
+}
+
+// Room left above a found element: its tag is drawn 25 rows above its wire.
+constexpr int kRoomAbove = 40;
+
+int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+}  // namespace
+
+bool LineShows(const Listing& listing, size_t line, std::string_view text) {
+  if (text.empty()) return false;
+  Tokens tokens;
+  Tokenize(listing.line(line), &tokens);
+  const std::string_view m = tokens.mnemonic();
+  size_t first = 0;
+  size_t last = tokens.size();  // one past
+  if (m == "SOR" || m == "EOR" || m == "END" || m == "BST" || m == "NXB" ||
+      m == "BND" || m.empty()) {
+    return false;
+  }
+  if (m == "XIC" || m == "XIO" || m == "OTE" || m == "OTL" || m == "OTU" ||
+      m == "//COMM") {
+    first = 1;
+    last = std::min<size_t>(2, tokens.size());
+  } else if (m == "//LINE") {
+    first = 1;
+  }
+  std::string scratch;
+  for (size_t j = first; j < last; ++j) {
+    if (Holds(listing.ToUtf8(tokens[j], &scratch), text)) return true;
+  }
+  return false;
+}
+
+int FindNext(const Listing& listing, std::string_view text, int after,
+             int lines) {
+  lines = std::min(lines, static_cast<int>(listing.size()));
+  if (lines <= 0 || text.empty()) return -1;
+  const int start = std::clamp(after + 1, 0, lines);
+  for (int k = 0; k < lines; ++k) {
+    const int line = (start + k) % lines;
+    if (LineShows(listing, line, text)) return line;
+  }
+  return -1;
+}
+
+int ScrollToShow(const ElementBox& box, int scroll, int height) {
+  const int top = scroll * kScrollStep;
+  if (box.top - kRoomAbove >= top && box.bottom < top + height) return scroll;
+  return std::max(0, FloorDiv(box.top - kRoomAbove, kScrollStep));
+}
+
+int ScrollAcrossToShow(const ElementBox& box, int across, int width) {
+  const int left = across * kScrollStep;
+  if (box.left - kRoomAbove >= left && box.right < left + width) return across;
+  // Its tag starts left of its box: room is left before it.
+  return std::max(0, FloorDiv(box.left - kRoomAbove, kScrollStep));
+}
+
+int ScrollToTop(const ElementBox& box) {
+  return std::max(0, FloorDiv(box.top, kScrollStep));
+}
+
+}  // namespace ladder

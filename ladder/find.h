@@ -1,0 +1,38 @@
+// Finding text in a listing, and the scroll position that brings a line
+// into view: what the window's Find, Find next and Go to commands run.
+#ifndef LADDER_FIND_H_
+#define LADDER_FIND_H_
+
+#include <string_view>
+
+#include "ladder/layout.h"
+#include "ladder/listing.h"
+
+namespace ladder {
+
+// Whether `line` shows `text`: the tag of a contact or coil, a block's name
+// or one of its operands, or the text of a remark; ASCII letters match
+// regardless of case; mnemonics of contacts, coils and rung markers are not
+// searched. `text` is UTF-8.
+bool LineShows(const Listing& listing, size_t line, std::string_view text);
+
+// The first line after `after` (from 0, or -1 to start at the top) that
+// shows `text`, wrapping round past the end; only lines [0, lines) are
+// searched. -1 when none does.
+int FindNext(const Listing& listing, std::string_view text, int after,
+             int lines);
+
+// The scroll position (in steps of kScrollStep) that shows `box`: `scroll`
+// itself when the box already lies within the picture of `height` rows,
+// otherwise one that puts the box a little below the picture's top.
+int ScrollToShow(const ElementBox& box, int scroll, int height);
+// The same across: the steps scrolled left that show `box` in a picture
+// `width` columns wide, `across` itself when it shows already.
+int ScrollAcrossToShow(const ElementBox& box, int across, int width);
+// The scroll position that puts the rung whose SOR entry is `box` at the
+// picture's top.
+int ScrollToTop(const ElementBox& box);
+
+}  // namespace ladder
+
+#endif  // LADDER_FIND_H_

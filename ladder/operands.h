@@ -1,0 +1,34 @@
+// The tags a listing line names and how its instruction uses each: contacts
+// read their tag, coils write theirs, and a function block reads its
+// operands except where the instruction is known to write one.
+#ifndef LADDER_OPERANDS_H_
+#define LADDER_OPERANDS_H_
+
+#include <string_view>
+#include <vector>
+
+#include "ladder/tokenizer.h"
+
+namespace ladder {
+
+enum class Access { kRead, kWrite, kReadWrite };
+
+struct TagOperand {
+  std::string_view tag;  // views the tokens or the line
+  Access access = Access::kRead;
+};
+
+// Block operands the instruction writes (its destination; the structure of
+// a timer, counter or message; the storage bit of a one-shot, which it also
+// reads). Operands of other blocks, and every operand of a block the table
+// does not know, are read. Numbers, "?", quoted strings and the routine and
+// label names of jumps and calls are not tags; an expression (CPT, CMP)
+// reads each name in it.
+std::vector<TagOperand> TagsOfLine(const Tokens& tokens);
+
+// "read", "write" or "read/write".
+std::string_view AccessName(Access access);
+
+}  // namespace ladder
+
+#endif  // LADDER_OPERANDS_H_

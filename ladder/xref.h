@@ -1,0 +1,68 @@
+// The cross-reference of a listing: every tag with the lines that read or
+// write it, and warnings about coils written twice and tags that are only
+// read or only written.
+#ifndef LADDER_XREF_H_
+#define LADDER_XREF_H_
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ladder/check.h"
+#include "ladder/listing.h"
+#include "ladder/operands.h"
+
+namespace ladder {
+
+struct TagUse {
+  int line = 0;   // listing line, from 0
+  int rung = -1;  // the number the diagram shows for its rung, or -1
+  Access access = Access::kRead;
+  std::string instruction;  // the line's mnemonic, UTF-8
+};
+
+struct TagUses {
+  std::string tag;           // UTF-8
+  std::vector<TagUse> uses;  // in line order
+};
+
+// Tags are compared byte for byte. A member or element (`T1.DN`, `A[3]`,
+// `B3:0/1`) is its own tag, but for the warnings it counts as related to the
+// tag it is part of: a timer written by TON is read through `T1.DN`.
+class CrossReference {
+ public:
+  explicit CrossReference(const Listing& listing);
+
+  // Sorted by tag, byte order.
+  const std::vector<TagUses>& tags() const { return tags_; }
+  const TagUses* Find(std::string_view tag) const;
+  // In line order: a coil written by OTE in more than one rung (at its OTE
+  // in the second rung), a tag read and never written unless its name makes
+  // it an input (at its first read), a tag written and never read unless
+  // its name makes it an output (at its first write).
+  const std::vector<Diagnostic>& warnings() const { return warnings_; }
+
+ private:
+  std::vector<TagUses> tags_;
+  std::vector<Diagnostic> warnings_;
+};
+
+// "rung 3, line 12: write (OTE)": where the diagram numbers the rung, the
+// listing line from 1, the access and the instruction.
+std::string DescribeUse(const TagUse& use);
+
+// Each tag `line` names, then its uses in the listing, one a line: what the
+// window shows for the selected element. Empty when the line names none.
+std::string DescribeUsesOfLine(const CrossReference& xref,
+                               const Listing& listing, int line);
+
+// An input by its name: an IEC input (`%I...`), `I` or `X` followed by a
+// digit (`I0.0`, `X12`), an input file address (`I:1/0`), or a module tag of
+// an input section (`Local:1:I.Data.0`).
+bool IsInputByName(std::string_view tag);
+// An output by its name: the same forms with `Q`/`Y`, `O:` and `:O`.
+bool IsOutputByName(std::string_view tag);
+
+}  // namespace ladder
+
+#endif  // LADDER_XREF_H_

@@ -1,0 +1,88 @@
+#include "raster/page_printer.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QRectF>
+#include <algorithm>
+#include <vector>
+
+#include "ladder/error.h"
+#include "ladder/ladder_view.h"
+#include "ladder/pages.h"
+#include "raster/font_map.h"
+#include "raster/painter_canvas.h"
+
+namespace raster {
+namespace {
+
+// The picture's pixels are 96 to the inch.
+constexpr double kPictureDpi = 96.0;
+
+}  // namespace
+
+PrintResult PrintDiagram(QPagedPaintDevice& device,
+                         const ladder::Listing& listing, const QString& title) {
+  PrintResult result;
+  const ladder::DiagramExtent extent = ladder::MeasureDiagram(listing);
+  result.error = extent.error;
+  QPainter painter;
+  if (!painter.begin(&device)) return result;
+  result.painted = true;
+
+  const double page_width = device.width();
+  const double page_height = device.height();
+  QFont header_font(MapFontFace("Tahoma"));
+  header_font.setPointSizeF(9);
+  painter.setFont(header_font);
+  const QFontMetricsF header_metrics(header_font, &device);
+  const double header = header_metrics.height() * 2;
+
+  // Picture pixels to device units: natural size, or smaller to fit.
+  const double scale =
+      std::min(device.logicalDpiX() / kPictureDpi, page_width / extent.width);
+  const int rows =
+      std::max(1, static_cast<int>((page_height - header) / scale));
+  const std::vector<ladder::PageSlice> pages =
+      ladder::Paginate(extent.breaks, extent.bottom, rows);
+  result.pages = static_cast<int>(pages.size());
+
+  ladder::LadderView view;
+  view.SetListing(&listing);
+  for (size_t k = 0; k < pages.size(); ++k) {
+    if (k > 0) device.newPage();
+    const ladder::PageSlice& page = pages[k];
+    painter.setFont(header_font);
+    painter.setPen(Qt::black);
+    const QRectF line(0, 0, page_width, header_metrics.height());
+    painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, title);
+    painter.drawText(
+        line, Qt::AlignRight | Qt::AlignVCenter,
+        QStringLiteral("Page %1 of %2").arg(k + 1).arg(pages.size()));
+    painter.drawLine(QPointF(0, header_metrics.height() * 1.25),
+                     QPointF(page_width, header_metrics.height() * 1.25));
+
+    painter.save();
+    painter.translate(0, header);
+    painter.scale(scale, scale);
+    const int height = page.bottom - page.top;
+    painter.setClipRect(QRectF(0, 0, extent.width, height));
+    // The pass scrolls by whole steps; the painter moves the rest.
+    const int scroll = page.top / ladder::kScrollStep;
+    const int offset = page.top - scroll * ladder::kScrollStep;
+    painter.translate(0, -offset);
+    PainterCanvas canvas(&painter, extent.width, height + offset);
+    canvas.SetVisibleRows(offset, offset + height);
+    try {
+      view.DrawListing(canvas, scroll);
+    } catch (const ladder::LayoutError& error) {
+      result.error = error.what();
+    }
+    painter.restore();
+  }
+  painter.end();
+  return result;
+}
+
+}  // namespace raster

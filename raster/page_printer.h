@@ -1,0 +1,31 @@
+// The whole diagram on pages of a printer or a PDF: a header with the file's
+// name and the page number on each, the rungs cut by ladder::Paginate.
+#ifndef RASTER_PAGE_PRINTER_H_
+#define RASTER_PAGE_PRINTER_H_
+
+#include <QString>
+#include <optional>
+#include <string>
+
+#include "ladder/listing.h"
+
+class QPagedPaintDevice;
+
+namespace raster {
+
+struct PrintResult {
+  int pages = 0;
+  // The message of the line that stops the drawing; the pages show what
+  // was drawn before it.
+  std::optional<std::string> error;
+  bool painted = false;  // false when the device could not be painted on
+};
+
+// Prints `listing` on `device`, scaled down where the diagram is wider than
+// the page; `title` heads every page.
+PrintResult PrintDiagram(QPagedPaintDevice& device,
+                         const ladder::Listing& listing, const QString& title);
+
+}  // namespace raster
+
+#endif  // RASTER_PAGE_PRINTER_H_

@@ -1,0 +1,375 @@
+// The viewing commands of ladderview in the real event loop: each is chosen
+// by its key, its dialog is answered by typing into it as a user would, and
+// what the window shows afterwards is compared with a press on the same
+// element or with hand-counted lines.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHelpEvent>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMetaObject>
+#include <QPrintDialog>
+#include <QScrollBar>
+#include <QSettings>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QToolTip>
+#include <functional>
+#include <string>
+
+#include "app/main_menu.h"
+#include "ladder/ladder_view.h"
+#include "tests/app/window_fixture.h"
+
+namespace rungwise::testing {
+namespace {
+
+// Sixty rungs under one remark: rung k is lines 1 + 4k to 4 + 4k.
+std::string LongListing() {
+  std::string text = "//COMM Long\n";
+  for (int k = 0; k < 60; ++k) {
+    text += "SOR\nXIC In" + std::to_string(k) + "\nOTE Out" +
+            std::to_string(k) + "\nEOR\n";
+  }
+  return text + "END\n";
+}
+
+// Answers the modal dialog named `name` once it shows: `answer` gets it.
+// shown() tells whether it showed.
+class DialogAnswer {
+ public:
+  DialogAnswer(const QString& name, std::function<void(QWidget*)> answer)
+      : name_(name), answer_(std::move(answer)) {
+    timer_.setInterval(10);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      // It waits as long as the dialog takes to show on a loaded machine;
+      // the test goes on without it when none shows.
+      QWidget* dialog = QApplication::activeModalWidget();
+      if (dialog == nullptr || dialog->objectName() != name_) {
+        // Another dialog would block the test for good: it fails instead.
+        if (dialog != nullptr && clock_.elapsed() > 20000) {
+          if (auto* other = qobject_cast<QDialog*>(dialog)) other->reject();
+        }
+        return;
+      }
+      // Answered, and still open a second later (a busy dialog may let an
+      // answer pass): answered again.
+      if (shown_ && answered_.elapsed() < 1000) return;
+      shown_ = true;
+      answered_.start();
+      answer_(dialog);
+    });
+    clock_.start();
+    timer_.start();
+  }
+  bool shown() const { return shown_; }
+
+ private:
+  QString name_;
+  std::function<void(QWidget*)> answer_;
+  QTimer timer_;
+  QElapsedTimer clock_;
+  QElapsedTimer answered_;
+  bool shown_ = false;
+};
+
+// Types `text` into the dialog's line edit and presses Return.
+std::function<void(QWidget*)> Type(const QString& text) {
+  return [text](QWidget* dialog) {
+    auto* edit = dialog->findChild<QLineEdit*>();
+    ASSERT_NE(edit, nullptr);
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, Qt::Key_Return);
+  };
+}
+
+// Goes to the file's folder in the file dialog, types its name and accepts
+// the dialog as its Open button does. (Typed whole, a path is taken apart
+// by the dialog while it is still reading folders on a busy machine, and a
+// click or a Return could go to the list of names it offers.)
+std::function<void(QWidget*)> ChooseFile(const QString& path) {
+  return [path](QWidget* dialog) {
+    auto* files = static_cast<QFileDialog*>(dialog);
+    auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(edit, nullptr);
+    files->setDirectory(QFileInfo(path).absolutePath());
+    edit->clear();
+    QTest::keyClicks(edit, QFileInfo(path).fileName());
+    QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+  };
+}
+
+class ViewCommandTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    // Qt's file dialog keeps its history in the user's settings: each test
+    // keeps its own, in its folder, rather than sharing (and locking) one.
+    for (const QSettings::Format format :
+         {QSettings::NativeFormat, QSettings::IniFormat}) {
+      QSettings::setPath(format, QSettings::UserScope,
+                         QDir::current().filePath(QStringLiteral("settings")));
+    }
+  }
+  void Key(const char* key) {
+    // A closed dialog hands activation back to the window in its own time.
+    window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+    QTest::keySequence(&window(), QKeySequence(QString::fromLatin1(key)));
+  }
+  // Ctrl+F with `text` typed into the dialog.
+  void Find(const QString& text) {
+    DialogAnswer answer(QStringLiteral("FindDialog"), Type(text));
+    Key("Ctrl+F");
+    EXPECT_TRUE(answer.shown());
+  }
+  void GoTo(const QString& text) {
+    DialogAnswer answer(QStringLiteral("GotoDialog"), Type(text));
+    Key("Ctrl+G");
+    EXPECT_TRUE(answer.shown());
+  }
+  // A left press at the middle of `line`'s element.
+  void PressOn(int line) {
+    const ladder::ElementBox box = window().ladder().table()[line];
+    const int y =
+        (box.top + box.bottom) / 2 - ladder::kScrollStep * ScrollBar().value();
+    QTest::mouseClick(
+        window().windowHandle(), Qt::LeftButton, Qt::NoModifier,
+        image().mapTo(&window(), QPoint((box.left + box.right) / 2, y)));
+  }
+  QScrollBar& ScrollBar() {
+    return *window().findChild<QScrollBar*>(QStringLiteral("ScrollBar1"));
+  }
+};
+
+TEST_F(ViewCommandTest, FindSelectsAsAPressDoesAndFindNextGoesOnAndWraps) {
+  Open(std::string(kExample));
+  Find(QStringLiteral("q0.0"));  // another case than the listing's
+  // Line 4 is XIC Q0.0, the first line naming it.
+  EXPECT_EQ(window().ladder().selection(), (ladder::Selection{4, 4}));
+  EXPECT_EQ(window().windowTitle(), QStringLiteral("XIC Q0.0"));
+  const QImage found = picture();
+  const QString box = window().PanelText(0);
+  EXPECT_FALSE(box.isEmpty());
+
+  Key("F3");
+  EXPECT_EQ(window().ladder().selection(), (ladder::Selection{7, 7}));
+  EXPECT_EQ(window().windowTitle(), QStringLiteral("OTE Q0.0"));
+  Key("F3");  // past the last hit: back to the first
+  EXPECT_EQ(window().ladder().selection(), (ladder::Selection{4, 4}));
+
+  // A press on the same element shows the same picture and texts.
+  PressOn(7);
+  PressOn(4);
+  EXPECT_EQ(window().ladder().selection(), (ladder::Selection{4, 4}));
+  EXPECT_EQ(picture(), found);
+  EXPECT_EQ(window().PanelText(0), box);
+
+  Find(QStringLiteral("nowhere"));
+  EXPECT_EQ(window().ladder().selection(), (ladder::Selection{4, 4}));
+  EXPECT_EQ(window().PanelText(2), QStringLiteral("\"nowhere\" not found"));
+  EXPECT_TRUE(boxes_.empty());
+}
+
+TEST_F(ViewCommandTest, FindScrollsTheHitIntoView) {
+  Open(LongListing());
+  ASSERT_EQ(ScrollBar().value(), 0);
+  Find(QStringLiteral("Out50"));
+  const int line = 1 + 4 * 50 + 2;
+  ASSERT_EQ(window().ladder().selection(), (ladder::Selection{line, line}));
+  const ladder::ElementBox box = window().ladder().table()[line];
+  const int top = ScrollBar().value() * ladder::kScrollStep;
+  EXPECT_GT(top, 0);
+  EXPECT_GE(box.top, top);
+  EXPECT_LT(box.bottom, top + image().height());
+  EXPECT_EQ(window().windowTitle(), QStringLiteral("OTE Out50"));
+}
+
+TEST_F(ViewCommandTest, FindScrollsAcrossADiagramThatMadeRoom) {
+  // Tags too long for their cells: the diagram makes room and grows wider
+  // than the picture, its coil far to the right.
+  std::string text = "SOR\n";
+  for (int k = 0; k < 6; ++k) {
+    text +=
+        "XIC Contact_with_a_long_descriptive_name_" + std::to_string(k) + "\n";
+  }
+  text += "OTE Far_right_coil\nEOR\nEND\n";
+  Open(text);
+  auto* across = window().findChild<QScrollBar*>(QStringLiteral("ScrollBar2"));
+  ASSERT_NE(across, nullptr);
+  ASSERT_EQ(across->value(), 0);
+  Find(QStringLiteral("far_right"));
+  ASSERT_EQ(window().ladder().selection(), (ladder::Selection{7, 7}));
+  const ladder::ElementBox box = window().ladder().table()[7];
+  const int left = across->value() * ladder::kScrollStep;
+  EXPECT_GT(left, 0);
+  EXPECT_GE(box.left, left);
+  EXPECT_LT(box.right, left + image().width());
+}
+
+TEST_F(ViewCommandTest, GoToPutsTheRungAtTheTopAndSelectsIt) {
+  Open(LongListing());
+  GoTo(QStringLiteral("42"));
+  const int sor = 1 + 4 * 42;
+  ASSERT_EQ(window().ladder().selection(), (ladder::Selection{sor, sor}));
+  const int top = window().ladder().table()[sor].top -
+                  ScrollBar().value() * ladder::kScrollStep;
+  EXPECT_GE(top, 0);
+  EXPECT_LT(top, ladder::kScrollStep);
+  EXPECT_EQ(window().windowTitle(), QStringLiteral("SOR"));
+
+  GoTo(QStringLiteral("60"));  // rungs are numbered 0 to 59
+  EXPECT_EQ(window().ladder().selection(), (ladder::Selection{sor, sor}));
+  EXPECT_EQ(window().PanelText(2), QStringLiteral("rung \"60\" not found"));
+  EXPECT_TRUE(boxes_.empty());
+}
+
+TEST_F(ViewCommandTest, AnExportGoesToARoutinesRungAndShowsWhereTheRungIs) {
+  QFile source(
+      QStringLiteral(RUNGWISE_SOURCE_DIR "/tests/exports/data/motor.L5X"));
+  ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+  Open(std::string());
+  window().OpenFile(source.fileName());
+  // By hand from the export: MainRoutine's third rung (number 2) is drawn
+  // from line 18 of the listing; Seal_In's Logic routine starts at line 45.
+  GoTo(QStringLiteral("MainRoutine 2"));
+  EXPECT_EQ(window().ladder().selection(), (ladder::Selection{18, 18}));
+  EXPECT_EQ(window().PanelText(2),
+            QStringLiteral("MainProgram/MainRoutine rung 2"));
+  GoTo(QStringLiteral("seal_in/logic 0"));
+  EXPECT_EQ(window().ladder().selection(), (ladder::Selection{45, 45}));
+  EXPECT_EQ(window().PanelText(2), QStringLiteral("Seal_In/Logic rung 0"));
+  // The diagram counts on across routines: the same rung is number 4.
+  GoTo(QStringLiteral("4"));
+  EXPECT_EQ(window().ladder().selection(), (ladder::Selection{45, 45}));
+  // A press shows the place too.
+  GoTo(QStringLiteral("1"));
+  PressOn(13);  // XIC Motor, in MainRoutine's rung 1
+  EXPECT_EQ(window().PanelText(2),
+            QStringLiteral("MainProgram/MainRoutine rung 1"));
+}
+
+TEST_F(ViewCommandTest, OpenReplacesTheDiagramAndAnUnreadableFileKeepsIt) {
+  Open(std::string(kExample));
+  const QString other = QDir::current().filePath(QStringLiteral("other.txt"));
+  {
+    QFile file(other);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("SOR\nXIC Pump_On\nOTE Pump\nEOR\nEND\n");
+  }
+  {
+    DialogAnswer answer(QStringLiteral("OpenDialog"), ChooseFile(other));
+    Key("Ctrl+O");
+    ASSERT_TRUE(answer.shown());
+  }
+  EXPECT_EQ(window().file(), other);
+  ASSERT_EQ(window().ladder().listing()->size(), 5u);
+  EXPECT_EQ(window().ladder().listing()->line(1), "XIC Pump_On");
+  const QImage shown = picture();
+
+  // An export whose XML breaks off cannot be read: the error box, and the
+  // diagram stays.
+  const QString broken = QDir::current().filePath(QStringLiteral("broken.L5X"));
+  {
+    QFile file(broken);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<?xml version=\"1.0\"?>\n<RSLogix5000Content><Controller");
+  }
+  {
+    // The tool button for Open asks as well.
+    DialogAnswer answer(QStringLiteral("OpenDialog"), ChooseFile(broken));
+    QTest::mouseClick(window().findChild<QToolButton*>(QStringLiteral("btn3")),
+                      Qt::LeftButton);
+    ASSERT_TRUE(answer.shown());
+  }
+  // The box shows once the handler is back in the event loop.
+  EXPECT_TRUE(QTest::qWaitFor([this] { return !boxes_.empty(); }, 3000));
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0].title, QStringLiteral("Rungwise V1.0"));
+  EXPECT_TRUE(boxes_[0].text.contains(QStringLiteral("broken.L5X")))
+      << boxes_[0].text.toStdString();
+  EXPECT_EQ(window().file(), other);
+  EXPECT_EQ(window().ladder().listing()->line(1), "XIC Pump_On");
+  window().btn2Click();
+  EXPECT_EQ(picture(), shown);
+}
+
+TEST_F(ViewCommandTest, PrintWritesTheWholeDiagramThroughThePrintDialog) {
+  Open(LongListing());
+  // Without printers the dialog offers a PDF file; its name is typed in.
+  const QString pdf = QDir::current().filePath(QStringLiteral("printed.pdf"));
+  DialogAnswer answer(QStringLiteral("PrintDialog"), [pdf](QWidget* dialog) {
+    QLineEdit* file = nullptr;
+    for (QLineEdit* edit : dialog->findChildren<QLineEdit*>()) {
+      if (edit->isVisible() && edit->isEnabled()) file = edit;
+    }
+    ASSERT_NE(file, nullptr);
+    file->selectAll();
+    QTest::keyClicks(file, pdf);
+    static_cast<QDialog*>(dialog)->accept();
+  });
+  Key("Ctrl+P");
+  ASSERT_TRUE(answer.shown());
+  QFile printed(pdf);
+  ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(printed.read(5) == "%PDF-");
+  // Sixty rungs of 60 rows need four A4 pages: at most 18 fit on one.
+  EXPECT_EQ(window().PanelText(2), QStringLiteral("4 pages printed"));
+  EXPECT_TRUE(boxes_.empty());
+}
+
+TEST_F(ViewCommandTest, TheSelectedElementsToolTipListsItsTagsUses) {
+  Open(std::string(kExample));
+  PressOn(4);  // XIC Q0.0
+  const ladder::ElementBox box = window().ladder().table()[4];
+  const QPoint at((box.left + box.right) / 2, (box.top + box.bottom) / 2);
+  QHelpEvent event(QEvent::ToolTip, at, image().mapToGlobal(at));
+  QApplication::sendEvent(&image(), &event);
+  // By hand: Q0.0 is read on line 5 and written on line 8, both in rung 0.
+  EXPECT_EQ(QToolTip::text(),
+            QStringLiteral("Q0.0\n  rung 0, line 5: read (XIC)\n"
+                           "  rung 0, line 8: write (OTE)"));
+  // Away from the selected element there is no tip.
+  QHelpEvent away(QEvent::ToolTip, QPoint(5, 5),
+                  image().mapToGlobal(QPoint(5, 5)));
+  QApplication::sendEvent(&image(), &away);
+  // Qt hides a tip after a short fade.
+  EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 3000));
+}
+
+TEST_F(ViewCommandTest, F3AndCtrlOBelongToTheViewingCommandsInLadderviewOnly) {
+  for (const Edition edition : {Edition::kFull, Edition::kBasic}) {
+    Open(std::string(kExample), edition);
+    const bool full = edition == Edition::kFull;
+    const auto action = [this](const char* name) {
+      return window().findChild<QAction*>(QString::fromLatin1(name));
+    };
+    EXPECT_EQ(action("FindNext1")->shortcut().isEmpty(), !full);
+    EXPECT_EQ(action("N70")->shortcut().isEmpty(), full);
+    EXPECT_EQ(action("Open1")->shortcut().isEmpty(), !full);
+  }
+}
+
+TEST_F(ViewCommandTest, TheBasicProgramsViewingCommandsDoNothing) {
+  Open(std::string(kExample), Edition::kBasic);
+  const QImage before = picture();
+  for (const char* name : {"Open1", "Find1", "FindNext1", "Goto1", "Print1"}) {
+    // A dialog would block here; none may show.
+    window().findChild<QAction*>(QString::fromLatin1(name))->trigger();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << name;
+  }
+  EXPECT_EQ(picture(), before);
+  EXPECT_EQ(window().ladder().selection(), (ladder::Selection{-1, -1}));
+  EXPECT_EQ(window().PanelText(2), QString());
+}
+
+}  // namespace
+}  // namespace rungwise::testing

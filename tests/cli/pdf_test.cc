@@ -1,0 +1,142 @@
+// rungwise render to a PDF: the document is read back with pdfinfo and
+// pdftotext (poppler-utils), as a reviewer's tools would read it.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <string>
+#include <vector>
+
+#include "tests/cli/rungwise_runner.h"
+
+namespace cli_test {
+namespace {
+
+// Runs a poppler tool; skips the test when it is not installed (outside CI).
+std::string Poppler(const QString& tool, const QStringList& arguments) {
+  QProcess process;
+  process.start(tool, arguments);
+  if (!process.waitForFinished(30000) || process.exitCode() != 0) {
+    ADD_FAILURE() << tool.toStdString() << " failed";
+    return {};
+  }
+  return process.readAllStandardOutput().toStdString();
+}
+
+bool HavePoppler() {
+  return !QStandardPaths::findExecutable("pdftotext").isEmpty() &&
+         !QStandardPaths::findExecutable("pdfinfo").isEmpty();
+}
+
+#define REQUIRE_POPPLER()                                        \
+  if (!HavePoppler()) {                                          \
+    if (qEnvironmentVariableIsSet("CI")) FAIL() << "no poppler"; \
+    GTEST_SKIP() << "poppler-utils is not installed";            \
+  }
+
+int Pages(const QString& pdf) {
+  const std::string info = Poppler("pdfinfo", {pdf});
+  const size_t at = info.find("Pages:");
+  return at == std::string::npos ? -1 : std::stoi(info.substr(at + 6));
+}
+
+std::string PageText(const QString& pdf, int page) {
+  const QString number = QString::number(page);
+  return Poppler("pdftotext", {"-f", number, "-l", number, pdf, "-"});
+}
+
+// Occurrences of `word` not followed by a digit (In1 is not In10).
+int Count(const std::string& text, const std::string& word) {
+  int count = 0;
+  for (size_t at = text.find(word); at != std::string::npos;
+       at = text.find(word, at + 1)) {
+    const size_t end = at + word.size();
+    if (end < text.size() && text[end] >= '0' && text[end] <= '9') continue;
+    ++count;
+  }
+  return count;
+}
+
+std::string Rungs(int count) {
+  std::string text = "//COMM Long\n";
+  for (int k = 0; k < count; ++k) {
+    text += "SOR\nXIC In" + std::to_string(k) + "\nOTE Out" +
+            std::to_string(k) + "\nEOR\n";
+  }
+  return text + "END\n";
+}
+
+std::string Number(int rung) {
+  std::string text = std::to_string(rung);
+  return std::string(5 - text.size(), '0') + text;
+}
+
+TEST(PdfTest, SixtyRungsFillFourPagesEachRungOnOneOfThem) {
+  REQUIRE_POPPLER();
+  const Scratch scratch;
+  const QString listing = scratch.Write("long.txt", Rungs(60));
+  const QString pdf = scratch.Path("long.pdf");
+  const Outcome outcome = RunRungwise({"render", listing, "-o", pdf});
+  ASSERT_EQ(outcome.exit_code, 0) << outcome.err;
+  // A rung is 60 rows; an A4 page with 15 mm margins holds about 1085
+  // rows of the 752-row-wide diagram: 17 or 18 rungs, so four pages.
+  ASSERT_EQ(Pages(pdf), 4);
+  int rung = 0;
+  for (int page = 1; page <= 4; ++page) {
+    const std::string text = PageText(pdf, page);
+    EXPECT_EQ(Count(text, "Page " + std::to_string(page) + " of 4"), 1);
+    EXPECT_EQ(Count(text, listing.toStdString()), 1) << page;
+    // The page's rungs follow on from the last page's, each whole: its
+    // number, contact and coil on the same page.
+    const int first = rung;
+    while (rung < 60 && Count(text, Number(rung)) == 1) {
+      EXPECT_EQ(Count(text, "In" + std::to_string(rung)), 1) << rung;
+      EXPECT_EQ(Count(text, "Out" + std::to_string(rung)), 1) << rung;
+      ++rung;
+    }
+    EXPECT_GE(rung - first, page < 4 ? 17 : 1) << "page " << page;
+    EXPECT_LE(rung - first, 18) << "page " << page;
+  }
+  EXPECT_EQ(rung, 60);
+  EXPECT_EQ(Count(Poppler("pdftotext", {pdf, "-"}), "[END]"), 1);
+}
+
+TEST(PdfTest, ARungTallerThanAPageIsCutAndNothingIsLostOrDoubled) {
+  REQUIRE_POPPLER();
+  // Rung 1 has forty rows of 50 pixels: 2000 rows, taller than a page.
+  std::string text = "SOR\nXIC A\nOTE B\nEOR\nSOR\nBST\n";
+  for (int row = 1; row <= 40; ++row) {
+    if (row > 1) text += "NXB\n";
+    text += "XIC R" + std::to_string(row) + "\n";
+  }
+  text += "BND\nOTE D\nEOR\nSOR\nXIC E\nOTE F\nEOR\nEND\n";
+  const Scratch scratch;
+  const QString listing = scratch.Write("tall.txt", text);
+  const QString pdf = scratch.Path("tall.pdf");
+  ASSERT_EQ(RunRungwise({"render", listing, "-o", pdf}).exit_code, 0);
+  const int pages = Pages(pdf);
+  ASSERT_EQ(pages, 4);
+  // Rung 0 fits on page 1; the tall rung starts a page of its own and
+  // runs over the next ones; rung 2 follows its end.
+  EXPECT_EQ(Count(PageText(pdf, 1), "00000"), 1);
+  EXPECT_EQ(Count(PageText(pdf, 1), "R1"), 0);
+  EXPECT_EQ(Count(PageText(pdf, 2), "00001"), 1);
+  EXPECT_EQ(Count(PageText(pdf, 2), "R1"), 1);
+  EXPECT_EQ(Count(PageText(pdf, pages), "00002"), 1);
+  const std::string all = Poppler("pdftotext", {pdf, "-"});
+  for (int row = 1; row <= 40; ++row) {
+    EXPECT_EQ(Count(all, "R" + std::to_string(row)), 1) << row;
+  }
+}
+
+TEST(PdfTest, AnUnwritableOutputIsReported) {
+  const Scratch scratch;
+  const QString listing = scratch.Write("a.txt", Rungs(1));
+  const Outcome outcome = RunRungwise(
+      {"render", listing, "-o", scratch.Path("no-such-folder/a.pdf")});
+  EXPECT_EQ(outcome.exit_code, 2);
+  EXPECT_NE(outcome.err.find("Cannot write file"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace cli_test

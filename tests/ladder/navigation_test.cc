@@ -1,0 +1,210 @@
+// The rules under the viewing commands: rung numbers, which operands a line
+// reads and writes, what Find matches, the scroll positions that show a
+// hit, and where pages end.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ladder/find.h"
+#include "ladder/listing.h"
+#include "ladder/operands.h"
+#include "ladder/pages.h"
+#include "ladder/rungs.h"
+#include "ladder/tokenizer.h"
+#include "ladder/xref.h"
+
+namespace ladder {
+namespace {
+
+TEST(RungTableTest, NumbersCountEveryEorAsTheDiagramDoes) {
+  // 0 //COMM, 1-3 rung 0, 4 EOR without SOR (counts), 5-7 rung 2, 8 SOR
+  // without EOR, 9 XIC in it, 10 END, 11 SOR after END, 12 EOR.
+  const Listing listing = Listing::FromBytes(
+      "//COMM r\nSOR\nXIC A\nEOR\nEOR\nSOR\nOTE B\nEOR\nSOR\nXIC C\nEND\n"
+      "SOR\nEOR\n");
+  const RungTable rungs(listing);
+  ASSERT_EQ(rungs.rungs().size(), 4u);
+  const int expected[][3] = {{1, 3, 0}, {5, 7, 2}, {8, 9, 3}, {11, 12, 3}};
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(rungs.rungs()[i].sor_line, expected[i][0]) << i;
+    EXPECT_EQ(rungs.rungs()[i].last_line, expected[i][1]) << i;
+    EXPECT_EQ(rungs.rungs()[i].number, expected[i][2]) << i;
+  }
+  EXPECT_EQ(rungs.RungOfLine(0), nullptr);
+  EXPECT_EQ(rungs.RungOfLine(2)->number, 0);
+  EXPECT_EQ(rungs.RungOfLine(4), nullptr);
+  EXPECT_EQ(rungs.RungOfLine(6)->number, 2);
+  EXPECT_EQ(rungs.RungOfLine(10), nullptr);
+  EXPECT_EQ(rungs.RungNumbered(2)->sor_line, 5);
+  EXPECT_EQ(rungs.RungNumbered(1), nullptr);  // no rung drew 00001
+  // Two rungs show 00003 (the first has no EOR): the first is taken.
+  EXPECT_EQ(rungs.RungNumbered(3)->sor_line, 8);
+}
+
+struct OperandCase {
+  const char* line;
+  std::vector<std::pair<std::string, Access>> tags;
+};
+
+TEST(TagsOfLineTest, ContactsReadCoilsWriteBlocksByTheInstruction) {
+  using enum Access;
+  const OperandCase cases[] = {
+      {"XIC Start", {{"Start", kRead}}},
+      {"XIO Stop", {{"Stop", kRead}}},
+      {"OTE Motor", {{"Motor", kWrite}}},
+      {"OTL Lamp", {{"Lamp", kWrite}}},
+      {"OTU Lamp", {{"Lamp", kWrite}}},
+      {"MOV Source Dest", {{"Source", kRead}, {"Dest", kWrite}}},
+      {"ADD A B Sum", {{"A", kRead}, {"B", kRead}, {"Sum", kWrite}}},
+      {"COP Src Dst 10", {{"Src", kRead}, {"Dst", kWrite}}},
+      {"TON T1 ? ?", {{"T1", kWrite}}},
+      {"CTU C1 100 0", {{"C1", kWrite}}},
+      {"RES T1", {{"T1", kWrite}}},
+      {"ONS Bit", {{"Bit", kReadWrite}}},
+      {"OSR Store Out", {{"Store", kReadWrite}, {"Out", kWrite}}},
+      {"GRT T1.ACC 5000", {{"T1.ACC", kRead}}},
+      {"EQU A -3", {{"A", kRead}}},
+      {"CPT Result (Level+Offset)*2.5",
+       {{"Result", kWrite}, {"Level", kRead}, {"Offset", kRead}}},
+      {"CMP \"ATAN(_Test) > 1.0\"", {{"_Test", kRead}}},
+      {"MOV 'a,b[c]' Label", {{"Label", kWrite}}},
+      {"JSR Calc 0", {}},
+      {"MyBlock In1 Out1", {{"In1", kRead}, {"Out1", kRead}}},
+      {"//COMM Motor", {}},
+      {"SOR", {}},
+      {"", {}},
+  };
+  for (const OperandCase& c : cases) {
+    Tokens tokens;
+    Tokenize(c.line, &tokens);
+    std::vector<std::pair<std::string, Access>> got;
+    for (const TagOperand& t : TagsOfLine(tokens)) {
+      got.emplace_back(std::string(t.tag), t.access);
+    }
+    EXPECT_EQ(got, c.tags) << c.line;
+  }
+}
+
+TEST(TagNamesTest, InputsAndOutputsByNameOrSection) {
+  for (const char* tag :
+       {"I0.0", "%IX0.1", "X12", "I:1/0", "Local:1:I.Data.3", "Rack:2:I"}) {
+    EXPECT_TRUE(IsInputByName(tag)) << tag;
+    EXPECT_FALSE(IsOutputByName(tag)) << tag;
+  }
+  for (const char* tag : {"Q0.0", "%QX1.0", "Y7", "O:2/1", "Local:3:O.Data"}) {
+    EXPECT_TRUE(IsOutputByName(tag)) << tag;
+    EXPECT_FALSE(IsInputByName(tag)) << tag;
+  }
+  for (const char* tag : {"Input", "Start", "Idle", "Xray", "Motor.I", "Q"}) {
+    EXPECT_FALSE(IsInputByName(tag)) << tag;
+    EXPECT_FALSE(IsOutputByName(tag)) << tag;
+  }
+}
+
+TEST(FindTest, MatchesTagsBlocksOperandsAndRemarksIgnoringCase) {
+  const Listing listing = Listing::FromBytes(
+      "//COMM \"Pump control\"\n"       // 0
+      "SOR\n"                           // 1
+      "XIC Start_Pump\n"                // 2
+      "TON Pump_Timer 1000 0\n"         // 3
+      "//LINE first \"second Line\"\n"  // 4
+      "OTE Motor\n"                     // 5
+      "EOR\n"                           // 6
+      "END\n");                         // 7
+  const int lines = static_cast<int>(listing.size());
+  EXPECT_EQ(FindNext(listing, "PUMP", -1, lines), 0);
+  EXPECT_EQ(FindNext(listing, "pump", 0, lines), 2);
+  EXPECT_EQ(FindNext(listing, "pump", 2, lines), 3);
+  EXPECT_EQ(FindNext(listing, "pump", 3, lines), 0);   // wraps round
+  EXPECT_EQ(FindNext(listing, "ton", -1, lines), 3);   // a block's name
+  EXPECT_EQ(FindNext(listing, "1000", -1, lines), 3);  // its operand
+  EXPECT_EQ(FindNext(listing, "second line", -1, lines), 4);
+  // Mnemonics of contacts, coils and rung markers are not searched.
+  EXPECT_EQ(FindNext(listing, "XIC", -1, lines), -1);
+  EXPECT_EQ(FindNext(listing, "EOR", -1, lines), -1);
+  EXPECT_EQ(FindNext(listing, "", -1, lines), -1);
+  // Only the lines laid out are searched.
+  EXPECT_EQ(FindNext(listing, "motor", -1, 5), -1);
+  EXPECT_EQ(FindNext(listing, "motor", 4, lines), 5);
+  EXPECT_EQ(FindNext(listing, "motor", 5, lines), 5);  // the only hit
+}
+
+TEST(ScrollTest, AHitInViewStaysAndOneOutOfViewComesToTheTop) {
+  const ElementBox box{640, 700, 3065, 3115};
+  EXPECT_EQ(ScrollToShow(box, 150, 389), 150);  // rows 3000 to 3388
+  // Out of view: 40 rows above the box at the top, in whole steps.
+  EXPECT_EQ(ScrollToShow(box, 0, 389), (3065 - 40) / 20);
+  EXPECT_EQ(ScrollToShow(box, 160, 389), (3065 - 40) / 20);
+  EXPECT_EQ(ScrollToShow({0, 10, 5, 20}, 3, 389), 0);
+  // Across, the same rule by columns.
+  EXPECT_EQ(ScrollAcrossToShow({640, 700, 25, 75}, 0, 800), 0);
+  EXPECT_EQ(ScrollAcrossToShow({1640, 1700, 25, 75}, 0, 800), (1640 - 40) / 20);
+  EXPECT_EQ(ScrollAcrossToShow({100, 160, 25, 75}, 30, 800), (100 - 40) / 20);
+  EXPECT_EQ(ScrollToTop({0, 50, 15, 85}), 0);
+  EXPECT_EQ(ScrollToTop({0, 50, 855, 915}), 42);
+}
+
+struct PageCase {
+  const char* name;
+  std::vector<int> breaks;
+  int bottom;
+  int height;
+  std::vector<PageSlice> pages;
+};
+
+TEST(PaginateTest, PagesEndBetweenRungsAndCutOnlyWhatIsTallerThanAPage) {
+  const PageCase cases[] = {
+      {"fits on one page", {15, 75, 135}, 200, 1000, {{0, 200}}},
+      {"as many rungs as fit",
+       {15, 75, 135, 195},
+       250,
+       140,
+       {{0, 135}, {135, 250}}},
+      {"a break exactly at the page's end",
+       {15, 75, 135},
+       200,
+       135,
+       {{0, 135}, {135, 200}}},
+      // The cut rung's last piece shares its page with the rungs after it.
+      {"a tall rung starts a page and is cut",
+       {15, 100, 450, 500},
+       560,
+       150,
+       {{0, 100}, {100, 250}, {250, 400}, {400, 500}, {500, 560}}},
+      {"no breaks at all", {}, 300, 120, {{0, 120}, {120, 240}, {240, 300}}},
+      {"an empty diagram is one page", {}, 0, 100, {{0, 100}}},
+  };
+  for (const PageCase& c : cases) {
+    EXPECT_EQ(Paginate(c.breaks, c.bottom, c.height), c.pages) << c.name;
+  }
+}
+
+TEST(MeasureDiagramTest, BreaksAtRungsWithTheirRemarks) {
+  // The remark belongs to the rung below it; the rung-start strips begin
+  // 35 rows above their wires at 50 and, after the remark's 40 rows, 150.
+  const Listing listing = Listing::FromBytes(
+      "SOR\nXIC A\nOTE B\nEOR\n//COMM note\nSOR\nXIC C\nOTE D\nEOR\nEND\n");
+  const DiagramExtent extent = MeasureDiagram(listing);
+  EXPECT_FALSE(extent.error);
+  ASSERT_EQ(extent.breaks.size(), 2u);
+  EXPECT_EQ(extent.breaks[0], 15);
+  EXPECT_EQ(extent.breaks[1], 110 - 15);  // the remark's top, not the SOR's
+  EXPECT_GE(extent.width, 752);
+  EXPECT_GT(extent.bottom, 150);
+  EXPECT_TRUE(MeasureDiagram(Listing::FromBytes("SOR\nXIC\n")).error);
+}
+
+TEST(DescribeUsesTest, TellsEachTagOfTheLineWithItsUses) {
+  const Listing listing =
+      Listing::FromBytes("SOR\nXIC A\nMOV A B\nEOR\nSOR\nXIC B\nEOR\n");
+  const CrossReference xref(listing);
+  EXPECT_EQ(DescribeUsesOfLine(xref, listing, 2),
+            "A\n  rung 0, line 2: read (XIC)\n  rung 0, line 3: read (MOV)\n"
+            "B\n  rung 0, line 3: write (MOV)\n  rung 1, line 6: read (XIC)");
+  EXPECT_EQ(DescribeUsesOfLine(xref, listing, 0), "");
+  EXPECT_EQ(DescribeUsesOfLine(xref, listing, 99), "");
+}
+
+}  // namespace
+}  // namespace ladder
