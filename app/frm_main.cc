@@ -13,8 +13,12 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScrollBar>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 
 #include "app/error_box.h"
 #include "app/image_control.h"
@@ -147,6 +151,10 @@ void TFrmMain::CreateControls() {
   BuildMainMenu(menuBar(), this);
 
   connect(Image1_, &ImageControl::Pressed, this, &TFrmMain::Image1MouseDown);
+  connect(Image1_, &ImageControl::Painted, this, &TFrmMain::Image1Painted);
+  layout_timer_ = new QTimer(this);
+  layout_timer_->setInterval(0);
+  connect(layout_timer_, &QTimer::timeout, this, &TFrmMain::LayOutInBackground);
   connect(Image1_, &ImageControl::Moved, this, &TFrmMain::Image1MouseMove);
   connect(Image1_, &ImageControl::WheelTurned, this,
           &TFrmMain::Image1MouseWheel);
@@ -186,10 +194,18 @@ void TFrmMain::FormCreate() {
 void TFrmMain::Load(const QString& file) {
   exports::Program program =
       exports::LoadProgram(QFile::encodeName(file).toStdString());
-  auto listing = std::make_unique<ladder::Listing>(
-      ladder::Listing::FromBytes(program.bytes, program.looks_utf16));
-  program.bytes = std::string();  // the listing holds the text
+  // The listing keeps the bytes read.
+  auto listing =
+      std::make_unique<ladder::Listing>(ladder::Listing::FromOwnedBytes(
+          std::move(program.bytes), program.looks_utf16));
+  program.bytes = std::string();
+  // A long listing shows its first picture before the rest is laid out;
+  // a shorter one is laid out whole in less time than a picture takes.
+  constexpr size_t kLaidOutAtOnce = 100000;
+  model_.ladder().set_layout_on_demand(listing->size() > kLaidOutAtOnce);
   model_.SetListing(listing.get());
+  // Once a picture has shown, the rest is laid out while the window waits.
+  if (painted_ && listing->size() > kLaidOutAtOnce) layout_timer_->start();
   listing_ = std::move(listing);
   program_ = std::move(program);
   file_ = file;
@@ -252,6 +268,7 @@ void TFrmMain::dropEvent(QDropEvent* event) {
 }
 
 void TFrmMain::FormClose() {
+  if (layout_timer_) layout_timer_->stop();
   model_.SetListing(nullptr);
   listing_.reset();
 }
@@ -313,6 +330,29 @@ void TFrmMain::Image1MouseWheelAcross(int angle, QPoint at) {
 
 void TFrmMain::ScrollBar1Change(int position) {
   ReportingErrors([&] { model_.ScrollTo(position); });
+}
+
+void TFrmMain::Image1Painted() {
+  if (painted_) return;
+  painted_ = true;
+  // On request, when the first picture reached the screen, for measuring
+  // the time from the program's start to it.
+  if (std::getenv("RUNGWISE_FIRST_PAINT") != nullptr) {
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    std::fprintf(stderr, "first paint at %lld us\n",
+                 static_cast<long long>(
+                     std::chrono::duration_cast<std::chrono::microseconds>(now)
+                         .count()));
+  }
+  if (!model_.ladder().laid_out()) layout_timer_->start();
+}
+
+void TFrmMain::LayOutInBackground() {
+  // A stretch of lines takes a few milliseconds: events wait no longer.
+  constexpr size_t kLinesAtATime = 16384;
+  bool done = true;
+  ReportingErrors([&] { done = model_.LayOutMore(kLinesAtATime); });
+  if (done || model_.ladder().laid_out()) layout_timer_->stop();
 }
 
 void TFrmMain::ScrollBar2Change(int position) {

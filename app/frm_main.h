@@ -19,6 +19,7 @@
 #include "ladder/xref.h"
 
 class QFrame;
+class QTimer;
 class QHelpEvent;
 class QScrollBar;
 
@@ -118,6 +119,10 @@ class TFrmMain : public QMainWindow, public ladder::WindowServices {
 
  private:
   void CreateControls();
+  // After the first picture: lays out the rest of the listing a stretch at
+  // a time while the window waits for events, growing the scroll range.
+  void Image1Painted();
+  void LayOutInBackground();
   // Reads `file` into a new listing and hands it to the window model;
   // throws, keeping what is shown, when it cannot.
   void Load(const QString& file);
@@ -138,6 +143,8 @@ class TFrmMain : public QMainWindow, public ladder::WindowServices {
   std::unique_ptr<ladder::Listing> listing_;
   ladder::WindowModel model_;
   int wheel_angle_ = 0;  // turned but not yet a whole notch
+  bool painted_ = false;
+  QTimer* layout_timer_ = nullptr;
   QString find_text_;    // of the last Find
   // The cross-reference of the shown listing, made when first asked for.
   std::unique_ptr<ladder::CrossReference> xref_;

@@ -44,26 +44,22 @@ ImageControl::ImageControl(bool proportional, QWidget* parent)
 ImageControl::~ImageControl() = default;
 
 void ImageControl::Clear() {
-  canvas_.reset();
+  picture_.Clear();
   update();
 }
 
 raster::ImageCanvas& ImageControl::Canvas() {
-  if (!canvas_) {
+  if (picture_.empty()) {
     const QSize size = DevicePixelSize();
-    canvas_ =
-        std::make_unique<raster::ImageCanvas>(size.width(), size.height());
+    picture_.Canvas(size.width(), size.height());
     ++bitmap_count_;
   }
   // Drawing follows; the control shows it once the running handler returns.
   update();
-  return *canvas_;
+  return picture_.Canvas(0, 0);
 }
 
-const QImage& ImageControl::image() const {
-  static const QImage kNone;
-  return canvas_ ? canvas_->image() : kNone;
-}
+const QImage& ImageControl::image() const { return picture_.image(); }
 
 QSize ImageControl::DevicePixelSize() const {
   // The bitmap is drawn pixel for pixel on the screen, so on a scaled
@@ -74,8 +70,13 @@ QSize ImageControl::DevicePixelSize() const {
 }
 
 void ImageControl::paintEvent(QPaintEvent* /*event*/) {
-  if (!canvas_) return;
-  const QImage& bitmap = canvas_->image();
+  PaintPicture();
+  if (!picture_.empty() && !picture_.image().isNull()) emit Painted();
+}
+
+void ImageControl::PaintPicture() {
+  if (picture_.empty()) return;
+  const QImage& bitmap = picture_.image();
   if (bitmap.isNull()) return;
   const qreal ratio = devicePixelRatioF();
   const QSize control = DevicePixelSize();

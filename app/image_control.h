@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "raster/image_canvas.h"
+#include "raster/picture.h"
 
 namespace rungwise {
 
@@ -29,17 +30,19 @@ class ImageControl : public QWidget {
   explicit ImageControl(bool proportional, QWidget* parent = nullptr);
   ~ImageControl() override;
 
-  // Frees the bitmap; the control shows nothing of its own until the next
-  // canvas request.
+  // Empties the picture; the control shows nothing of its own until the
+  // next canvas request.
   void Clear();
-  // The canvas over the bitmap, creating the bitmap first when there is
-  // none.
+  // The canvas over the bitmap, starting a white one first when the picture
+  // is empty (the last bitmap is kept and whitened when its size still
+  // fits).
   raster::ImageCanvas& Canvas();
 
-  bool empty() const { return canvas_ == nullptr; }
+  bool empty() const { return picture_.empty(); }
   // The bitmap; a null image when there is none.
   const QImage& image() const;
-  // How many bitmaps the control has had: one more for every redraw.
+  // How many white pictures the control has begun: one more for every
+  // redraw.
   int bitmap_count() const { return bitmap_count_; }
   // The control's size in device pixels, the size a new bitmap gets.
   QSize DevicePixelSize() const;
@@ -52,6 +55,8 @@ class ImageControl : public QWidget {
   // The wheel's turn in eighths of a degree, positive away from the user,
   // with the pointer's position.
   void WheelTurned(int angle, QPoint at);
+  // A picture was painted on the screen.
+  void Painted();
   // The same with Shift held, or a wheel turned sideways: positive shows
   // what lies to the left.
   void WheelTurnedAcross(int angle, QPoint at);
@@ -65,9 +70,10 @@ class ImageControl : public QWidget {
 
  private:
   QPoint DevicePoint(QPointF logical) const;
+  void PaintPicture();
 
   bool proportional_;
-  std::unique_ptr<raster::ImageCanvas> canvas_;
+  raster::Picture picture_;
   int bitmap_count_ = 0;
 };
 

@@ -1,8 +1,9 @@
 // Benchmarks of the ladder at a 1920 x 1080 picture: redraws, presses, the
-// load and first pass of a long listing, and the memory held for it and for
-// deeply nested listings. Every target compares two benchmarks of the same
-// run; the summary printed last gives one line per target with its ratio.
+// load and first picture of long listings, and the most memory they take. Every
+// target compares two benchmarks of the same run; the summary printed last
+// gives one line per target with its ratio.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <QByteArray>
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -20,17 +22,16 @@
 #include <string_view>
 #include <vector>
 
+#include "bench/heap_peak.h"
 #include "bench/process_memory.h"
 #include "bench/results_reporter.h"
 #include "ladder/ladder_view.h"
-#include "ladder/layout.h"
 #include "ladder/listing.h"
-#include "ladder/recording_canvas.h"
 #include "ladder/window_model.h"
 #include "ladder/window_services.h"
 #include "raster/font_map.h"
 #include "raster/image_canvas.h"
-#include "tests/support/overlap_check.h"
+#include "raster/picture.h"
 #include "tests/support/random_listing.h"
 
 namespace {
@@ -42,14 +43,14 @@ constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 
 constexpr size_t kShortLines = 2001;
-constexpr size_t kLongLines = 500000;
 constexpr size_t kSmallLines = 100;
+constexpr size_t kMillion = 1000000;
 // Two listings of about the same length for the cost of making room: one
 // that fits the fixed layout (the example's rung over and over, short tags)
-// and one of real-length tags and blocks of many operands.
+// and one of real-length tags and blocks of many operands; and, for P4f, a
+// longer one that fits.
 constexpr size_t kFittingLines = 200000;
 constexpr size_t kRealLines = 200001;
-// For P4 on a listing that fits.
 constexpr size_t kFittingLongLines = 500001;
 
 // The example's rung, `lines` lines of it, with the tags varied.
@@ -64,6 +65,7 @@ std::string FittingListing(size_t lines) {
   }
   return text + "END\n";
 }
+constexpr size_t kTenMillion = 10000000;
 
 // A generated listing written to a file.
 struct ListingFile {
@@ -72,8 +74,9 @@ struct ListingFile {
   size_t lines = 0;  // as the listing counts them
 };
 
-std::map<size_t, ListingFile>& Files() {
-  static auto* const files = new std::map<size_t, ListingFile>();
+// The listings, by name: "100", "2001", "1M", "1M terse", "10M".
+std::map<std::string, ListingFile>& Files() {
+  static auto* const files = new std::map<std::string, ListingFile>();
   return *files;
 }
 
@@ -88,39 +91,504 @@ void WriteListingFiles() {
                     ("rungwise-bench-" + std::to_string(getpid()));
   std::filesystem::create_directories(FileDirectory());
   const struct {
+    const char* name;
     size_t lines;
     uint64_t key;
-    bool real_length;
-  } kListings[] = {{kShortLines, 2001, false}, {kLongLines, 500000, false},
-                   {kSmallLines, 100, false},  {kFittingLines, 0, false},
-                   {kRealLines, 200001, true}, {kFittingLongLines, 0, false}};
-  for (const auto& [lines, key, real_length] : kListings) {
-    const std::string text =
-        lines == kFittingLines || lines == kFittingLongLines
-            ? FittingListing(lines)
-            : rungwise::testing::RandomListing(key,
-                                               {.lines = lines,
-                                                .well_formed = true,
-                                                .end_mark = true,
-                                                .real_length = real_length});
+    bool terse;
+    bool real_length = false;
+    bool fitting = false;
+  } kListings[] = {{"100", kSmallLines, 100, false},
+                   {"2001", kShortLines, 2001, false},
+                   {"1M", kMillion, 1000000, false},
+                   {"1M terse", kMillion, 1000001, true},
+                   {"10M", kTenMillion, 10000000, false},
+                   {"fitting", kFittingLines, 0, false, false, true},
+                   {"real", kRealLines, 200001, false, true},
+                   {"fitting long", kFittingLongLines, 0, false, false, true}};
+  for (const auto& listing : kListings) {
+    std::string text =
+        listing.fitting
+            ? FittingListing(listing.lines)
+            : rungwise::testing::RandomListing(
+                  listing.key, {.lines = listing.lines,
+                                .well_formed = true,
+                                .end_mark = true,
+                                .terse = listing.terse,
+                                .real_length = listing.real_length});
     ListingFile file;
-    file.path =
-        (FileDirectory() / ("listing-" + std::to_string(lines) + ".txt"))
-            .string();
+    std::string name = listing.name;
+    std::replace(name.begin(), name.end(), ' ', '-');
+    file.path = (FileDirectory() / ("listing-" + name + ".txt")).string();
     std::ofstream(file.path, std::ios::binary) << text;
     file.bytes = text.size();
-    file.lines = ladder::Listing::FromBytes(text).size();
-    Files()[lines] = file;
+    file.lines = ladder::Listing::FromOwnedBytes(std::move(text)).size();
+    Files()[listing.name] = file;
   }
 }
 
+void RemoveListingFiles() {
+  std::error_code ignored;
+  std::filesystem::remove_all(FileDirectory(), ignored);
+}
+
+const ListingFile& File(const std::string& name) { return Files().at(name); }
+
+// Each listing loaded once for the benchmarks that only show it.
+const ladder::Listing& SharedListing(const std::string& name) {
+  static auto* const listings =
+      new std::map<std::string, std::unique_ptr<ladder::Listing>>();
+  std::unique_ptr<ladder::Listing>& listing = (*listings)[name];
+  if (!listing) {
+    listing =
+        std::make_unique<ladder::Listing>(ladder::LoadListing(File(name).path));
+  }
+  return *listing;
+}
+
+// One first pass with text before any benchmark, so that Qt's font
+// database and glyph caches are set up and no benchmark counts them.
+void WarmUpText() {
+  ladder::LadderView shown;
+  shown.SetListing(&SharedListing("100"));
+  raster::ImageCanvas canvas(kWidth, kHeight);
+  shown.DrawListing(canvas, 0);
+}
+
+// The window as the viewer has it: the listing laid out as far as each
+// picture needs, the picture's bitmap kept between redraws, the texts kept.
+class Window : public ladder::WindowServices {
+ public:
+  explicit Window(const ladder::Listing& listing)
+      : model_(this, /*caption_follows_selection=*/true) {
+    model_.ladder().set_layout_on_demand(true);
+    model_.SetListing(&listing);
+  }
+  ladder::WindowModel& model() { return model_; }
+  ladder::LadderView& ladder() { return model_.ladder(); }
+  const raster::Picture& picture() const { return picture_; }
+  int redraws() const { return redraws_; }
+  int scroll() const { return model_.position(); }
+  // Lays out the rest, as the window does while it waits, and scrolls.
+  void ScrollTo(int scroll) {
+    model_.ladder().LayOutMore(SIZE_MAX);
+    model_.Redraw();
+    model_.ScrollTo(scroll);
+  }
+  void Redraw() { model_.Redraw(); }
+  // A press at a diagram point.
+  void Press(int x, int y) {
+    model_.SelectAt(ladder::MouseButton::kLeft,
+                    x - model_.across() * ladder::kScrollStep,
+                    y - scroll() * ladder::kScrollStep);
+  }
+
+  ladder::Canvas& NewPicture() override {
+    picture_.Clear();
+    ++redraws_;
+    ladder::Canvas& canvas = picture_.Canvas(kWidth, kHeight);
+    benchmark::DoNotOptimize(picture_.image().constBits());
+    return canvas;
+  }
+  void SetRange(int, int, int) override {}
+  void SetCaption(std::string_view utf8) override { caption_.assign(utf8); }
+  void SetPanelText(int panel, std::string_view utf8) override {
+    if (panel >= 0 && panel < 2) panels_[panel].assign(utf8);
+  }
+
+ private:
+  ladder::WindowModel model_;
+  raster::Picture picture_;
+  int redraws_ = 0;
+  std::string caption_;
+  std::string panels_[2];
+};
+
+// The middle of the box of the contact nearest the middle of the picture at
+// `scroll`, wholly inside the picture. False when there is none.
+bool FindContact(ladder::LadderView& shown, const ladder::Listing& listing,
+                 int scroll, int* x, int* y, int across = 0) {
+  const int top = scroll * ladder::kScrollStep;
+  const int left = across * ladder::kScrollStep;
+  const int middle = top + kHeight / 2;
+  // Only the entries that meet the picture, as a selection finds them.
+  const ladder::Selection before = shown.selection();
+  shown.HitTest(left, top, left + kWidth - 1, top + kHeight - 1);
+  const ladder::Selection seen = shown.selection();
+  if (before.first >= 0) shown.HitTest(-1, -1, -1, -1);
+  int best = -1;
+  int best_distance = 0;
+  for (int e = std::max(seen.first, 0); e <= seen.last; ++e) {
+    const std::string_view line = listing.line(e);
+    if (!line.starts_with("XIC ") && !line.starts_with("XIO ")) continue;
+    const ladder::ElementBox box = shown.table()[e];
+    if (box.top < top || box.bottom >= top + kHeight || box.left < left ||
+        box.right >= left + kWidth || box.left > box.right) {
+      continue;
+    }
+    const int distance = std::abs((box.top + box.bottom) / 2 - middle);
+    if (best < 0 || distance < best_distance) {
+      best = e;
+      best_distance = distance;
+    }
+  }
+  if (best < 0) return false;
+  const ladder::ElementBox box = shown.table()[best];
+  *x = (box.left + box.right) / 2;
+  *y = (box.top + box.bottom) / 2;
+  return true;
+}
+
+// kMiddleBoth: the middle down and across.
+enum class Where { kTop, kMiddle, kMiddleBoth };
+
+// A listing shown in a window after its first picture, scrolled to
+// `where` (the middle of the whole diagram), with the point of a press on a
+// contact in the picture.
+struct Shown {
+  std::unique_ptr<Window> window;
+  int press_x = 0;
+  int press_y = 0;
+};
+
+std::map<std::string, std::unique_ptr<Shown>>& ShownCache() {
+  static auto* const cache = new std::map<std::string, std::unique_ptr<Shown>>;
+  return *cache;
+}
+
+// The scroll position of the middle of a listing's whole diagram.
+int MiddleScroll(const std::string& name) {
+  static auto* const middles = new std::map<std::string, int>();
+  if (auto found = middles->find(name); found != middles->end()) {
+    return found->second;
+  }
+  Window window(SharedListing(name));
+  window.ladder().LayOutMore(SIZE_MAX);
+  const int middle = window.ladder().RangeFor(kHeight)->maximum / 2;
+  (*middles)[name] = middle;
+  return middle;
+}
+
+// Set up once per key and kept for the benchmark's later calls. Null, with
+// `*error` set, when the listing has no contact to press in the picture.
+Shown* GetShown(const std::string& name, Where where, std::string* error) {
+  const std::string key = name + (where == Where::kTop      ? " top"
+                                  : where == Where::kMiddle ? " middle"
+                                                            : " middle both");
+  std::unique_ptr<Shown>& cached = ShownCache()[key];
+  if (cached) return cached.get();
+  auto shown = std::make_unique<Shown>();
+  const ladder::Listing& listing = SharedListing(name);
+  shown->window = std::make_unique<Window>(listing);
+  shown->window->Redraw();
+  if (where != Where::kTop) shown->window->ScrollTo(MiddleScroll(name));
+  if (where == Where::kMiddleBoth) {
+    ladder::WindowModel& model = shown->window->model();
+    model.ScrollAcrossTo(model.across_range().maximum / 2);
+  }
+  if (!FindContact(shown->window->ladder(), listing, shown->window->scroll(),
+                   &shown->press_x, &shown->press_y,
+                   shown->window->model().across())) {
+    *error = "no contact in the picture of " + key;
+    ShownCache().erase(key);
+    return nullptr;
+  }
+  cached = std::move(shown);
+  return cached.get();
+}
+
+void RedrawLoop(benchmark::State& state, Window& window) {
+  for (auto _ : state) {
+    window.Redraw();
+    benchmark::ClobberMemory();
+  }
+  state.counters["scroll"] = window.scroll();
+}
+
+void PressLoop(benchmark::State& state, Shown& shown) {
+  Window& window = *shown.window;
+  const int redraws = window.redraws();
+  for (auto _ : state) {
+    window.Press(shown.press_x, shown.press_y);
+    benchmark::ClobberMemory();
+  }
+  if (window.redraws() == redraws) {
+    return state.SkipWithError("the press hit nothing");
+  }
+  const ladder::Selection hit = window.ladder().selection();
+  state.SetLabel("hit " + std::to_string(hit.first) + ".." +
+                 std::to_string(hit.last) + ": " +
+                 std::string(window.ladder().listing()->line(hit.first)));
+  state.counters["scroll"] = window.scroll();
+}
+
+// Creating and filling the white picture alone: the cost any redraw has.
+void BM_WhiteBitmap(benchmark::State& state) {
+  for (auto _ : state) {
+    raster::ImageCanvas canvas(kWidth, kHeight);
+    benchmark::DoNotOptimize(canvas.image().constBits());
+    benchmark::ClobberMemory();
+  }
+}
+
+// A redraw at scroll 0 with an element selected, so the marks are drawn, on
+// a new bitmap as every redraw once had.
+void BM_Redraw2001Selected(benchmark::State& state) {
+  std::string error;
+  Shown* shown = GetShown("2001", Where::kTop, &error);
+  if (!shown) return state.SkipWithError(error.c_str());
+  ladder::LadderView& ladder = shown->window->ladder();
+  if (ladder.HitTest(shown->press_x, shown->press_y, shown->press_x,
+                     shown->press_y) < 0) {
+    return state.SkipWithError("the selection hit nothing");
+  }
+  for (auto _ : state) {
+    raster::ImageCanvas canvas(kWidth, kHeight);
+    ladder.DrawListing(canvas, 0);
+    benchmark::DoNotOptimize(canvas.image().constBits());
+    benchmark::ClobberMemory();
+  }
+}
+
+void BM_Redraw100(benchmark::State& state) {
+  std::string error;
+  Shown* shown = GetShown("100", Where::kTop, &error);
+  if (!shown) return state.SkipWithError(error.c_str());
+  RedrawLoop(state, *shown->window);
+}
+
+void BM_Redraw10MMiddle(benchmark::State& state) {
+  std::string error;
+  Shown* shown = GetShown("10M", Where::kMiddle, &error);
+  if (!shown) return state.SkipWithError(error.c_str());
+  RedrawLoop(state, *shown->window);
+}
+
+// A redraw of a page never shown before: every call scrolls one picture
+// further down from the middle, so its rung numbers are new.
+void BM_RedrawUnseenPage10M(benchmark::State& state) {
+  const ladder::Listing& listing = SharedListing("10M");
+  static auto* const window = [&listing] {
+    auto* shown = new Window(listing);
+    shown->ladder().LayOutMore(SIZE_MAX);
+    return shown;
+  }();
+  static int scroll = MiddleScroll("10M");
+  const int page = kHeight / ladder::kScrollStep + 1;
+  for (auto _ : state) {
+    scroll += page;
+    window->model().ScrollTo(scroll);
+    benchmark::ClobberMemory();
+  }
+  state.counters["scroll"] = scroll;
+}
+
+void BM_Press100(benchmark::State& state) {
+  std::string error;
+  Shown* shown = GetShown("100", Where::kTop, &error);
+  if (!shown) return state.SkipWithError(error.c_str());
+  PressLoop(state, *shown);
+}
+
+void BM_Press10MMiddle(benchmark::State& state) {
+  std::string error;
+  Shown* shown = GetShown("10M", Where::kMiddle, &error);
+  if (!shown) return state.SkipWithError(error.c_str());
+  PressLoop(state, *shown);
+}
+
+// The first press in a window just opened on the listing and scrolled to
+// the middle: a new ladder and picture for every press, set up untimed.
+void BM_FirstPress10MMiddle(benchmark::State& state) {
+  std::string error;
+  Shown* later = GetShown("10M", Where::kMiddle, &error);
+  if (!later) return state.SkipWithError(error.c_str());
+  const ladder::Listing& listing = SharedListing("10M");
+  int hits = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto window = std::make_unique<Window>(listing);
+    window->Redraw();
+    window->ScrollTo(later->window->scroll());
+    const int redraws = window->redraws();
+    state.ResumeTiming();
+    window->Press(later->press_x, later->press_y);
+    benchmark::ClobberMemory();
+    state.PauseTiming();
+    hits += window->redraws() > redraws;
+    window.reset();
+    state.ResumeTiming();
+  }
+  if (hits != state.iterations()) {
+    return state.SkipWithError("a first press hit nothing");
+  }
+}
+
+// Scrolling and pressing on a program of real-length tags, whose diagram
+// made room, against the same on one that fits the fixed layout.
+void BM_RedrawFittingMiddle(benchmark::State& state) {
+  std::string error;
+  Shown* shown = GetShown("fitting", Where::kMiddle, &error);
+  if (!shown) return state.SkipWithError(error.c_str());
+  if (!shown->window->ladder().fits()) {
+    return state.SkipWithError("it does not fit");
+  }
+  RedrawLoop(state, *shown->window);
+}
+
+void BM_RedrawRealMiddle(benchmark::State& state) {
+  std::string error;
+  Shown* shown = GetShown("real", Where::kMiddleBoth, &error);
+  if (!shown) return state.SkipWithError(error.c_str());
+  if (shown->window->ladder().fits()) return state.SkipWithError("it fits");
+  state.counters["across"] = shown->window->model().across();
+  RedrawLoop(state, *shown->window);
+}
+
+void BM_PressFittingMiddle(benchmark::State& state) {
+  std::string error;
+  Shown* shown = GetShown("fitting", Where::kMiddle, &error);
+  if (!shown) return state.SkipWithError(error.c_str());
+  PressLoop(state, *shown);
+}
+
+void BM_PressRealMiddle(benchmark::State& state) {
+  std::string error;
+  Shown* shown = GetShown("real", Where::kMiddleBoth, &error);
+  if (!shown) return state.SkipWithError(error.c_str());
+  PressLoop(state, *shown);
+}
+
+// Loading a listing that fits the fixed layout and its first pass, against
+// reading it with ifstream and getline.
+void BM_LoadFirstPassFitting500000(benchmark::State& state) {
+  const std::string& path = File("fitting long").path;
+  bool fits = true;
+  for (auto _ : state) {
+    const ladder::Listing listing = ladder::LoadListing(path);
+    ladder::LadderView shown;
+    shown.SetListing(&listing);
+    raster::ImageCanvas canvas(kWidth, kHeight);
+    shown.DrawListing(canvas, 0);
+    fits = fits && shown.fits();
+    benchmark::DoNotOptimize(canvas.image().constBits());
+    benchmark::ClobberMemory();
+  }
+  if (!fits) state.SkipWithError("it does not fit");
+}
+
+void BM_ReadLinesFitting500000(benchmark::State& state) {
+  const std::string& path = File("fitting long").path;
+  size_t lines_read = 0;
+  for (auto _ : state) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::string> lines;
+    std::string line;
+    while (std::getline(in, line)) lines.push_back(line);
+    benchmark::DoNotOptimize(lines.data());
+    benchmark::ClobberMemory();
+    lines_read = lines.size();
+  }
+  state.counters["lines"] = static_cast<double>(lines_read);
+}
+
+// Loading the file and the window's first picture of a new ladder.
+void LoadFirstPicture(benchmark::State& state, const std::string& name) {
+  const std::string& path = File(name).path;
+  for (auto _ : state) {
+    const ladder::Listing listing = ladder::LoadListing(path);
+    Window window(listing);
+    window.Redraw();
+    benchmark::ClobberMemory();
+  }
+}
+
+void BM_LoadFirstPicture1M(benchmark::State& state) {
+  LoadFirstPicture(state, "1M");
+}
+void BM_LoadFirstPicture10M(benchmark::State& state) {
+  LoadFirstPicture(state, "10M");
+}
+
+// Reading the file into memory with one read and splitting it into lines.
+void ReadSplit(benchmark::State& state, const std::string& name) {
+  const ListingFile& file = File(name);
+  size_t lines_read = 0;
+  for (auto _ : state) {
+    const int fd = ::open(file.path.c_str(), O_RDONLY | O_CLOEXEC);
+    std::string text(file.bytes, '\0');
+    const ssize_t got = ::read(fd, text.data(), text.size());
+    ::close(fd);
+    if (got != static_cast<ssize_t>(text.size())) {
+      return state.SkipWithError("short read");
+    }
+    std::vector<std::string_view> lines;
+    const char* const data = text.data();
+    const char* const end = data + text.size();
+    for (const char* p = data; p < end;) {
+      const char* lf = static_cast<const char*>(std::memchr(p, '\n', end - p));
+      if (lf == nullptr) lf = end;
+      lines.emplace_back(p, lf - p);
+      p = lf + 1;
+    }
+    benchmark::DoNotOptimize(lines.data());
+    benchmark::ClobberMemory();
+    lines_read = lines.size();
+  }
+  state.counters["lines"] = static_cast<double>(lines_read);
+}
+
+void BM_ReadSplit1M(benchmark::State& state) { ReadSplit(state, "1M"); }
+void BM_ReadSplit10M(benchmark::State& state) { ReadSplit(state, "10M"); }
+
+// The most heap the program holds at once for a listing of a million lines,
+// from loading it to its first picture, laying out the rest, a picture of
+// its middle and a press there; the picture's own bitmap (a QImage of
+// 1920 x 1080) is Qt's and not counted. The time is not a target.
+void Memory(benchmark::State& state, const std::string& name) {
+  const ListingFile& file = File(name);
+  size_t peak = 0;
+  size_t held = 0;
+  size_t listing_bytes = 0;
+  size_t resident_growth = 0;
+  for (auto _ : state) {
+    rungwise::bench::ReleaseFreeHeap();
+    const rungwise::bench::MemoryReading before = rungwise::bench::ReadMemory();
+    const size_t base = rungwise::bench::HeapLive();
+    rungwise::bench::ResetHeapPeak();
+    {
+      const ladder::Listing listing = ladder::LoadListing(file.path);
+      Window window(listing);
+      window.Redraw();
+      window.ladder().LayOutMore(SIZE_MAX);
+      window.ScrollTo(window.ladder().RangeFor(kHeight)->maximum / 2);
+      int x = 0;
+      int y = 0;
+      if (FindContact(window.ladder(), listing, window.scroll(), &x, &y)) {
+        window.Press(x, y);
+      }
+      peak = std::max(peak, rungwise::bench::HeapPeak() - base);
+      held = std::max(held, window.ladder().MemoryUsed());
+      listing_bytes = listing.MemoryUsed();
+      const rungwise::bench::MemoryReading after =
+          rungwise::bench::ReadMemory();
+      resident_growth = std::max<size_t>(
+          resident_growth, after.resident_bytes > before.resident_bytes
+                               ? after.resident_bytes - before.resident_bytes
+                               : 0);
+    }
+  }
+  state.counters["file_bytes"] = static_cast<double>(file.bytes);
+  state.counters["peak_bytes"] = static_cast<double>(peak);
+  state.counters["held_bytes"] = static_cast<double>(held);
+  state.counters["listing_bytes"] = static_cast<double>(listing_bytes);
+  state.counters["rss_growth_bytes"] = static_cast<double>(resident_growth);
+}
+
+void BM_Memory1M(benchmark::State& state) { Memory(state, "1M"); }
+void BM_MemoryTerse1M(benchmark::State& state) { Memory(state, "1M terse"); }
+
 // Branch groups nested in the lower rows of one rung, `depth` deep.
 constexpr int kNestedDepths[] = {50000, 100000};
-
-std::map<int, ListingFile>& NestedFiles() {
-  static auto* const files = new std::map<int, ListingFile>();
-  return *files;
-}
 
 void WriteNestedListingFiles() {
   for (const int depth : kNestedDepths) {
@@ -135,375 +603,14 @@ void WriteNestedListingFiles() {
     std::ofstream(file.path, std::ios::binary) << text;
     file.bytes = text.size();
     file.lines = ladder::Listing::FromBytes(text).size();
-    NestedFiles()[depth] = file;
+    Files()["nested " + std::to_string(depth)] = file;
   }
-}
-
-void RemoveListingFiles() {
-  std::error_code ignored;
-  std::filesystem::remove_all(FileDirectory(), ignored);
-}
-
-const ListingFile& File(size_t lines) { return Files().at(lines); }
-
-// The first pass of `shown` over `listing`, drawn on a new picture.
-void FirstPass(const ladder::Listing& listing, ladder::LadderView* shown) {
-  shown->SetListing(&listing);
-  raster::ImageCanvas canvas(kWidth, kHeight);
-  shown->DrawListing(canvas, 0);
-  benchmark::DoNotOptimize(canvas.image().constBits());
-}
-
-// One first pass with text before any benchmark, so that Qt's font
-// database and glyph caches are set up and no benchmark counts them.
-void WarmUpText() {
-  const ladder::Listing listing = ladder::LoadListing(File(kSmallLines).path);
-  ladder::LadderView shown;
-  FirstPass(listing, &shown);
-}
-
-// The window of a press: each redraw draws on a new canvas; the texts are
-// kept as a window would.
-class RedrawingServices : public ladder::WindowServices {
- public:
-  int redraws() const { return redraws_; }
-
-  ladder::Canvas& NewPicture() override {
-    if (canvas_) benchmark::DoNotOptimize(canvas_->image().constBits());
-    canvas_ = std::make_unique<raster::ImageCanvas>(kWidth, kHeight);
-    ++redraws_;
-    return *canvas_;
-  }
-  void SetRange(int maximum, int minimum, int large_change) override {
-    maximum_ = maximum;
-    minimum_ = minimum;
-    large_change_ = large_change;
-  }
-  void SetCaption(std::string_view utf8) override { caption_.assign(utf8); }
-  void SetPanelText(int panel, std::string_view utf8) override {
-    if (panel >= 0 && panel < 2) panels_[panel].assign(utf8);
-  }
-
- private:
-  std::unique_ptr<raster::ImageCanvas> canvas_;
-  int redraws_ = 0;
-  int maximum_ = 0;
-  int minimum_ = 0;
-  int large_change_ = 1;
-  std::string caption_;
-  std::string panels_[2];
-};
-
-// The middle of the box of the contact nearest the middle of the picture at
-// `scroll`, wholly inside the picture. False when there is none.
-bool FindContact(const ladder::LadderView& shown,
-                 const ladder::Listing& listing, int scroll, int* x, int* y,
-                 int across = 0) {
-  const int top = scroll * ladder::kScrollStep;
-  const int left = across * ladder::kScrollStep;
-  const int middle = top + kHeight / 2;
-  int best = -1;
-  int best_distance = 0;
-  const int count = std::min<int>(shown.count(), listing.size());
-  for (int e = 0; e < count; ++e) {
-    const std::string_view line = listing.line(e);
-    if (!line.starts_with("XIC ") && !line.starts_with("XIO ")) continue;
-    const ladder::ElementBox& box = shown.table()[e];
-    if (box.top < top || box.bottom >= top + kHeight || box.left < left ||
-        box.right >= left + kWidth || box.left > box.right) {
-      continue;
-    }
-    const int distance = std::abs((box.top + box.bottom) / 2 - middle);
-    if (best < 0 || distance < best_distance) {
-      best = e;
-      best_distance = distance;
-    }
-  }
-  if (best < 0) return false;
-  const ladder::ElementBox& box = shown.table()[best];
-  *x = (box.left + box.right) / 2;
-  *y = (box.top + box.bottom) / 2;
-  return true;
-}
-
-// kMiddleBoth: the middle down and across.
-enum class Where { kTop, kMiddle, kMiddleBoth };
-
-// A listing shown in a window after its first pass at the picture, scrolled
-// to `where`, with the diagram point of a press on a contact in the picture.
-struct Shown {
-  ladder::Listing listing;
-  std::unique_ptr<RedrawingServices> services;
-  std::unique_ptr<ladder::WindowModel> model;
-  ladder::LadderView* ladder = nullptr;  // the model's
-  int scroll = 0;
-  int across = 0;
-  int press_x = 0;
-  int press_y = 0;
-};
-
-std::map<std::string, std::unique_ptr<Shown>>& ShownCache() {
-  static auto* const cache = new std::map<std::string, std::unique_ptr<Shown>>;
-  return *cache;
-}
-
-// Set up once per key and kept for the benchmark's later calls, so that
-// only the first call pays for loading and laying out. Null, with the
-// benchmark skipped, when the listing has no contact to press in the
-// picture.
-Shown* GetShown(benchmark::State& state, const std::string& key, size_t lines,
-                Where where) {
-  std::unique_ptr<Shown>& cached = ShownCache()[key];
-  if (cached) return cached.get();
-  auto shown = std::make_unique<Shown>();
-  shown->listing = ladder::LoadListing(File(lines).path);
-  shown->services = std::make_unique<RedrawingServices>();
-  shown->model = std::make_unique<ladder::WindowModel>(
-      shown->services.get(), /*caption_follows_selection=*/true);
-  shown->ladder = &shown->model->ladder();
-  shown->model->SetListing(&shown->listing);
-  shown->model->Redraw();
-  if (where != Where::kTop) {
-    shown->model->ScrollTo(shown->model->range().maximum / 2);
-  }
-  if (where == Where::kMiddleBoth) {
-    shown->model->ScrollAcrossTo(shown->model->across_range().maximum / 2);
-  }
-  shown->scroll = shown->model->position();
-  shown->across = shown->model->across();
-  if (!FindContact(*shown->ladder, shown->listing, shown->scroll,
-                   &shown->press_x, &shown->press_y, shown->across)) {
-    ShownCache().erase(key);
-    state.SkipWithError(("no contact in the picture of " + key).c_str());
-    return nullptr;
-  }
-  cached = std::move(shown);
-  return cached.get();
-}
-
-void DrawLoop(benchmark::State& state, Shown& shown) {
-  for (auto _ : state) {
-    raster::ImageCanvas canvas(kWidth, kHeight);
-    shown.ladder->DrawListing(canvas, shown.scroll, shown.across);
-    benchmark::DoNotOptimize(canvas.image().constBits());
-    benchmark::ClobberMemory();
-  }
-}
-
-void PressLoop(benchmark::State& state, Shown& shown) {
-  const int redraws = shown.services->redraws();
-  for (auto _ : state) {
-    shown.model->SelectAt(ladder::MouseButton::kLeft,
-                          shown.press_x - shown.across * ladder::kScrollStep,
-                          shown.press_y - shown.scroll * ladder::kScrollStep);
-    benchmark::ClobberMemory();
-  }
-  if (shown.services->redraws() == redraws) {
-    return state.SkipWithError("the press hit nothing");
-  }
-  const ladder::Selection hit = shown.ladder->selection();
-  state.SetLabel("hit " + std::to_string(hit.first) + ".." +
-                 std::to_string(hit.last) + ": " +
-                 std::string(shown.listing.line(hit.first)));
-  state.counters["scroll"] = shown.scroll;
-}
-
-// Creating and filling the white picture alone: the cost any redraw has.
-void BM_WhiteBitmap(benchmark::State& state) {
-  for (auto _ : state) {
-    raster::ImageCanvas canvas(kWidth, kHeight);
-    benchmark::DoNotOptimize(canvas.image().constBits());
-    benchmark::ClobberMemory();
-  }
-}
-
-// A redraw at scroll 0 with an element selected, so the marks are drawn.
-void BM_Redraw2001Selected(benchmark::State& state) {
-  Shown* shown = GetShown(state, "2001 selected", kShortLines, Where::kTop);
-  if (!shown) return;
-  if (shown->ladder->HitTest(shown->press_x, shown->press_y, shown->press_x,
-                             shown->press_y) < 0) {
-    return state.SkipWithError("the selection hit nothing");
-  }
-  DrawLoop(state, *shown);
-}
-
-// Not a target: the same redraw on one canvas emptied with Fill, whose text
-// layouts stay cached between redraws, to show what the canvas's own
-// creation and text shaping cost in the redraw above.
-void BM_Redraw2001SelectedOneCanvas(benchmark::State& state) {
-  Shown* shown = GetShown(state, "2001 selected", kShortLines, Where::kTop);
-  if (!shown) return;
-  if (shown->ladder->HitTest(shown->press_x, shown->press_y, shown->press_x,
-                             shown->press_y) < 0) {
-    return state.SkipWithError("the selection hit nothing");
-  }
-  raster::ImageCanvas canvas(kWidth, kHeight);
-  for (auto _ : state) {
-    canvas.Fill(ladder::kWhite);
-    shown->ladder->DrawListing(canvas, shown->scroll);
-    benchmark::DoNotOptimize(canvas.image().constBits());
-    benchmark::ClobberMemory();
-  }
-}
-
-void BM_Redraw500000Middle(benchmark::State& state) {
-  Shown* shown = GetShown(state, "500000 middle", kLongLines, Where::kMiddle);
-  if (!shown) return;
-  state.counters["scroll"] = shown->scroll;
-  DrawLoop(state, *shown);
-}
-
-void BM_Redraw100(benchmark::State& state) {
-  Shown* shown = GetShown(state, "100 top", kSmallLines, Where::kTop);
-  if (!shown) return;
-  DrawLoop(state, *shown);
-}
-
-void BM_Press500000Middle(benchmark::State& state) {
-  Shown* shown =
-      GetShown(state, "500000 middle, window", kLongLines, Where::kMiddle);
-  if (!shown) return;
-  PressLoop(state, *shown);
-}
-
-void BM_Press100(benchmark::State& state) {
-  Shown* shown = GetShown(state, "100 top, window", kSmallLines, Where::kTop);
-  if (!shown) return;
-  PressLoop(state, *shown);
-}
-
-// Loading the file at `path` and the first pass of a fresh LadderView on a
-// new picture. With `must_fit`, skipped unless every pass fit the fixed
-// layout.
-void LoadFirstPass(benchmark::State& state, const std::string& path,
-                   bool must_fit) {
-  bool fits = true;
-  for (auto _ : state) {
-    const ladder::Listing listing = ladder::LoadListing(path);
-    ladder::LadderView shown;
-    FirstPass(listing, &shown);
-    if (must_fit) fits = fits && shown.fits();
-    benchmark::ClobberMemory();
-  }
-  if (!fits) state.SkipWithError("it does not fit");
-}
-
-void BM_LoadFirstPass500000(benchmark::State& state) {
-  LoadFirstPass(state, File(kLongLines).path, /*must_fit=*/false);
-}
-
-// Scrolling and pressing on a program of real-length tags, whose diagram
-// made room, against the same on one that fits the fixed layout.
-void BM_RedrawFittingMiddle(benchmark::State& state) {
-  Shown* shown =
-      GetShown(state, "fitting middle", kFittingLines, Where::kMiddle);
-  if (!shown) return;
-  if (!shown->ladder->fits()) return state.SkipWithError("it does not fit");
-  DrawLoop(state, *shown);
-}
-
-void BM_RedrawRealMiddle(benchmark::State& state) {
-  Shown* shown = GetShown(state, "real middle", kRealLines, Where::kMiddleBoth);
-  if (!shown) return;
-  if (shown->ladder->fits()) return state.SkipWithError("it fits");
-  state.counters["across"] = shown->across;
-  DrawLoop(state, *shown);
-}
-
-void BM_PressFittingMiddle(benchmark::State& state) {
-  Shown* shown =
-      GetShown(state, "fitting middle", kFittingLines, Where::kMiddle);
-  if (!shown) return;
-  PressLoop(state, *shown);
-}
-
-void BM_PressRealMiddle(benchmark::State& state) {
-  Shown* shown = GetShown(state, "real middle", kRealLines, Where::kMiddleBoth);
-  if (!shown) return;
-  PressLoop(state, *shown);
-}
-
-// The same for a listing that fits the fixed layout.
-void BM_LoadFirstPassFitting500000(benchmark::State& state) {
-  LoadFirstPass(state, File(kFittingLongLines).path, /*must_fit=*/true);
-}
-
-void ReadLines(benchmark::State& state, const std::string& path) {
-  size_t lines_read = 0;
-  for (auto _ : state) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<std::string> lines;
-    std::string line;
-    while (std::getline(in, line)) lines.push_back(line);
-    benchmark::DoNotOptimize(lines.data());
-    benchmark::ClobberMemory();
-    lines_read = lines.size();
-  }
-  state.counters["lines"] = static_cast<double>(lines_read);
-}
-
-// Reading the same file into lines with the standard library alone.
-void BM_ReadLines500000(benchmark::State& state) {
-  ReadLines(state, File(kLongLines).path);
-}
-
-void BM_ReadLinesFitting500000(benchmark::State& state) {
-  ReadLines(state, File(kFittingLongLines).path);
-}
-
-// How much a reading grew from `before` to `after`; 0 when it shrank.
-size_t Growth(size_t before, size_t after) {
-  return after > before ? after - before : 0;
-}
-
-// The memory held for the long listing after its first pass, and, as
-// cross-checks, how much the resident set and malloc's bytes in use grew
-// across loading and the first pass. The time is not a target.
-void BM_Memory500000(benchmark::State& state) {
-  const ListingFile& file = File(kLongLines);
-  size_t held = 0;
-  size_t listing_bytes = 0;
-  size_t table_bytes = 0;
-  size_t held_after_press = 0;
-  size_t resident_growth = 0;
-  size_t heap_growth = 0;
-  for (auto _ : state) {
-    rungwise::bench::ReleaseFreeHeap();
-    const rungwise::bench::MemoryReading before = rungwise::bench::ReadMemory();
-    ladder::Listing listing = ladder::LoadListing(file.path);
-    ladder::LadderView shown;
-    FirstPass(listing, &shown);
-    const size_t objects = sizeof(listing) + sizeof(shown);
-    held = std::max(held, shown.MemoryUsed() + objects);
-    listing_bytes = listing.MemoryUsed();
-    table_bytes = shown.table().capacity() * sizeof(ladder::ElementBox);
-    rungwise::bench::ReleaseFreeHeap();
-    const rungwise::bench::MemoryReading after = rungwise::bench::ReadMemory();
-    resident_growth = std::max(
-        resident_growth, Growth(before.resident_bytes, after.resident_bytes));
-    heap_growth =
-        std::max(heap_growth, Growth(before.heap_bytes, after.heap_bytes));
-    // A press builds the hit index, which the ladder holds from then on.
-    int x = 0;
-    int y = 0;
-    if (FindContact(shown, listing, 0, &x, &y)) shown.HitTest(x, y, x, y);
-    held_after_press = std::max(held_after_press, shown.MemoryUsed() + objects);
-  }
-  state.counters["file_bytes"] = static_cast<double>(file.bytes);
-  state.counters["held_bytes"] = static_cast<double>(held);
-  state.counters["listing_bytes"] = static_cast<double>(listing_bytes);
-  state.counters["table_bytes"] = static_cast<double>(table_bytes);
-  state.counters["held_after_press_bytes"] =
-      static_cast<double>(held_after_press);
-  state.counters["rss_growth_bytes"] = static_cast<double>(resident_growth);
-  state.counters["heap_growth_bytes"] = static_cast<double>(heap_growth);
 }
 
 // The memory held for a listing of groups nested `depth` deep after its
 // first pass, and the resident set's growth as a cross-check.
 void MeasureNested(benchmark::State& state, int depth) {
-  const ListingFile& file = NestedFiles().at(depth);
+  const ListingFile& file = File("nested " + std::to_string(depth));
   size_t held = 0;
   size_t resident_growth = 0;
   for (auto _ : state) {
@@ -511,12 +618,18 @@ void MeasureNested(benchmark::State& state, int depth) {
     const rungwise::bench::MemoryReading before = rungwise::bench::ReadMemory();
     ladder::Listing listing = ladder::LoadListing(file.path);
     ladder::LadderView shown;
-    FirstPass(listing, &shown);
+    shown.SetListing(&listing);
+    {
+      raster::ImageCanvas canvas(kWidth, kHeight);
+      shown.DrawListing(canvas, 0);
+    }
     held = std::max(held, shown.MemoryUsed() + sizeof(listing) + sizeof(shown));
     rungwise::bench::ReleaseFreeHeap();
     const rungwise::bench::MemoryReading after = rungwise::bench::ReadMemory();
-    resident_growth = std::max(
-        resident_growth, Growth(before.resident_bytes, after.resident_bytes));
+    resident_growth = std::max<size_t>(
+        resident_growth, after.resident_bytes > before.resident_bytes
+                             ? after.resident_bytes - before.resident_bytes
+                             : 0);
   }
   state.counters["file_bytes"] = static_cast<double>(file.bytes);
   state.counters["held_bytes"] = static_cast<double>(held);
@@ -532,22 +645,73 @@ void BM_MemoryNested100000(benchmark::State& state) {
 
 BENCHMARK(BM_WhiteBitmap)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Redraw2001Selected)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Redraw2001SelectedOneCanvas)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Redraw100)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Redraw500000Middle)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Redraw10MMiddle)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RedrawUnseenPage10M)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Press100)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Press500000Middle)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Press10MMiddle)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstPress10MMiddle)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_RedrawFittingMiddle)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RedrawRealMiddle)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PressFittingMiddle)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PressRealMiddle)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadLines500000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadFirstPass500000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadLinesFitting500000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadFirstPassFitting500000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Memory500000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ReadSplit1M)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadFirstPicture1M)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadSplit10M)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadFirstPicture10M)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Memory1M)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_MemoryTerse1M)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_MemoryNested50000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_MemoryNested100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The benchmark's own check at ten million lines, too slow for the test
+// suite: the window's picture of the middle, its boxes and its hits equal
+// those of the whole pass. Returns what differs, or "".
+std::string CheckTenMillion() {
+  const ladder::Listing& listing = SharedListing("10M");
+  const int scroll = MiddleScroll("10M");
+  Window window(listing);
+  window.Redraw();
+  window.ScrollTo(scroll);
+  ladder::LadderView whole;
+  whole.set_cached(false);
+  whole.SetListing(&listing);
+  raster::ImageCanvas whole_picture(kWidth, kHeight);
+  whole.DrawListing(whole_picture, scroll);
+  if (!(window.picture().image() == whole_picture.image())) {
+    return "the pictures of the middle differ";
+  }
+  const int top = scroll * ladder::kScrollStep;
+  // The whole pass tests every box for a hit: a few dozen points.
+  for (int y = top - 100; y < top + kHeight + 100; y += 41) {
+    for (int x = 3; x < 800; x += 137) {
+      const int a = window.ladder().HitTest(x, y, x, y);
+      const int b = whole.HitTest(x, y, x, y);
+      if (a != b || !(window.ladder().selection() == whole.selection())) {
+        return "the hits at " + std::to_string(x) + "," + std::to_string(y) +
+               " differ";
+      }
+    }
+  }
+  const ladder::Selection seen = window.ladder().selection();
+  window.ladder().HitTest(0, top, kWidth, top + kHeight);
+  const ladder::Selection all = window.ladder().selection();
+  for (int e = std::max(0, all.first - 300); e <= all.last + 300; ++e) {
+    if (window.ladder().table()[e] != whole.table()[e]) {
+      return "entry " + std::to_string(e) + " differs";
+    }
+  }
+  (void)seen;
+  if (window.ladder().count() > whole.count()) return "the counts differ";
+  window.ladder().LayOutMore(SIZE_MAX);
+  if (window.ladder().count() != whole.count() ||
+      !(*window.ladder().RangeFor(kHeight) == whole.last_range())) {
+    return "the counts or ranges differ once all is laid out";
+  }
+  return "";
+}
 
 std::string Milliseconds(double ns) {
   char text[32];
@@ -601,28 +765,26 @@ void PrintTimeTarget(const ResultsReporter& results, std::string_view label,
               Milliseconds(b->cpu_ns).c_str());
 }
 
-void PrintMemoryTarget(const ResultsReporter& results, double limit) {
-  const char kLabel[] = "M1 memory held for 500000 lines / file size";
-  const BenchResult* m = results.Find("BM_Memory500000");
+void PrintMemoryTarget(const ResultsReporter& results, std::string_view label,
+                       std::string_view name, double limit) {
+  const BenchResult* m = results.Find(name);
   if (!m) {
-    std::printf("%s: not measured in this run\n", kLabel);
+    std::printf("%.*s: not measured in this run\n",
+                static_cast<int>(label.size()), label.data());
     return;
   }
-  const auto counter = [m](const char* name) { return Counter(*m, name); };
+  const auto counter = [m](const char* what) { return Counter(*m, what); };
   const double file = counter("file_bytes");
-  const double held = counter("held_bytes");
-  const double pressed = counter("held_after_press_bytes");
-  const double rss = counter("rss_growth_bytes");
-  const double heap = counter("heap_growth_bytes");
-  const double ratio = file > 0 ? held / file : 0;
+  const double peak = counter("peak_bytes");
+  const double ratio = file > 0 ? peak / file : 0;
   std::printf(
-      "%s: %s (target <= %g) %s; held %s, file %s; after a press %s (%s); "
-      "RSS growth %s (%s), heap growth %s (%s)\n",
-      kLabel, Ratio(ratio).c_str(), limit, ratio <= limit ? "met" : "MISSED",
-      Mebibytes(held).c_str(), Mebibytes(file).c_str(),
-      Mebibytes(pressed).c_str(), Ratio(pressed / file).c_str(),
-      Mebibytes(rss).c_str(), Ratio(rss / file).c_str(),
-      Mebibytes(heap).c_str(), Ratio(heap / file).c_str());
+      "%.*s: %s (target <= %g) %s; peak %s, file %s; held after %s "
+      "(listing %s); RSS growth %s\n",
+      static_cast<int>(label.size()), label.data(), Ratio(ratio).c_str(), limit,
+      ratio <= limit ? "met" : "MISSED", Mebibytes(peak).c_str(),
+      Mebibytes(file).c_str(), Mebibytes(counter("held_bytes")).c_str(),
+      Mebibytes(counter("listing_bytes")).c_str(),
+      Mebibytes(counter("rss_growth_bytes")).c_str());
 }
 
 // Twice the nesting must hold twice the memory, not four times: the ratio
@@ -651,107 +813,46 @@ void PrintNestedMemoryTarget(const ResultsReporter& results, double limit) {
               part(*deep).c_str(), part(*half).c_str());
 }
 
-// Context for M1: what the bytes held are made of.
-void PrintMemoryParts(const ResultsReporter& results) {
-  const BenchResult* m = results.Find("BM_Memory500000");
-  if (!m) return;
-  const double file = Counter(*m, "file_bytes");
-  const double held = Counter(*m, "held_bytes");
-  const double listing = Counter(*m, "listing_bytes");
-  const double table = Counter(*m, "table_bytes");
-  if (file <= 0) return;
-  std::printf(
-      "\nM1 parts of the bytes held, over the file size: listing %s (%s), "
-      "element box table %s (%s), layout and the rest %s (%s)",
-      Mebibytes(listing).c_str(), Ratio(listing / file).c_str(),
-      Mebibytes(table).c_str(), Ratio(table / file).c_str(),
-      Mebibytes(held - listing - table).c_str(),
-      Ratio((held - listing - table) / file).c_str());
-}
-
-// Context for P1, not a target: the redraw on one reused canvas.
-void PrintDiagnostics(const ResultsReporter& results) {
-  const BenchResult* one = results.Find("BM_Redraw2001SelectedOneCanvas");
-  const BenchResult* white = results.Find("BM_WhiteBitmap");
-  if (!one || !white || white->real_ns <= 0) return;
-  std::printf(
-      "\nNot a target: the P1 redraw on one canvas reused with Fill (text "
-      "layouts kept) / white bitmap: %s; %s",
-      Ratio(one->real_ns / white->real_ns).c_str(),
-      Milliseconds(one->real_ns).c_str());
-}
-
-// Not timed: how many texts of a generated program are covered, crossed or
-// past the rail in the fixed picture and once room is made, by the tests'
-// overlap check of the recorded operations.
-void PrintOverlapShare(const char* label, const ladder::Listing& listing) {
-  std::vector<ladder::ElementBox> table(listing.size());
-  ladder::RecordingCanvas fixed(ladder::kRightRail + 2, kHeight);
-  fixed.SetPenWidth(2);
-  fixed.SetPenColor(ladder::kRed);
-  for (const int x : {ladder::kLeftRail, ladder::kRightRail}) {
-    fixed.MoveTo(x, 0);
-    fixed.LineTo(x, kHeight);
-  }
-  ladder::LayoutPass::PrepareCanvas(fixed);
-  ladder::LayoutPass pass(listing, &table);
-  pass.Run(fixed, 0, listing.size());
-  const auto before = rungwise::testing::FindOverlaps(fixed.ops());
-
-  ladder::LadderView shown;
-  shown.SetListing(&listing);
-  const ladder::DiagramSize size = shown.Size();
-  ladder::RecordingCanvas whole(size.width, size.height);
-  shown.DrawListing(whole);
-  const auto after = rungwise::testing::FindOverlaps(whole.ops());
-  const auto share = [](const rungwise::testing::Overlaps& o) {
-    return 100.0 * o.covered / std::max(1, o.texts);
-  };
-  std::printf(
-      "\nNot a target: texts covered in %s (%zu lines, %d texts): fixed "
-      "layout %d (%.1f%%), room made %d (%.1f%%); the whole diagram %d x %d",
-      label, listing.size(), after.texts, before.covered, share(before),
-      after.covered, share(after), size.width, size.height);
-}
-
-void PrintSummary(const ResultsReporter& results) {
+void PrintSummary(const ResultsReporter& results, const std::string& check) {
   std::printf("\nListings:");
-  for (const auto& [lines, file] : Files()) {
-    std::printf(" %zu lines asked (%zu made, %s);", lines, file.lines,
+  for (const auto& [name, file] : Files()) {
+    std::printf(" %s (%zu lines, %s);", name.c_str(), file.lines,
                 Size(static_cast<double>(file.bytes)).c_str());
   }
-  for (const auto& [depth, file] : NestedFiles()) {
-    std::printf(" %d nested groups (%zu lines, %s);", depth, file.lines,
-                Size(static_cast<double>(file.bytes)).c_str());
-  }
-  PrintMemoryParts(results);
-  PrintDiagnostics(results);
-  PrintOverlapShare("a real-length program",
-                    ladder::Listing::FromBytes(rungwise::testing::RandomListing(
-                        7, {.lines = 20000, .real_length = true})));
-  PrintOverlapShare("the short-tag program of P4",
-                    ladder::Listing::FromBytes(
-                        rungwise::testing::RandomListing(7, {.lines = 20000})));
-  std::printf("\nRatios of real time per iteration, picture %dx%d:\n", kWidth,
+  std::printf("\nCheck at 10M lines, window against the whole pass: %s\n",
+              check.empty() ? "picture, hits, boxes, count and range agree"
+                            : ("FAILED: " + check).c_str());
+  std::printf("Ratios of real time per iteration, picture %dx%d:\n", kWidth,
               kHeight);
   PrintTimeTarget(results, "P1 redraw 2001 lines, selected / white bitmap",
                   "BM_Redraw2001Selected", "BM_WhiteBitmap", 2);
   PrintTimeTarget(results,
-                  "P2 redraw 500000 lines at the middle / redraw 100 lines",
-                  "BM_Redraw500000Middle", "BM_Redraw100", 2);
+                  "S1 redraw 10M lines at the middle / redraw 100 lines",
+                  "BM_Redraw10MMiddle", "BM_Redraw100", 1.2);
+  PrintTimeTarget(results, "S2 press 10M lines at the middle / press 100 lines",
+                  "BM_Press10MMiddle", "BM_Press100", 1.2);
   PrintTimeTarget(results,
-                  "P3 press 500000 lines at the middle / press 100 lines",
-                  "BM_Press500000Middle", "BM_Press100", 2);
+                  "S3 first press in a new window / later press, 10M lines",
+                  "BM_FirstPress10MMiddle", "BM_Press10MMiddle", 1.5);
   PrintTimeTarget(results,
-                  "P4 load + first pass 500000 lines / ifstream + getline",
-                  "BM_LoadFirstPass500000", "BM_ReadLines500000", 4);
+                  "S4 redraw of a page not seen / of a page seen, 10M lines",
+                  "BM_RedrawUnseenPage10M", "BM_Redraw10MMiddle", 1.3);
+  PrintTimeTarget(results,
+                  "P4 load + first picture 1M lines / one read + split",
+                  "BM_LoadFirstPicture1M", "BM_ReadSplit1M", 2);
+  PrintTimeTarget(results,
+                  "P4 load + first picture 10M lines / one read + split",
+                  "BM_LoadFirstPicture10M", "BM_ReadSplit10M", 2);
+  PrintMemoryTarget(results, "M2 peak heap for 1M lines / file size",
+                    "BM_Memory1M", 2.5);
+  PrintMemoryTarget(results, "M2 peak heap for 1M terse lines / file size",
+                    "BM_MemoryTerse1M", 2.5);
+  PrintNestedMemoryTarget(results, 2.2);
   PrintTimeTarget(results,
                   "P4f load + first pass of 500000 lines that fit / ifstream + "
                   "getline",
                   "BM_LoadFirstPassFitting500000", "BM_ReadLinesFitting500000",
                   4);
-  PrintMemoryTarget(results, 4);
-  PrintNestedMemoryTarget(results, 2.2);
   PrintTimeTarget(
       results,
       "R1 press, real-length 200000 lines / fitting 200000 lines, middle",
@@ -779,10 +880,12 @@ int main(int argc, char** argv) {
       WriteListingFiles();
       WriteNestedListingFiles();
       WarmUpText();
+      const std::string check = CheckTenMillion();
+      if (!check.empty()) exit_code = 1;
       ResultsReporter results;
       benchmark::RunSpecifiedBenchmarks(&results);
       std::fflush(stdout);
-      PrintSummary(results);
+      PrintSummary(results, check);
     } catch (const std::exception& error) {
       std::fprintf(stderr, "ladder_bench: %s\n", error.what());
       exit_code = 1;

@@ -17,7 +17,7 @@ if [[ ! -f "${build}/build.ninja" ]] ||
   cmake -S "${root}" -B "${build}" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DRUNGWISE_BENCH=ON
 fi
-ninja -C "${build}" ladder_bench exports_bench diff_bench
+ninja -C "${build}" ladder_bench exports_bench diff_bench ladderview
 
 # M2 lays out groups nested 100,000 deep: were their memory to grow with the
 # square of the depth again, it would take gigabytes. The address space is
@@ -33,3 +33,11 @@ for bench in ladder_bench exports_bench diff_bench; do
     --benchmark_report_aggregates_only=true \
     "$@"
 done
+
+# W1, the real window's start to its first picture, a million lines against
+# a hundred: the X smoke test measures it (under Xvfb, when installed).
+if command -v xvfb-run >/dev/null; then
+  "${root}/tests/app/xvfb_smoke_test.sh" "${build}/app/ladderview" \
+    "${root}/examples/temp.txt" "${build}/smoke" "XIC I0.0" 2>&1 |
+    grep '^W1' || echo "W1: the smoke test did not measure it"
+fi

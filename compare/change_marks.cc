@@ -65,9 +65,8 @@ int ChangeMarks::NextStop(int line) const {
   return after == stops_.end() ? stops_.front() : *after;
 }
 
-void ChangeMarks::Draw(ladder::Canvas& canvas,
-                       const std::vector<ladder::ElementBox>& table, int count,
-                       int right_rail) const {
+void ChangeMarks::Draw(ladder::Canvas& canvas, const ladder::BoxTable& table,
+                       int count, int right_rail) const {
   const int top = canvas.origin_y();
   const int bottom = top + canvas.height();
   canvas.SetPenMode(ladder::PenMode::kCopy);
@@ -85,7 +84,7 @@ void ChangeMarks::Draw(ladder::Canvas& canvas,
         static_cast<size_t>(mark.line) >= table.size()) {
       continue;
     }
-    const ladder::ElementBox& box = table[static_cast<size_t>(mark.line)];
+    const ladder::ElementBox box = table[static_cast<size_t>(mark.line)];
     // The SOR's box runs from above its wire to the next rung's top.
     const int rung_top = box.top + 5;
     const int rung_bottom = box.bottom - 22;

@@ -12,6 +12,7 @@
 #include "compare/diff.h"
 #include "compare/version.h"
 #include "ladder/canvas.h"
+#include "ladder/ladder_view.h"
 #include "ladder/layout.h"
 
 namespace compare {
@@ -30,8 +31,7 @@ class ChangeMarks {
   // `table` (its first `count` entries), on the pass's canvas with its
   // origin; rung marks reach to `right_rail` (moved right when the listing
   // made room).
-  void Draw(ladder::Canvas& canvas,
-            const std::vector<ladder::ElementBox>& table, int count,
+  void Draw(ladder::Canvas& canvas, const ladder::BoxTable& table, int count,
             int right_rail = ladder::kRightRail) const;
 
  private:

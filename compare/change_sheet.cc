@@ -160,7 +160,8 @@ class SheetWriter {
   int Lay(const ladder::Listing& listing, const Rung& rung,
           const ladder::Room& room, ladder::Canvas& canvas,
           std::vector<ladder::ElementBox>* table) {
-    ladder::LayoutPass pass(listing, table, /*write_table=*/true, room);
+    ladder::TableSink boxes(table);
+    ladder::LayoutPass pass(listing, &boxes, room);
     pass.state().rung_number = rung.number;
     ladder::LayoutPass::PrepareCanvas(canvas);
     try {

@@ -56,7 +56,7 @@ Version Version::Load(const std::string& path) {
 
 Version::Version(exports::Program program)
     : program_(std::move(program)),
-      listing_(ladder::Listing::FromBytes(program_.bytes)),
+      listing_(ladder::Listing::FromOwnedBytes(std::move(program_.bytes))),
       texts_(std::make_unique<std::string>()),
       lines_(std::make_unique<std::vector<int>>()) {
   program_.bytes = std::string();

@@ -102,8 +102,13 @@ Program ReadProgram(std::string_view bytes, const std::string& file_name) {
 
 Program LoadProgram(const std::string& path) {
   bool looks_utf16 = false;
-  const std::string bytes = ladder::ReadListingFile(path, &looks_utf16);
-  Program program = ReadProgram(bytes, path);
+  std::string bytes = ladder::ReadListingFile(path, &looks_utf16);
+  Program program;
+  if (DetectFormat(bytes) == Format::kListing) {
+    program.bytes = std::move(bytes);  // a listing keeps the bytes read
+  } else {
+    program = ReadProgram(bytes, path);
+  }
   program.looks_utf16 = looks_utf16;
   return program;
 }

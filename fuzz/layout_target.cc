@@ -10,6 +10,7 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "fuzz/support.h"
@@ -216,13 +217,13 @@ struct RasterPicture {
 
 // The lowest and highest entry of the first `count` that meet the rectangle,
 // tested one by one.
-ladder::Selection Meeting(const std::vector<ladder::ElementBox>& table,
-                          int count, int x1, int y1, int x2, int y2) {
+ladder::Selection Meeting(const ladder::BoxTable& table, int count, int x1,
+                          int y1, int x2, int y2) {
   if (x1 > x2) std::swap(x1, x2);
   if (y1 > y2) std::swap(y1, y2);
   ladder::Selection hit;
   for (int e = 0; e < count; ++e) {
-    const ladder::ElementBox& box = table[e];
+    const ladder::ElementBox box = table[e];
     if (x2 >= box.left && x1 <= box.right && y2 >= box.top &&
         y1 <= box.bottom) {
       if (hit.first < 0) hit.first = e;
@@ -250,6 +251,7 @@ class Session {
   }
 
   std::string Run() {
+    if (std::string broken = OnDemand(); !broken.empty()) return broken;
     if (std::string broken = Draw(0); !broken.empty()) return broken;
     const int steps = static_cast<int>(choices_.Between(2, 5));
     for (int step = 0; step < steps; ++step) {
@@ -264,6 +266,81 @@ class Session {
   }
 
  private:
+  // A ladder laid out on demand, as the window has a long listing, against
+  // a whole pass of its own: its first picture at a scroll of its own
+  // choosing, presses on it, then all it holds once laid out. The choices
+  // come apart from the rest of the run's, which they leave as they were.
+  std::string OnDemand() {
+    Choices choices(HashBytes(listing_.size() ? listing_.line(0) : "") ^
+                    (listing_.size() * 0x9e3779b97f4a7c15u));
+    ladder::LadderView lazy;
+    ladder::LadderView whole;
+    lazy.set_layout_on_demand(true);
+    whole.set_cached(false);
+    lazy.SetListing(&listing_);
+    whole.SetListing(&listing_);
+    const int scroll =
+        choices.Below(2)
+            ? 0
+            : static_cast<int>(choices.Below(2 + listing_.size() * 3));
+    typename Picture::Canvas lazy_canvas(size_.width, size_.height);
+    typename Picture::Canvas whole_canvas(size_.width, size_.height);
+    std::string lazy_error;
+    std::string whole_error;
+    try {
+      lazy.DrawListing(lazy_canvas, scroll);
+    } catch (const ladder::LayoutError& error) {
+      lazy_error = error.what();
+    }
+    try {
+      whole.DrawListing(whole_canvas, scroll);
+    } catch (const ladder::LayoutError& error) {
+      whole_error = error.what();
+    }
+    const std::string where =
+        "laid out on demand, scroll " + std::to_string(scroll);
+    // The line that stops the pass is told once the layout reaches it.
+    if (lazy_error != whole_error && (lazy.laid_out() || !lazy_error.empty())) {
+      return where + ": stops with '" + lazy_error + "', the whole pass '" +
+             whole_error + "'";
+    }
+    // Rails may end elsewhere below the picture: pixels are compared.
+    if constexpr (std::is_same_v<Picture, RasterPicture>) {
+      if (std::string broken = Picture::Compare(lazy_canvas, whole_canvas);
+          !broken.empty()) {
+        return where + ": " + broken;
+      }
+    }
+    const int top =
+        ladder::ClampCoordinate(int64_t{scroll} * ladder::kScrollStep);
+    for (int press = 0; press < 6; ++press) {
+      const int x = static_cast<int>(choices.Between(-10, 800));
+      const int y =
+          press < 3 ? top + static_cast<int>(choices.Below(size_.height + 1))
+                    : static_cast<int>(
+                          choices.Between(-10, 60 * (listing_.size() + 1)));
+      if (lazy.HitTest(x, y, x, y) != whole.HitTest(x, y, x, y) ||
+          lazy.selection() != whole.selection()) {
+        return where + ": the hits at " + std::to_string(x) + "," +
+               std::to_string(y) +
+               " differ: " + SelectionText(lazy.selection()) + " against " +
+               SelectionText(whole.selection());
+      }
+    }
+    lazy.LayOutMore(SIZE_MAX);
+    if (!lazy.laid_out() || lazy.count() != whole.count()) {
+      return where + ": counts " + std::to_string(lazy.count()) + " and " +
+             std::to_string(whole.count()) + " once laid out";
+    }
+    if (!(lazy.table() == whole.table())) {
+      return where + ": the tables differ once laid out";
+    }
+    if (lazy.RangeFor(size_.height) != whole.RangeFor(size_.height)) {
+      return where + ": the ranges differ once laid out";
+    }
+    return "";
+  }
+
   // Draws both ladders on fresh canvases, as the window's Redraw does.
   std::string Draw(int scroll) {
     scroll_ = scroll;
@@ -318,7 +395,7 @@ class Session {
 
   // One press, drag or pointer move, the same on both ladders.
   std::string Step() {
-    const auto& table = cached_.ladder.table();
+    const ladder::BoxTable table = whole_.ladder.table();
     const int count = cached_.ladder.count();
     int x = 0;
     int y = 0;
@@ -451,17 +528,16 @@ class Session {
     if (a.table().size() < listing_.size()) {
       return where + ": the table has fewer entries than the listing lines";
     }
-    if (a.table() != b.table()) {
-      for (size_t e = 0; e < std::min(a.table().size(), b.table().size());
-           ++e) {
-        if (a.table()[e] != b.table()[e]) {
-          return where + ": entry " + std::to_string(e) +
-                 " differs between cached and whole pass: " +
-                 ladder::LadderView::BoxText(a.table()[e]) + " against " +
-                 ladder::LadderView::BoxText(b.table()[e]);
-        }
-      }
+    if (a.table().size() != b.table().size()) {
       return where + ": the tables differ in size";
+    }
+    for (size_t e = 0; e < a.table().size(); ++e) {
+      if (a.table()[e] != b.table()[e]) {
+        return where + ": entry " + std::to_string(e) +
+               " differs between cached and whole pass: " +
+               ladder::LadderView::BoxText(a.table()[e]) + " against " +
+               ladder::LadderView::BoxText(b.table()[e]);
+      }
     }
     if (a.last_range() != b.last_range()) {
       return where + ": the scroll ranges differ";

@@ -67,6 +67,15 @@ class Canvas {
   int width() const { return width_; }
   int height() const { return height_; }
 
+  // Back to a fresh canvas's pen, brush, font, origin and position.
+  void ResetState() {
+    pen_ = Pen{};
+    brush_ = kWhite;
+    font_ = Font{};
+    origin_x_ = origin_y_ = 0;
+    pos_x_ = pos_y_ = 0;
+  }
+
   const Pen& pen() const { return pen_; }
   Color brush() const { return brush_; }
   const Font& font() const { return font_; }

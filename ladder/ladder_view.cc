@@ -7,7 +7,6 @@
 #include "ladder/error.h"
 #include "ladder/extent_canvas.h"
 #include "ladder/glyphs.h"
-#include "ladder/hit_index.h"
 #include "ladder/room_plan.h"
 #include "ladder/tokenizer.h"
 
@@ -40,9 +39,16 @@ ScrollRange RangeOfDiagram(int bottom, int height) {
   return range;
 }
 
+// Lays out the whole pass's boxes nowhere: its first run writes them.
+class DiscardSink : public BoxSink {
+ public:
+  void Set(int, const ElementBox&) override {}
+  void SetBottom(int, int) override {}
+};
+
 }  // namespace
 
-LadderView::LadderView() : table_(kMinimumEntries) {}
+LadderView::LadderView() = default;
 
 LadderView::~LadderView() = default;
 
@@ -51,26 +57,57 @@ void LadderView::SetListing(const Listing* listing) {
   // A selection names lines of the listing it was made in.
   selection_ = Selection{};
   diagram_.reset();
-  hit_index_.reset();
   rung_of_entry_ = rung_ = -1;
-  const size_t lines = listing ? listing->size() : 0;
-  if (table_.size() < lines) table_.resize(lines);
+  union_of_ = {};
+  table_.clear();
+  count_ = 0;
 }
 
-const Diagram& LadderView::EnsureDiagram() {
+Diagram& LadderView::EnsureDiagram() {
   if (!diagram_) {
-    diagram_ = std::make_unique<Diagram>(listing_ ? *listing_ : EmptyListing(),
-                                         &table_);
+    diagram_ = std::make_unique<Diagram>(listing_ ? *listing_ : EmptyListing());
   }
   return *diagram_;
 }
+
+size_t BoxTable::size() const {
+  const size_t lines = view_->listing_ ? view_->listing_->size() : 0;
+  return std::max(kMinimumEntries, lines);
+}
+
+ElementBox BoxTable::operator[](size_t i) const { return view_->BoxAt(i); }
+
+bool operator==(const BoxTable& a, const BoxTable& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
+ElementBox LadderView::BoxAt(size_t i) const {
+  if (!cached_) return i < table_.size() ? table_[i] : ElementBox{};
+  if (!diagram_ || i > static_cast<size_t>(INT32_MAX)) return {};
+  return diagram_->Box(static_cast<int>(i));
+}
+
+int LadderView::count() const {
+  return cached_ && diagram_ ? diagram_->count() : count_;
+}
+
+bool LadderView::LayOutMore(size_t lines) {
+  return EnsureDiagram().LayOutMore(lines);
+}
+
+bool LadderView::laid_out() const { return diagram_ && diagram_->complete(); }
 
 void LadderView::DrawListing(Canvas& canvas, int scroll, int across) {
   const Listing& listing = listing_ ? *listing_ : EmptyListing();
   const int shift = ClampCoordinate(int64_t{scroll} * kScrollStep);
   canvas.SetOrigin(ClampCoordinate(int64_t{across} * kScrollStep), shift);
 
-  const Extent extent = Measure();
+  const Extent extent =
+      Measure(ClampCoordinate(int64_t{shift} + canvas.height()));
 
   // Rails, long enough to reach the bottom of any diagram.
   const int rail_end = std::max(kRailLength, extent.bottom + kScrollStep);
@@ -83,9 +120,10 @@ void LadderView::DrawListing(Canvas& canvas, int scroll, int across) {
   count_ = 0;
 
   if (cached_) {
-    diagram_->Draw(canvas, &table_, shift, shift + canvas.height());
+    diagram_->Draw(canvas, shift, shift + canvas.height());
   } else {
-    LayoutPass pass(listing, &table_, /*write_table=*/false, extent.room);
+    DiscardSink boxes;
+    LayoutPass pass(listing, &boxes, extent.room);
     try {
       pass.Run(canvas, 0, listing.size());
     } catch (const LayoutError&) {
@@ -99,24 +137,39 @@ void LadderView::DrawListing(Canvas& canvas, int scroll, int across) {
 }
 
 std::optional<ScrollRange> LadderView::RangeFor(int height) {
-  const Extent extent = Measure();
+  const Extent extent = Measure(std::nullopt);
   if (extent.error) return std::nullopt;
   return RangeOfDiagram(extent.bottom, height);
 }
 
-LadderView::Extent LadderView::Measure() {
+LadderView::Extent LadderView::Measure(std::optional<int> last_row) {
   Extent extent;
   if (cached_) {
-    const Diagram& diagram = EnsureDiagram();
+    Diagram& diagram = EnsureDiagram();
+    if (!on_demand_) {
+      diagram.LayOutAll();
+    } else {
+      // What the picture shows, the rails' part of it included, is final
+      // once no later line reaches up into it (and the room is decided).
+      const int row = last_row ? *last_row : INT_MAX;
+      diagram.LayOutTo(row);
+      while (!diagram.complete() &&
+             std::max(kRailLength, diagram.bottom() + kScrollStep) <= row) {
+        diagram.LayOutMore(1);
+      }
+    }
     extent.bottom = diagram.bottom();
     extent.count = diagram.count();
     extent.error = diagram.error();
     extent.room = diagram.room();
     return extent;
   }
+  // Every pass starts from an empty table, so every pass gives the same.
   const Listing& listing = listing_ ? *listing_ : EmptyListing();
   extent.room = PlanRoom(listing);
-  LayoutPass pass(listing, &table_, /*write_table=*/true, extent.room);
+  table_.assign(std::max(kMinimumEntries, listing.size()), ElementBox{});
+  TableSink sink(&table_);
+  LayoutPass pass(listing, &sink, extent.room);
   ExtentCanvas extents;
   LayoutPass::PrepareCanvas(extents);
   try {
@@ -166,15 +219,19 @@ void LadderView::DrawSelectionMark(Canvas& canvas) {
   }
   // The union starts from the first entry's own box, so that entries far
   // down or across the diagram are marked where they are.
-  const ElementBox& first = table_[selection_.first];
-  int ul = first.left, ur = first.right, ut = first.top, ub = first.bottom;
-  for (int e = selection_.first + 1; e <= selection_.last; ++e) {
-    const ElementBox& box = table_[e];
-    ul = std::min(ul, box.left);
-    ur = std::max(ur, box.right);
-    ut = std::min(ut, box.top);
-    ub = std::max(ub, box.bottom);
+  if (!(union_of_ == selection_)) {
+    union_ = BoxAt(selection_.first);
+    for (int e = selection_.first + 1; e <= selection_.last; ++e) {
+      const ElementBox box = BoxAt(e);
+      union_.left = std::min(union_.left, box.left);
+      union_.right = std::max(union_.right, box.right);
+      union_.top = std::min(union_.top, box.top);
+      union_.bottom = std::max(union_.bottom, box.bottom);
+    }
+    union_of_ = selection_;
   }
+  const int ul = union_.left, ur = union_.right, ut = union_.top,
+            ub = union_.bottom;
   const auto mark = [&canvas](Color brush, int x1, int y1, int x2, int y2) {
     canvas.SetPenColor(kWhite);
     canvas.SetPenWidth(1);
@@ -193,7 +250,7 @@ void LadderView::DrawSelectionMark(Canvas& canvas) {
   mark(kBlue, ul - 1, ut - 9, ur - 1, ub - 1);
   if (mnemonic == "//LINE" || mnemonic == "//COMM") return;
   if (const int rung = RungOf(selection_.first); rung >= 0) {
-    const ElementBox& box = table_[rung];
+    const ElementBox box = BoxAt(rung);
     mark(kPink, box.left, box.top - 28, box.right - 1, box.bottom - 20);
   }
 }
@@ -201,11 +258,10 @@ void LadderView::DrawSelectionMark(Canvas& canvas) {
 int LadderView::HitTest(int x1, int y1, int x2, int y2) {
   if (x1 > x2) std::swap(x1, x2);
   if (y1 > y2) std::swap(y1, y2);
-  int first = static_cast<int>(table_.size());
+  int first = INT32_MAX;
   int last = -1;
-  if (cached_ && diagram_ && count_ == diagram_->count()) {
-    if (!hit_index_) hit_index_ = std::make_unique<HitIndex>(table_, count_);
-    selection_ = hit_index_->Find(table_, x1, y1, x2, y2);
+  if (cached_ && diagram_) {
+    selection_ = diagram_->Find(x1, y1, x2, y2);
     return selection_.first;
   }
   for (int e = 0; e < count_; ++e) {
@@ -229,13 +285,13 @@ PressResult LadderView::SelectAt(MouseButton button, int x, int y) {
   if (first < 0) return result;
   result.hit = true;
   if (listing_) result.line = listing_->ToUtf8(listing_->line(first));
-  result.box = BoxText(table_[first]);
+  result.box = BoxText(BoxAt(first));
   return result;
 }
 
 PressResult LadderView::SelectLine(int line) {
   PressResult result;
-  if (line < 0 || line >= count_ || !listing_) {
+  if (line < 0 || line >= count() || !listing_) {
     result.selection = selection_;
     return result;
   }
@@ -243,7 +299,7 @@ PressResult LadderView::SelectLine(int line) {
   result.selection = selection_;
   result.hit = true;
   result.line = listing_->ToUtf8(listing_->line(line));
-  result.box = BoxText(table_[line]);
+  result.box = BoxText(BoxAt(line));
   return result;
 }
 
@@ -251,7 +307,6 @@ size_t LadderView::MemoryUsed() const {
   size_t bytes = table_.capacity() * sizeof(ElementBox);
   if (listing_) bytes += listing_->MemoryUsed();
   if (diagram_) bytes += diagram_->MemoryUsed();
-  if (hit_index_) bytes += hit_index_->MemoryUsed();
   return bytes;
 }
 

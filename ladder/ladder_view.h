@@ -50,7 +50,22 @@ struct PressResult {
 };
 
 class Diagram;
-class HitIndex;
+class LadderView;
+
+// The element box table as the whole pass leaves it: entry i belongs to
+// listing line i; at least 2001 entries, zeros past the listing.
+class BoxTable {
+ public:
+  size_t size() const;
+  ElementBox operator[](size_t i) const;
+  // Same size, same boxes.
+  friend bool operator==(const BoxTable& a, const BoxTable& b);
+
+ private:
+  friend class LadderView;
+  explicit BoxTable(const LadderView* view) : view_(view) {}
+  const LadderView* view_;
+};
 
 class LadderView {
  public:
@@ -73,7 +88,8 @@ class LadderView {
 
   // The range the scroll bar needs to reach the end of the diagram in a
   // picture `height` pixels high; nothing when the pass stops at a line.
-  // Lays the listing out when it is not yet.
+  // Lays the listing out when it is not yet; laid out on demand, the range
+  // over what is laid out so far.
   std::optional<ScrollRange> RangeFor(int height);
   // The range of the horizontal scroll bar for a picture `picture_width`
   // wide: to the right rail of a diagram that made room; a diagram that
@@ -92,8 +108,10 @@ class LadderView {
   // pass did not lay out are no hit.
   PressResult SelectLine(int line);
 
-  const std::vector<ElementBox>& table() const { return table_; }
-  int count() const { return count_; }
+  BoxTable table() const { return BoxTable(this); }
+  // Lines laid out so far; all of them, or those before the line that
+  // stops the pass, once laid_out().
+  int count() const;
   Selection selection() const { return selection_; }
   // The range handed over by the last complete pass.
   ScrollRange last_range() const { return last_range_; }
@@ -105,6 +123,15 @@ class LadderView {
   // what meets the picture; off, every redraw runs the whole pass on the
   // canvas. Both give the same picture, table and texts.
   void set_cached(bool cached) { cached_ = cached; }
+
+  // On, a redraw lays out only as far as its picture needs, and the range
+  // covers what is laid out so far; LayOutMore lays out the rest. Off (the
+  // default), the first redraw lays out the whole listing. Pictures, boxes
+  // and hits are the same either way.
+  void set_layout_on_demand(bool on) { on_demand_ = on; }
+  // Lays out at least `lines` more lines; true once all are laid out.
+  bool LayOutMore(size_t lines);
+  bool laid_out() const;
 
   // Heap bytes held for the listing: the listing, the table and the layout.
   size_t MemoryUsed() const;
@@ -121,21 +148,27 @@ class LadderView {
     Room room;                         // how the lines are laid out
   };
 
-  const Diagram& EnsureDiagram();
-  // From the laid-out diagram, or, for the whole pass, from a pass of its
+  friend class BoxTable;
+  Diagram& EnsureDiagram();
+  // From the laid-out diagram (laid out on demand as far as a picture down
+  // to row `last_row` needs), or, for the whole pass, from a pass of its
   // own over a canvas that only measures. Nothing of the diagram serves the
   // whole pass, so the two can be checked against each other.
-  Extent Measure();
+  Extent Measure(std::optional<int> last_row = std::nullopt);
   int RungOf(int entry);
+  ElementBox BoxAt(size_t i) const;
 
   bool cached_ = true;
+  bool on_demand_ = false;
   const Listing* listing_ = nullptr;
   std::unique_ptr<Diagram> diagram_;
-  std::unique_ptr<HitIndex> hit_index_;  // over the table of diagram_
   // The rung of the last element marked, so a redraw does not search again.
   int rung_of_entry_ = -1;
   int rung_ = -1;
-  std::vector<ElementBox> table_;
+  // The selection's union box, found once per selection.
+  Selection union_of_;
+  ElementBox union_;
+  std::vector<ElementBox> table_;  // written only by the whole pass
   int count_ = 0;
   Selection selection_;
   ScrollRange last_range_;

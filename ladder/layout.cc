@@ -1,6 +1,7 @@
 #include "ladder/layout.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 
 #include "ladder/error.h"
@@ -29,12 +30,15 @@ int LayoutState::current_row() const {
   return group.pending ? group.upper_row : static_cast<int>(rows.size()) - 1;
 }
 
-LayoutPass::LayoutPass(const Listing& listing, std::vector<ElementBox>* table,
-                       bool write_table, Room room)
-    : listing_(listing),
-      table_(*table),
-      write_table_(write_table),
-      room_(room) {}
+int LayoutState::Floor() const {
+  int floor = INT_MAX;
+  for (const Row& r : rows) floor = std::min({floor, r.y, r.y0});
+  for (const Group& g : groups) floor = std::min(floor, g.branch_y);
+  return floor;
+}
+
+LayoutPass::LayoutPass(const Listing& listing, BoxSink* boxes, Room room)
+    : listing_(listing), boxes_(*boxes), room_(room) {}
 
 void LayoutPass::PrepareCanvas(Canvas& canvas) {
   canvas.SetPenWidth(1);
@@ -117,7 +121,9 @@ void LayoutPass::SetHeight(LayoutState::Row& r, int height) {
 }
 
 void LayoutPass::SetEntry(int i, int left, int right, int top, int bottom) {
-  Entry(i) = ElementBox{left, right, top, bottom};
+  boxes_.Set(i, ElementBox{left, right, top, bottom});
+  // Only a rung start, or line 0 before any, is the rung start's entry.
+  if (i == state_.rung_start) state_.rung_start_left = left;
 }
 
 void LayoutPass::Contact(Canvas& canvas, int i, ElementKind kind,
@@ -290,7 +296,7 @@ void LayoutPass::Remark(Canvas& canvas, int i) {
   LayoutState::Row& r = row();
   const int y = r.y;
   SetEntry(i, 52, room_.right_rail, y - 15, y + 5);
-  if (rail_entries_ && write_table_) rail_entries_->push_back(i);
+  if (rail_entries_) rail_entries_->push_back(i);
   UseRemarkFont(canvas, kGreen);
   const std::string_view remark = ToUtf8(Operand(1));
   Reach(57, remark);
@@ -309,7 +315,7 @@ void LayoutPass::TextBlock(Canvas& canvas, int i) {
   SetEntry(i, 52, room_.right_rail, y - 15,
            room_.widen ? ClampCoordinate(std::max(last_bottom, int64_t{y} + 25))
                        : y + 25);
-  if (rail_entries_ && write_table_) rail_entries_->push_back(i);
+  if (rail_entries_) rail_entries_->push_back(i);
   UseRemarkFont(canvas, kRed);
   for (size_t j = 1; j < tokens_.size(); ++j) {
     const int64_t label_y = int64_t{y} - 20 + 13 * static_cast<int64_t>(j - 1);
@@ -328,8 +334,11 @@ void LayoutPass::RungEnd(Canvas& canvas, int i) {
   const int x = r.x;
   const int y = r.y;
   DrawLine(canvas, x, y, room_.right_rail, y);
-  DrawLabel(canvas, table_[state_.rung_start].left + 15, y - 8,
-            RungNumber(state_.rung_number));
+  // The number stands right of the rung start's entry as the pass leaves
+  // it; an EOR on line 0 before any SOR is that entry itself.
+  const int start_left =
+      state_.rung_start == i ? x + 40 : state_.rung_start_left;
+  DrawLabel(canvas, start_left + 15, y - 8, RungNumber(state_.rung_number));
   SetEntry(i, x + 40, x + 60, y - 15, y + 25);
   r.x = kLeftRail;
   r.text_right = 0;
@@ -339,7 +348,7 @@ void LayoutPass::RungEnd(Canvas& canvas, int i) {
   SetHeight(r, 50);
   state_.rung_height = 50;
   ++state_.rung_number;
-  Entry(state_.rung_start).bottom = r.y;
+  boxes_.SetBottom(state_.rung_start, r.y);
 }
 
 void LayoutPass::ProgramEnd(Canvas& canvas) {
@@ -363,8 +372,7 @@ void LayoutPass::FunctionBlock(Canvas& canvas, int i) {
           : ClampCoordinate(int64_t{x} + 40);
   DrawLine(canvas, x, y, x0, y);
   r.x = x0;
-  Entry(i).left = room_.widen ? x0 - 10 : x + 30;
-  Entry(i).top = y - 20;
+  const int left = room_.widen ? x0 - 10 : x + 30;
   const size_t n = tokens_.size() - 1;
   pairs_.resize(n);
   for (size_t j = 1; j <= n; ++j) {
@@ -385,8 +393,7 @@ void LayoutPass::FunctionBlock(Canvas& canvas, int i) {
     DrawBlock(canvas, r.x, y, name, static_cast<int>(n), pairs_, height);
   }
   SetHeight(r, height);
-  Entry(i).right = r.x + 10;
-  Entry(i).bottom = y + r.h - 75;
+  SetEntry(i, left, r.x + 10, y - 20, y + r.h - 75);
   pairs_.clear();
 }
 

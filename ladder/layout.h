@@ -67,9 +67,10 @@ struct LayoutState {
   std::vector<Group> groups;
   int rung_height = 50;  // M: the most the open rows took in this rung
   int rung_number = 0;
-  int rung_start = 0;  // S: entry of the last SOR line
-  int last_entry = 0;  // K: entry of the last line with tokens
-  int count = 0;       // lines finished
+  int rung_start = 0;       // S: entry of the last SOR line
+  int rung_start_left = 0;  // left of entry S as this pass wrote it
+  int last_entry = 0;       // K: entry of the last line with tokens
+  int count = 0;            // lines finished
 
   // Total height of the rows open at once: every row's height and the gap
   // above it, and 50 for each group whose lower row is still to come. Kept
@@ -77,16 +78,44 @@ struct LayoutState {
   int64_t open_height = 50;
 
   int current_row() const;
+  // The highest wire any later line can start from: rows only move down,
+  // and new rows start at or below a row or branch point open now.
+  int Floor() const;
+};
+
+// No later line draws anything, or has a box, higher than this above the
+// Floor() of the state it starts from (labels sit up to 27 pixels above
+// their wire and reach kTextReach above that; a rung start's box begins 35
+// above).
+inline constexpr int kReachAboveFloor = 2 * kTextReach + 64;
+
+// Where a pass writes the element boxes: entry i belongs to line i.
+class BoxSink {
+ public:
+  virtual ~BoxSink() = default;
+  // The box of the line being laid out.
+  virtual void Set(int entry, const ElementBox& box) = 0;
+  // The bottom of the rung start's entry, set when its rung ends.
+  virtual void SetBottom(int entry, int bottom) = 0;
+};
+
+// A sink over a table with room for every line.
+class TableSink : public BoxSink {
+ public:
+  explicit TableSink(std::vector<ElementBox>* table) : table_(*table) {}
+  void Set(int entry, const ElementBox& box) override { table_[entry] = box; }
+  void SetBottom(int entry, int bottom) override {
+    table_[entry].bottom = bottom;
+  }
+
+ private:
+  std::vector<ElementBox>& table_;
 };
 
 class LayoutPass {
  public:
-  // Writes entries of `table`, which must have room for every line. A pass
-  // that only redraws lines already laid out reads the table but leaves it
-  // alone (`write_table` false): lines it skips would not finish the boxes
-  // that its lines begin.
-  LayoutPass(const Listing& listing, std::vector<ElementBox>* table,
-             bool write_table = true, Room room = {});
+  // Hands every box it lays out to `boxes`; lays out with `room`.
+  LayoutPass(const Listing& listing, BoxSink* boxes, Room room = {});
 
   // With room made: the column the coils laid out so far asked for, and
   // the rightmost end of the texts drawn so far.
@@ -145,12 +174,9 @@ class LayoutPass {
   LayoutState::Row& row() { return state_.rows[state_.current_row()]; }
   void SetHeight(LayoutState::Row& row, int height);
   void SetEntry(int i, int left, int right, int top, int bottom);
-  ElementBox& Entry(int i) { return write_table_ ? table_[i] : unused_; }
 
   const Listing& listing_;
-  std::vector<ElementBox>& table_;
-  bool write_table_;
-  ElementBox unused_;
+  BoxSink& boxes_;
   LayoutState state_;
   size_t unchanged_rows_ = 0;
   size_t unchanged_groups_ = 0;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "ladder/error.h"
@@ -28,35 +29,48 @@ namespace {
 }  // namespace
 
 Listing Listing::FromBytes(std::string_view bytes, bool looks_utf16) {
-  Listing listing;
-  listing.looks_utf16_ = looks_utf16;
   if (const size_t nul = bytes.find('\0'); nul != std::string_view::npos) {
-    listing.looks_utf16_ = listing.looks_utf16_ || LooksLikeUtf16(bytes);
+    looks_utf16 = looks_utf16 || LooksLikeUtf16(bytes);
     bytes = bytes.substr(0, nul);
   }
   if (bytes.size() > kMaxListingBytes) throw Error("Listing too large");
+  return FromOwnedBytes(std::string(bytes), looks_utf16);
+}
+
+Listing Listing::FromOwnedBytes(std::string&& bytes, bool looks_utf16) {
+  Listing listing;
+  listing.looks_utf16_ = looks_utf16;
+  if (const size_t nul = bytes.find('\0'); nul != std::string::npos) {
+    listing.looks_utf16_ = listing.looks_utf16_ || LooksLikeUtf16(bytes);
+    bytes.resize(nul);
+  }
+  if (bytes.size() > kMaxListingBytes) throw Error("Listing too large");
   listing.encoding_ = DetectEncoding(bytes);
-  listing.text_.reserve(bytes.size());
-  listing.starts_.reserve(2 + std::count(bytes.begin(), bytes.end(), '\n') +
-                          std::count(bytes.begin(), bytes.end(), '\r'));
-  listing.starts_.push_back(0);
-  const char* const data = bytes.data();
-  const size_t size = bytes.size();
-  size_t start = 0;
-  for (size_t i = 0; i < size; ++i) {
-    const char c = data[i];
-    if (c != '\n' && c != '\r') continue;
-    listing.text_.append(data + start, i - start);
-    listing.starts_.push_back(static_cast<uint32_t>(listing.text_.size()));
-    if (c == '\r' && i + 1 < size && data[i + 1] == '\n') ++i;
-    start = i + 1;
+  listing.text_ = std::move(bytes);
+  const char* const data = listing.text_.data();
+  const size_t size = listing.text_.size();
+  const bool has_cr = std::memchr(data, '\r', size) != nullptr;
+  std::vector<uint32_t>& starts = listing.starts_;
+  starts.reserve(2 + std::count(data, data + size, '\n') +
+                 (has_cr ? std::count(data, data + size, '\r') : 0));
+  starts.push_back(0);
+  if (!has_cr) {
+    // The usual case: lines end at LF alone.
+    for (const char* p = data;;) {
+      const void* lf = std::memchr(p, '\n', size - (p - data));
+      if (lf == nullptr) break;
+      p = static_cast<const char*>(lf) + 1;
+      starts.push_back(static_cast<uint32_t>(p - data));
+    }
+  } else {
+    for (size_t i = 0; i < size; ++i) {
+      const char c = data[i];
+      if (c != '\n' && c != '\r') continue;
+      if (c == '\r' && i + 1 < size && data[i + 1] == '\n') ++i;
+      starts.push_back(static_cast<uint32_t>(i + 1));
+    }
   }
-  if (start < size) {
-    listing.text_.append(data + start, size - start);
-    listing.starts_.push_back(static_cast<uint32_t>(listing.text_.size()));
-  }
-  listing.text_.shrink_to_fit();
-  listing.starts_.shrink_to_fit();
+  if (starts.back() < size) starts.push_back(static_cast<uint32_t>(size));
   return listing;
 }
 
@@ -97,7 +111,30 @@ std::string ReadListingFile(const std::string& path, bool* looks_utf16) {
     if (static_cast<uintmax_t>(info.st_size) > kMaxListingBytes) {
       throw Error("Listing too large");
     }
-    bytes.reserve(static_cast<size_t>(info.st_size));
+    // One read straight into the text; a file that grows meanwhile, or a
+    // short read, goes on below.
+    bytes.resize(static_cast<size_t>(info.st_size));
+    size_t got = 0;
+    while (got < bytes.size()) {
+      const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        ThrowCannotOpen(path, errno);
+      }
+      if (n == 0) break;
+      got += static_cast<size_t>(n);
+    }
+    bytes.resize(got);
+    if (const size_t nul = bytes.find('\0'); nul != std::string::npos) {
+      // As the reads below would see it: the bytes of the first read.
+      if (looks_utf16 != nullptr && nul < (size_t{1} << 16)) {
+        *looks_utf16 =
+            LooksLikeUtf16(std::string_view(bytes).substr(0, 1 << 16));
+      }
+      bytes.resize(nul);
+      return bytes;
+    }
+    if (got < static_cast<size_t>(info.st_size)) return bytes;
   }
   // The text ends at the first NUL, so reading stops there: a source that
   // never ends (/dev/zero) is read at once.
@@ -126,8 +163,8 @@ std::string ReadListingFile(const std::string& path, bool* looks_utf16) {
 
 Listing LoadListing(const std::string& path) {
   bool looks_utf16 = false;
-  const std::string bytes = ReadListingFile(path, &looks_utf16);
-  return Listing::FromBytes(bytes, looks_utf16);
+  std::string bytes = ReadListingFile(path, &looks_utf16);
+  return Listing::FromOwnedBytes(std::move(bytes), looks_utf16);
 }
 
 }  // namespace ladder

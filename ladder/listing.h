@@ -27,12 +27,20 @@ class Listing {
   // the file's bytes were cut at a NUL where they look like UTF-16 text
   // (ReadListingFile's finding).
   static Listing FromBytes(std::string_view bytes, bool looks_utf16 = false);
+  // The same, keeping `bytes` as they are rather than copying them.
+  static Listing FromOwnedBytes(std::string&& bytes, bool looks_utf16 = false);
 
   size_t size() const { return starts_.empty() ? 0 : starts_.size() - 1; }
   bool empty() const { return size() == 0; }
   std::string_view line(size_t i) const {
-    return std::string_view(text_).substr(starts_[i],
-                                          starts_[i + 1] - starts_[i]);
+    const char* const text = text_.data();
+    size_t end = starts_[i + 1];
+    // The line end: CR, LF or CR LF, none after the last line.
+    while (end > starts_[i] &&
+           (text[end - 1] == '\n' || text[end - 1] == '\r')) {
+      --end;
+    }
+    return std::string_view(text + starts_[i], end - starts_[i]);
   }
   Encoding encoding() const { return encoding_; }
   // The bytes cut off at the first NUL began as UTF-16 text does: the
@@ -50,8 +58,9 @@ class Listing {
   }
 
  private:
-  std::string text_;              // the lines' bytes, run together
-  std::vector<uint32_t> starts_;  // line i is text_[starts_[i], starts_[i+1])
+  std::string text_;              // the bytes up to the first NUL
+  std::vector<uint32_t> starts_;  // line i and its line end are
+                                  // text_[starts_[i], starts_[i+1])
   Encoding encoding_ = Encoding::kUtf8;
   bool looks_utf16_ = false;
 };

@@ -33,8 +33,8 @@ std::vector<PageSlice> Paginate(std::span<const int> breaks, int bottom,
 }
 
 DiagramExtent MeasureDiagram(const Listing& listing) {
-  std::vector<ElementBox> table(std::max<size_t>(listing.size(), 1));
-  const Diagram diagram(listing, &table);
+  Diagram diagram(listing);
+  diagram.LayOutAll();
   DiagramExtent extent;
   if (diagram.error()) extent.error = diagram.error()->what();
   extent.bottom = std::max(diagram.bottom(), 0) + 1;
@@ -45,7 +45,7 @@ DiagramExtent MeasureDiagram(const Listing& listing) {
   for (int i = 0; i < diagram.count(); ++i) {
     Tokenize(listing.line(i), &tokens);
     const std::string_view m = tokens.mnemonic();
-    const ElementBox& box = table[i];
+    const ElementBox box = diagram.Box(i);
     if (!m.empty() && m != "END") right = std::max(right, box.right + 1);
     if (m == "SOR") {
       extent.breaks.push_back(remarks_top >= 0 ? remarks_top : box.top);

@@ -18,8 +18,9 @@ int RightRailColumn(int coil_column, int line_right, int text_right) {
 
 Room PlanRoom(const Listing& listing) {
   std::vector<ElementBox> table(listing.size());
+  TableSink boxes(&table);
   const auto run = [&](const Room& room, ExtentCanvas& canvas) {
-    LayoutPass pass(listing, &table, /*write_table=*/true, room);
+    LayoutPass pass(listing, &boxes, room);
     LayoutPass::PrepareCanvas(canvas);
     try {
       pass.Run(canvas, 0, listing.size());

@@ -4,10 +4,25 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <stdexcept>
 
 namespace ladder {
 namespace {
+
+// The index of the first byte at or after `i` that is not ASCII (or the
+// size): eight bytes at a time, since ASCII is most of any listing.
+size_t SkipAscii(std::string_view bytes, size_t i) {
+  uint64_t word = 0;
+  while (i + sizeof(word) <= bytes.size()) {
+    std::memcpy(&word, bytes.data() + i, sizeof(word));
+    if ((word & 0x8080808080808080u) != 0) break;
+    i += sizeof(word);
+  }
+  while (i < bytes.size() && static_cast<unsigned char>(bytes[i]) < 0x80) ++i;
+  return i;
+}
 
 // One iconv descriptor per direction, opened on first use and kept: the
 // program is single-threaded and converts often.
@@ -63,9 +78,9 @@ bool IsGb2312Byte(unsigned char c) { return c >= 0xA1 && c <= 0xFE; }
 
 // Whether every byte above 0x7F pairs with the next into a GB2312 character.
 bool PairsAsGb2312(std::string_view bytes) {
-  for (size_t i = 0; i < bytes.size(); ++i) {
+  for (size_t i = SkipAscii(bytes, 0); i < bytes.size();
+       i = SkipAscii(bytes, i + 1)) {
     const unsigned char c = static_cast<unsigned char>(bytes[i]);
-    if (c < 0x80) continue;
     if (!IsGb2312Byte(c) || i + 1 >= bytes.size() ||
         !IsGb2312Byte(static_cast<unsigned char>(bytes[i + 1]))) {
       return false;
@@ -84,11 +99,7 @@ bool ReadsAsUtf8(std::string_view bytes) {
   };
   size_t characters = 0;
   size_t like_utf8 = 0;
-  for (size_t i = 0; i < bytes.size();) {
-    if (byte(i) < 0x80) {
-      ++i;
-      continue;
-    }
+  for (size_t i = SkipAscii(bytes, 0); i < bytes.size();) {
     const size_t length = Utf8SequenceLength(bytes.substr(i));
     ++characters;
     if (length >= 3) {
@@ -101,7 +112,7 @@ bool ReadsAsUtf8(std::string_view bytes) {
                                  IsAsciiLetter(byte(i + length));
       if (latin && beside_letter) ++like_utf8;
     }
-    i += length;
+    i = SkipAscii(bytes, i + std::max<size_t>(length, 1));
   }
   return characters == 0 || 2 * like_utf8 > characters;
 }
@@ -138,16 +149,11 @@ size_t Utf8SequenceLength(std::string_view s) {
 }
 
 bool IsValidUtf8(std::string_view bytes) {
-  size_t i = 0;
+  size_t i = SkipAscii(bytes, 0);
   while (i < bytes.size()) {
-    // Skip ASCII runs quickly; they are most of any listing.
-    if (static_cast<unsigned char>(bytes[i]) < 0x80) {
-      ++i;
-      continue;
-    }
     const size_t length = Utf8SequenceLength(bytes.substr(i));
     if (length == 0) return false;
-    i += length;
+    i = SkipAscii(bytes, i + length);
   }
   return true;
 }

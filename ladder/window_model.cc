@@ -16,6 +16,7 @@ WindowModel::WindowModel(WindowServices* services,
 
 void WindowModel::Redraw() {
   Canvas& canvas = services_->NewPicture();
+  height_ = canvas.height();
   // The range does not depend on the position, so the position is settled
   // before the one pass, and the scroll bar given a position it already
   // shows.
@@ -40,6 +41,19 @@ void WindowModel::Redraw() {
   if (overlay_) overlay_(canvas, ladder_);
   services_->SetAcrossRange(across_range_.maximum, across_range_.large_change);
   services_->SetRange(range_.maximum, range_.minimum, range_.large_change);
+}
+
+bool WindowModel::LayOutMore(size_t lines) {
+  if (ladder_.laid_out()) return true;
+  const bool done = ladder_.LayOutMore(lines);
+  if (height_ < 0) return done;
+  if (const std::optional<ScrollRange> range = ladder_.RangeFor(height_)) {
+    range_ = *range;
+    services_->SetRange(range_.maximum, range_.minimum, range_.large_change);
+  } else {
+    Redraw();  // the pass stops at a line: the redraw tells it
+  }
+  return done;
 }
 
 void WindowModel::ScrollAcrossTo(int across) {

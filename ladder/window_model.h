@@ -64,6 +64,12 @@ class WindowModel {
   // its range) unless the picture shows it already.
   void ScrollAcrossTo(int across);
 
+  // For a ladder laid out on demand: lays out at least `lines` more lines
+  // and hands the window the range grown with them. Once the layout reaches
+  // a line that stops the pass, the picture is drawn again, which throws
+  // its error. True once all is laid out.
+  bool LayOutMore(size_t lines);
+
   // A press at picture point (x, y): when it hits an entry, the picture is
   // drawn again with its marks, then the caption and panel 0 show it.
   // Throws what the redraw throws, leaving the texts as they were.
@@ -85,6 +91,7 @@ class WindowModel {
   Overlay overlay_;
   ScrollRange range_{.maximum = 100, .minimum = 0, .large_change = 1};
   int position_ = 0;
+  int height_ = -1;  // of the last picture; -1 before the first
   ScrollRange across_range_{.maximum = 0, .minimum = 0, .large_change = 1};
   int across_ = 0;
 };

@@ -115,6 +115,39 @@ void ImageCanvas::Fill(ladder::Color color) {
   if (image_.isNull()) return;
   PixelWriter(image_, ladder::PenMode::kCopy)
       .Box(0, 0, image_.width() - 1, image_.height() - 1, Rgb(color));
+  dirty_right_ = -1;
+  if (!(color == ladder::kWhite)) {
+    Touch(0, 0, image_.width() - 1, image_.height() - 1);
+  }
+}
+
+void ImageCanvas::Reset() {
+  ResetState();
+  current_font_ = nullptr;
+  if (image_.isNull() || dirty_left_ > dirty_right_) return;
+  PixelWriter(image_, ladder::PenMode::kCopy)
+      .Box(dirty_left_, dirty_top_, dirty_right_, dirty_bottom_, 0xffffffu);
+  dirty_right_ = -1;
+}
+
+void ImageCanvas::Touch(int64 x_first, int64 y_first, int64 x_last,
+                        int64 y_last) {
+  x_first = std::max<int64>(x_first, 0);
+  y_first = std::max<int64>(y_first, 0);
+  x_last = std::min<int64>(x_last, image_.width() - 1);
+  y_last = std::min<int64>(y_last, image_.height() - 1);
+  if (x_first > x_last || y_first > y_last) return;
+  if (dirty_left_ > dirty_right_) {
+    dirty_left_ = x_first;
+    dirty_top_ = y_first;
+    dirty_right_ = x_last;
+    dirty_bottom_ = y_last;
+    return;
+  }
+  dirty_left_ = std::min(dirty_left_, x_first);
+  dirty_top_ = std::min(dirty_top_, y_first);
+  dirty_right_ = std::max(dirty_right_, x_last);
+  dirty_bottom_ = std::max(dirty_bottom_, y_last);
 }
 
 void ImageCanvas::DoLine(int x1, int y1, int x2, int y2) {
@@ -133,6 +166,7 @@ void ImageCanvas::DoLine(int x1, int y1, int x2, int y2) {
     const Run xs = dy == 0 ? along : across;
     const Run ys = dy == 0 ? across : along;
     if (BoxMissesImage(image_, xs.first, ys.first, xs.last, ys.last)) return;
+    Touch(xs.first, ys.first, xs.last, ys.last);
     PixelWriter(image_, pen().mode)
         .Box(xs.first, ys.first, xs.last, ys.last, rgb);
     return;
@@ -157,6 +191,7 @@ void ImageCanvas::DoLine(int x1, int y1, int x2, int y2) {
   const int64 box_right = std::max<int64>(x1, x_last_point) - half + width - 1;
   const int64 box_bottom = std::max<int64>(y1, y_last_point) - half + width - 1;
   if (BoxMissesImage(image_, box_left, box_top, box_right, box_bottom)) return;
+  Touch(box_left, box_top, box_right, box_bottom);
 
   // Offsets along y (from y1, away from it) and back.
   auto y_offset_first_step = [&](int64 k) {
@@ -190,6 +225,7 @@ void ImageCanvas::DoRectangle(int x1, int y1, int x2, int y2) {
   const int64 right = int64{x2} - 1;
   const int64 bottom = int64{y2} - 1;
   if (BoxMissesImage(image_, x1, y1, right, bottom)) return;
+  Touch(x1, y1, right, bottom);
   const PixelWriter out(image_, pen().mode);
   const QRgb pen_rgb = Rgb(pen().color);
   const QRgb brush_rgb = Rgb(brush());
@@ -209,6 +245,7 @@ void ImageCanvas::DoEllipse(int x1, int y1, int x2, int y2) {
   if (image_.isNull() || x1 >= x2 || y1 >= y2) return;
   const int64 bottom = int64{y2} - 1;
   if (BoxMissesImage(image_, x1, y1, int64{x2} - 1, bottom)) return;
+  Touch(x1, y1, int64{x2} - 1, bottom);
   const int64 width = int64{x2} - x1;
   const int64 height = int64{y2} - y1;
   const PixelWriter out(image_, pen().mode);
@@ -263,7 +300,8 @@ void ImageCanvas::DrawSprite(const TextSprite& sprite, int64 x, int64 y) {
   const int64 right = std::min<int64>(sprite.advance, image_.width() - x);
   const int64 top = std::max<int64>(0, -y);
   const int64 bottom = std::min<int64>(sprite.height, image_.height() - y);
-  if (left < right) {
+  if (left < right && top < bottom) {
+    Touch(x + left, y + top, x + right - 1, y + bottom - 1);
     for (int64 row = top; row < bottom; ++row) {
       const QRgb* from =
           reinterpret_cast<const QRgb*>(sprite.cell.constScanLine(row));
@@ -277,6 +315,7 @@ void ImageCanvas::DrawSprite(const TextSprite& sprite, int64 x, int64 y) {
     if (px < 0 || py < 0 || px >= image_.width() || py >= image_.height()) {
       continue;
     }
+    Touch(px, py, px, py);
     QRgb* to = reinterpret_cast<QRgb*>(image_.scanLine(py)) + px;
     *to = BlendPixel(pixel.premultiplied, *to);
   }

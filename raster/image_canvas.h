@@ -31,6 +31,10 @@ class ImageCanvas : public ladder::Canvas {
   // reused for the next redraw.
   void Fill(ladder::Color color);
 
+  // Makes the canvas what a new one of its size is: every pixel white, the
+  // default pen, brush and font. Only what was drawn since is whitened.
+  void Reset();
+
  protected:
   void DoLine(int x1, int y1, int x2, int y2) override;
   void DoText(int x, int y, std::string_view utf8) override;
@@ -44,7 +48,15 @@ class ImageCanvas : public ladder::Canvas {
   // Copies a text's cell to (x, y) and blends its overhang.
   void DrawSprite(const TextSprite& sprite, int64_t x, int64_t y);
 
+  // Widens the box of pixels drawn on since the picture was last white.
+  void Touch(int64_t x_first, int64_t y_first, int64_t x_last, int64_t y_last);
+
   QImage image_;
+  // Pixels drawn on, clipped to the picture; empty when left > right.
+  int64_t dirty_left_ = 0;
+  int64_t dirty_top_ = 0;
+  int64_t dirty_right_ = -1;
+  int64_t dirty_bottom_ = -1;
   SpriteFont* current_font_ = nullptr;
   std::string current_face_;
   int current_size_ = 0;

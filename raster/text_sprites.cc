@@ -23,7 +23,8 @@
 namespace raster {
 namespace {
 
-// Sprites kept per font, and their pixels, before the cache starts over.
+// Sprites kept per font, and their pixels, before the ones used longest ago
+// make room.
 constexpr size_t kMaxSpritesPerFont = 8192;
 constexpr int64_t kMaxSpriteBytesPerFont = 32 << 20;
 // Font sizes are clamped to this many pixels.
@@ -73,18 +74,26 @@ const TextSprite& SpriteFont::Get(unsigned rgb, unsigned brush,
                static_cast<char>(brush >> 8), static_cast<char>(brush)});
   key_.append(utf8);
   if (auto found = sprites_.find(key_); found != sprites_.end()) {
-    return found->second;
+    use_order_.splice(use_order_.begin(), use_order_, found->second.used);
+    return found->second.sprite;
   }
-  if (sprites_.size() >= kMaxSpritesPerFont ||
-      sprite_bytes_ > kMaxSpriteBytesPerFont) {
-    sprites_.clear();
-    sprite_bytes_ = 0;
+  while (!use_order_.empty() && (sprites_.size() >= kMaxSpritesPerFont ||
+                                 sprite_bytes_ > kMaxSpriteBytesPerFont)) {
+    const auto oldest = sprites_.find(use_order_.back());
+    sprite_bytes_ -= oldest->second.bytes;
+    sprites_.erase(oldest);
+    use_order_.pop_back();
   }
-  TextSprite sprite = Render(rgb, brush, utf8);
-  sprite_bytes_ += sprite.cell.sizeInBytes() +
-                   static_cast<int64_t>(sprite.overhang.size() *
-                                        sizeof(TextSprite::Overhang));
-  return sprites_.emplace(key_, std::move(sprite)).first->second;
+  Kept kept;
+  kept.sprite = Render(rgb, brush, utf8);
+  ++drawn_;
+  kept.bytes = kept.sprite.cell.sizeInBytes() +
+               static_cast<int64_t>(kept.sprite.overhang.size() *
+                                    sizeof(TextSprite::Overhang));
+  sprite_bytes_ += kept.bytes;
+  use_order_.push_front(key_);
+  kept.used = use_order_.begin();
+  return sprites_.emplace(key_, std::move(kept)).first->second.sprite;
 }
 
 std::string_view SpriteFont::Reaching(std::string_view utf8,

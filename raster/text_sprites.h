@@ -11,6 +11,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <list>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -56,6 +57,8 @@ class SpriteFont {
 
   // The text in this font and colour on this brush (both 0xRRGGBB).
   const TextSprite& Get(unsigned rgb, unsigned brush, std::string_view utf8);
+  // How many sprites Get had to draw: the ones it did not keep.
+  int64_t drawn() const { return drawn_; }
 
   // The start of `utf8` that covers at least `pixels` across, or all of it:
   // what of a long text can reach the edge of a picture. Cut at a character
@@ -76,12 +79,22 @@ class SpriteFont {
 
   TextSprite Render(unsigned rgb, unsigned brush, std::string_view utf8) const;
 
+  // A sprite and its place in the order of use.
+  struct Kept {
+    TextSprite sprite;
+    int64_t bytes = 0;
+    std::list<std::string>::iterator used;
+  };
+
   QFont font_;
   QFontMetrics metrics_;
   std::string key_;
   int64_t sprite_bytes_ = 0;
-  std::unordered_map<std::string, TextSprite, StringHash, std::equal_to<>>
-      sprites_;
+  int64_t drawn_ = 0;
+  std::unordered_map<std::string, Kept, StringHash, std::equal_to<>> sprites_;
+  // Keys, the one used last first: when the cache is full, the sprites used
+  // longest ago go, one at a time.
+  std::list<std::string> use_order_;
 };
 
 // A premultiplied pixel laid over another.

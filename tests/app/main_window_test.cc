@@ -319,6 +319,33 @@ TEST_F(ScrollTest, RangeComesFromThePass) {
   EXPECT_EQ(bar.value(), 0);
 }
 
+// A long listing, laid out on demand, has the whole pass's range and
+// boxes: its last rung is in reach and pressed where the whole pass has it.
+// (Whether it needs room is known only once all of it is laid out, so the
+// first picture waits for that.)
+TEST_F(ScrollTest, LongListingIsLaidOutOnDemand) {
+  TFrmMain& window = Open(LongListing(30000));
+  const QScrollBar& bar = ScrollBar(window);
+  const QImage first = picture();
+  EXPECT_EQ(first.pixel(150, 50), kBlack);  // rung 0's contact
+  for (int i = 0; i < 2000 && !window.ladder().laid_out(); ++i) {
+    QTest::qWait(5);
+  }
+  ASSERT_TRUE(window.ladder().laid_out());
+  // Rung r's wire at 50 + 60 r; END's text cell ends 30 below its wire.
+  const int bottom = 50 + 60 * 30000 + 30;
+  const int height = first.height();
+  EXPECT_EQ(bar.maximum(), (bottom + 20 - height + 19) / 20);
+  // The last rung is in reach, drawn and pressed where the whole pass has it.
+  ScrollBar(window).setValue(bar.maximum());
+  const int top = bar.maximum() * 20;
+  const int wire = 50 + 60 * 29999;
+  PressAt(image(), QPoint(100, wire - top));
+  EXPECT_EQ(window.ladder().selection(),
+            (ladder::Selection{4 * 29999 + 1, 4 * 29999 + 1}));
+  EXPECT_TRUE(boxes_.empty());
+}
+
 TEST_F(ScrollTest, PositionShiftsThePictureAndTheMouse) {
   TFrmMain& window = Open(LongListing(40));
   const QImage top = picture();

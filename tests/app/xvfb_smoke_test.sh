@@ -117,4 +117,37 @@ written=$(grep -E 'O_WRONLY|O_RDWR|O_CREAT|O_TRUNC|creat\(|mkdir|rename|link\(|l
 [[ -z "$written" ]] || fail "the program wrote files:
 $written"
 echo "ok: no file written"
+
+# W1, not a pass or fail: the time from starting the program to its first
+# picture on the screen, for a listing of a million lines and of a hundred,
+# the median of three starts each. The program tells when it painted first.
+rung=$'SOR\nXIC I0.0\nBST\nXIO I0.1\nNXB\nXIC M0.2\nBND\nTON T1 100\nOTE Q0.0\nEOR'
+write_listing() {  # lines file
+  awk -v lines="$1" -v rung="$rung" 'BEGIN {
+    n = split(rung, part, "\n")
+    for (i = 0; i < lines; i++) print part[i % n + 1]
+    print "END" }' >"$2"
+}
+first_paint_ms() {  # folder
+  local start painted pid
+  start=$(date +%s%N)
+  (cd "$1" && RUNGWISE_FIRST_PAINT=1 exec "$program" 2>"$1/stderr") &
+  pid=$!
+  painted() { grep -q "first paint at" "$1/stderr" 2>/dev/null; }
+  wait_for painted "$1" || { kill "$pid"; return 1; }
+  painted=$(awk '/first paint at/ {print $4; exit}' "$1/stderr")
+  kill "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+  echo $(((painted - start / 1000) / 1000))
+}
+median_ms() {  # lines
+  local folder="$work/w1-$1" times
+  mkdir -p "$folder"
+  write_listing "$1" "$folder/temp.txt"
+  times=$(for _ in 1 2 3; do first_paint_ms "$folder"; done | sort -n)
+  echo "$times" | sed -n 2p
+}
+long_ms=$(median_ms 1000000) || fail "no first paint of a million lines"
+short_ms=$(median_ms 100) || fail "no first paint of a hundred lines"
+echo "W1 start to first paint: 1000000 lines ${long_ms} ms, 100 lines ${short_ms} ms, ratio $(awk -v a="$long_ms" -v b="$short_ms" 'BEGIN {printf "%.2f", a / b}')"
 echo "screenshots in $out"

@@ -120,7 +120,8 @@ TEST(WholePassTest, ALayoutThatSkipsAStretchDiffers) {
 
   const size_t skip = Diagram::kStretchLines;
   std::vector<ElementBox> table(listing.size());
-  LayoutPass pass(listing, &table);
+  TableSink sink(&table);
+  LayoutPass pass(listing, &sink);
   ExtentCanvas extents;
   LayoutPass::PrepareCanvas(extents);
   pass.Run(extents, 0, skip);
@@ -240,6 +241,128 @@ TEST(CachedLayoutTest, DeepNestingCostsMemoryInProportionToTheListing) {
     ladder.DrawListing(canvas, 0);
     EXPECT_LE(ladder.MemoryUsed(), 100 * listing.size())
         << "listing " << k << ": " << listing.size() << " lines";
+  }
+}
+
+}  // namespace
+}  // namespace ladder
+
+namespace ladder {
+namespace {
+
+// The rails as the picture shows them: a laid-out-on-demand ladder may draw
+// them to another end below the picture.
+std::vector<CanvasOp> RailsInPicture(std::vector<CanvasOp> ops, int height) {
+  for (CanvasOp& op : ops) {
+    if (op.kind == CanvasOp::Kind::kLine && op.pen.width == 2 &&
+        op.x1 == op.x2 && op.y1 < op.y2) {
+      op.y1 = std::max(op.y1, -1);
+      op.y2 = std::min(op.y2, height + 1);
+    }
+  }
+  return ops;
+}
+
+// Laid out only as far as each picture, box and hit needs, the ladder shows
+// and finds what the whole pass does, from its first picture on, and has
+// the whole pass's count and range once all is laid out.
+TEST(CachedLayoutTest, LayoutOnDemandMatchesWholePass) {
+  std::mt19937 random(13);
+  for (uint64_t key = 1; key <= 16; ++key) {
+    rungwise::testing::ListingShape shape;
+    shape.lines = 300 + 200 * key;
+    shape.well_formed = key % 3 != 0;
+    const Listing listing =
+        Listing::FromBytes(rungwise::testing::RandomListing(key, shape));
+    LadderView whole;
+    whole.set_cached(false);
+    whole.SetListing(&listing);
+    for (const auto& [height, scroll] : std::vector<std::pair<int, int>>{
+             {389, 0}, {1080, 0}, {389, 37}, {700, 400}, {389, 100000}}) {
+      const std::string where = "key " + std::to_string(key) + " height " +
+                                std::to_string(height) + " scroll " +
+                                std::to_string(scroll);
+      LadderView lazy;
+      lazy.set_layout_on_demand(true);
+      lazy.SetListing(&listing);
+      const Drawn a = Draw(lazy, height, scroll);
+      const Drawn b = Draw(whole, height, scroll);
+      // The line that stops the pass is told once the layout reaches it.
+      if (lazy.laid_out() || !a.error.empty()) {
+        ASSERT_EQ(a.error, b.error) << where;
+      }
+      ExpectVisibleSubsequence(RailsInPicture(b.ops, height),
+                               RailsInPicture(a.ops, height), height, where);
+    }
+
+    // Presses on a ladder that has shown only its top; boxes as asked.
+    LadderView lazy;
+    lazy.set_layout_on_demand(true);
+    lazy.SetListing(&listing);
+    Draw(lazy, 389, 0);
+    Draw(whole, 389, 0);
+    std::uniform_int_distribution<int> x(-20, 800);
+    std::uniform_int_distribution<int> y(-20,
+                                         40 * static_cast<int>(shape.lines));
+    for (int press = 0; press < 200; ++press) {
+      const int x1 = x(random), y1 = y(random);
+      const int x2 = press % 3 ? x1 : x(random);
+      const int y2 = press % 3 ? y1 : y1 + 200;
+      ASSERT_EQ(lazy.HitTest(x1, y1, x2, y2), whole.HitTest(x1, y1, x2, y2))
+          << "key " << key << " at " << x1 << "," << y1;
+      ASSERT_EQ(lazy.selection(), whole.selection());
+      if (press % 40 == 0) {
+        const size_t e = random() % listing.size();
+        ASSERT_EQ(lazy.table()[e], whole.table()[e]) << "entry " << e;
+      }
+      if (press % 50 == 0 && lazy.selection().first >= 0) {
+        const int at = std::max(0, y1 / 20 - 5);
+        Drawn a = Draw(lazy, 389, at);
+        const Drawn b = Draw(whole, 389, at);
+        if (a.error != b.error) {
+          // The stop not reached yet: the same picture, then the marks
+          // the whole pass leaves out.
+          ASSERT_TRUE(a.error.empty() && !lazy.laid_out());
+          std::erase_if(a.ops, [](const CanvasOp& op) {
+            return op.pen.mode == PenMode::kXor;
+          });
+        }
+        ExpectVisibleSubsequence(RailsInPicture(b.ops, 389),
+                                 RailsInPicture(a.ops, 389), 389, "marks");
+      }
+    }
+    lazy.LayOutMore(SIZE_MAX);
+    ASSERT_TRUE(lazy.laid_out());
+    EXPECT_EQ(lazy.count(), whole.count()) << "key " << key;
+    EXPECT_EQ(lazy.RangeFor(389), whole.RangeFor(389)) << "key " << key;
+    EXPECT_EQ(lazy.table(), whole.table()) << "key " << key;
+  }
+}
+
+// A rung start's box reaches down to the next rung once its rung ends: a
+// press below its first 35 pixels, next to a rung that goes on past what is
+// laid out, must wait for the rung's end. Rungs of 400 lines, many stretches.
+TEST(CachedLayoutTest, LayoutOnDemandFindsLongRungStarts) {
+  std::string text;
+  for (int rung = 0; rung < 6; ++rung) {
+    text += "SOR\n";
+    for (int i = 0; i < 400; ++i) text += "//COMM x\n";
+    text += "OTE Q\nEOR\n";
+  }
+  const Listing listing = Listing::FromBytes(text);
+  LadderView whole;
+  whole.set_cached(false);
+  whole.SetListing(&listing);
+  Draw(whole, 389, 0);
+  for (const int y : {100, 5000, 16100, 20000, 40000}) {
+    LadderView lazy;
+    lazy.set_layout_on_demand(true);
+    lazy.SetListing(&listing);
+    Draw(lazy, 389, 0);
+    EXPECT_EQ(lazy.HitTest(10, y, 10, y), whole.HitTest(10, y, 10, y))
+        << "at " << y;
+    EXPECT_EQ(lazy.selection(), whole.selection()) << "at " << y;
+    EXPECT_GE(lazy.selection().first, 0) << "at " << y;
   }
 }
 

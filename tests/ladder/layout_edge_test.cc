@@ -39,8 +39,9 @@ Pass RunPass(const std::vector<std::string>& lines, int height = 389) {
     pass.ops.push_back(canvas.ops()[i].ToString());
     pass.raw.push_back(canvas.ops()[i]);
   }
-  pass.boxes.assign(ladder.table().begin(),
-                    ladder.table().begin() + lines.size());
+  for (size_t i = 0; i < lines.size(); ++i) {
+    pass.boxes.push_back(ladder.table()[i]);
+  }
   pass.count = ladder.count();
   pass.maximum = ladder.last_range().maximum;
   return pass;

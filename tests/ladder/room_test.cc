@@ -89,7 +89,8 @@ std::vector<CanvasOp> FixedPicture(const Listing& listing) {
   canvas.MoveTo(kRightRail, 0);
   canvas.LineTo(kRightRail, 10000);
   LayoutPass::PrepareCanvas(canvas);
-  LayoutPass pass(listing, &table);
+  TableSink boxes(&table);
+  LayoutPass pass(listing, &boxes);
   pass.Run(canvas, 0, listing.size());
   return canvas.ops();
 }

@@ -16,6 +16,34 @@
 namespace raster {
 namespace {
 
+// A full cache makes room by dropping the sprites used longest ago, one at a
+// time: the labels every page repeats stay, however many rung numbers come
+// and go.
+TEST(TextSpritesTest, FullCacheDropsWhatWasUsedLongestAgo) {
+  SpriteFont font("Times New Roman", 8);
+  const auto get = [&font](const std::string& text) {
+    font.Get(0x000000, 0xffffff, text);
+  };
+  // The cache holds 8192 sprites: the oldest number, 8190 more, the tag.
+  get("00000");
+  get("I0.0");
+  for (int n = 1; n <= 8190; ++n) {
+    get(std::to_string(100000 + n));
+    if (n % 64 == 0) get("I0.0");
+  }
+  const int64_t drawn = font.drawn();
+  get("100001");
+  get("I0.0");
+  EXPECT_EQ(font.drawn(), drawn);
+  // Full: one more number makes room by dropping the oldest only.
+  get("200000");
+  get("I0.0");
+  get("108190");
+  EXPECT_EQ(font.drawn(), drawn + 1) << "what was used lately went too";
+  get("00000");
+  EXPECT_EQ(font.drawn(), drawn + 2) << "the oldest was kept";
+}
+
 TEST(TextSpritesTest, PointsBecomeTheNearestWholePixels) {
   // 96 / 72 pixels a point: 8 points are 10.67 pixels, 10 are 13.33.
   const struct {

@@ -15,7 +15,7 @@ class Writer {
     while (lines_ < shape_.lines) {
       if (shape_.real_length) {
         Comments();
-      } else {
+      } else if (!shape_.terse) {
         if (Chance(8))
           Line("//COMM \"Rung " + std::to_string(rung_) + " " + Word() + "\"");
         if (Chance(30)) Line("//LINE " + Word() + " " + Word() + " " + Word());
@@ -42,6 +42,7 @@ class Writer {
 
   std::string Tag(char area) {
     if (shape_.real_length) return LongTag();
+    if (shape_.terse) return std::string(1, area) + std::to_string(Pick(10));
     return std::string(1, area) + std::to_string(Pick(64)) + "." +
            std::to_string(Pick(8));
   }
@@ -109,10 +110,18 @@ class Writer {
         Line("XIO " + Tag('I'));
         break;
       case 1:
+        if (shape_.terse) {
+          Line("TON T" + std::to_string(Pick(10)));
+          break;
+        }
         Line("TON T" + std::to_string(Pick(256)) + " " +
              std::to_string(100 * (1 + Pick(50))));
         break;
       case 2:
+        if (shape_.terse) {
+          Line("CTU C" + std::to_string(Pick(10)));
+          break;
+        }
         Line("CTU C" + std::to_string(Pick(256)) + " " +
              std::to_string(Pick(999)));
         break;

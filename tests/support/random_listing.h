@@ -13,6 +13,7 @@ struct ListingShape {
   size_t lines = 1000;      // at least this many, then the rung is finished
   bool well_formed = true;  // false: sprinkle stray and broken lines
   bool end_mark = true;     // finish with END
+  bool terse = false;       // two-character tags, short blocks, no remarks
   // Tags of 20 to 40 characters, blocks of 6 to 12 operands and longer
   // comments, as exported programs have; off, the short hand-made kind.
   bool real_length = false;
