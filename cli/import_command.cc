@@ -1,14 +1,13 @@
 // rungwise import: the listing that draws a controller project export.
 #include <QByteArray>
 #include <QCommandLineOption>
-#include <QFile>
-#include <QSaveFile>
 #include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "cli/command.h"
+#include "cli/output_file.h"
 #include "exports/program.h"
 
 namespace cli {
@@ -46,12 +45,11 @@ class ImportCommand : public Command {
       Complain("Cannot write the listing to standard output");
       return kExitUnusable;
     }
-    const QString output = parser.value(output_);
-    QSaveFile file(output);
-    const QByteArray bytes = QByteArray::fromStdString(program->bytes);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() ||
-        !file.commit()) {
-      Complain("Cannot write file \"" + output.toStdString() + "\"");
+    // A device, pipe or link keeps what it is; a file is replaced whole.
+    const std::string output = parser.value(output_).toStdString();
+    if (const std::optional<std::string> reason =
+            WriteOutputFile(output, program->bytes)) {
+      Complain(CannotWrite(output, *reason));
       return kExitUnusable;
     }
     return kExitOk;

@@ -147,6 +147,19 @@ const std::vector<EdgeCase>& Cases() {
        [](const Scratch& s, const Outcome&) {
          EXPECT_EQ(KindOf(s.Path("full")), S_IFCHR);
        }},
+      // The listing an import writes keeps a device what it is, too.
+      {"ImportTargetIsADevFullClone", CloneOf("/dev/full", "full"),
+       [](const Scratch& s) {
+         return QStringList{"import",
+                            RUNGWISE_SOURCE_DIR "/tests/exports/data/motor.L5X",
+                            "-o", s.Path("full")};
+       },
+       "", 2,
+       "(.*\n)*rungwise: Cannot write file \".*/full\"\\. No space left on "
+       "device\n",
+       [](const Scratch& s, const Outcome&) {
+         EXPECT_EQ(KindOf(s.Path("full")), S_IFCHR);
+       }},
       {"TargetIsADevNullClone", CloneOf("/dev/null", "null"),
        [](const Scratch& s) { return RenderTo(s.Path("null")); }, "", 0, "",
        [](const Scratch& s, const Outcome&) {
