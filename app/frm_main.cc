@@ -209,6 +209,7 @@ void TFrmMain::Load(const QString& file) {
   listing_ = std::move(listing);
   program_ = std::move(program);
   file_ = file;
+  file_read_ = true;
 }
 
 void TFrmMain::OpenFile(const QString& file) {
@@ -232,6 +233,8 @@ void TFrmMain::OpenFile(const QString& file) {
 }
 
 void TFrmMain::CompareWith(const QString& old_file) {
+  // The error box has told already that the version to show cannot be read.
+  if (!file_read_) return;
   ReportingErrors([&] {
     comparison_ =
         compare::Comparison::Load(QFile::encodeName(old_file).toStdString(),

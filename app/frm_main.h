@@ -139,13 +139,15 @@ class TFrmMain : public QMainWindow, public ladder::WindowServices {
 
   Edition edition_;
   QString file_;
+  // Whether a file has been read and shown (not only the empty listing).
+  bool file_read_ = false;
   exports::Program program_;
   std::unique_ptr<ladder::Listing> listing_;
   ladder::WindowModel model_;
   int wheel_angle_ = 0;  // turned but not yet a whole notch
   bool painted_ = false;
   QTimer* layout_timer_ = nullptr;
-  QString find_text_;    // of the last Find
+  QString find_text_;  // of the last Find
   // The cross-reference of the shown listing, made when first asked for.
   std::unique_ptr<ladder::CrossReference> xref_;
   int wheel_angle_across_ = 0;

@@ -119,5 +119,15 @@ TEST_F(CompareWindowTest, AnUnreadableOldVersionIsToldAndNothingIsMarked) {
   EXPECT_EQ(MarkPixels(picture(), picture().rect()), 0);
 }
 
+TEST_F(CompareWindowTest, AnUnreadableNewVersionIsToldOnce) {
+  Write("old.txt", Rungs(3));
+  TFrmMain& window = Open(std::nullopt);  // no temp.txt to show
+  ASSERT_EQ(boxes_.size(), 1u);
+  window.CompareWith("old.txt");
+  ShowPostedBoxes();
+  EXPECT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(window.change_marks(), nullptr);
+}
+
 }  // namespace
 }  // namespace rungwise::testing
