@@ -84,7 +84,13 @@ std::string RunCheck(std::string_view input) {
   std::vector<int> errors;
   for (size_t k = 0; k < found.size(); ++k) {
     const ladder::Diagnostic& d = found[k];
-    if (d.line < 0 || static_cast<size_t>(d.line) >= listing.size()) {
+    // A UTF-16 file is told of at its first line even when its text, cut
+    // at the first NUL, leaves no line of the listing.
+    const bool of_the_file =
+        d.line == 0 && listing.looks_utf16() &&
+        d.severity == ladder::Diagnostic::Severity::kWarning;
+    if (!of_the_file &&
+        (d.line < 0 || static_cast<size_t>(d.line) >= listing.size())) {
       return Describe(d) + " outside a listing of " +
              std::to_string(listing.size()) + " lines";
     }
