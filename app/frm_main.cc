@@ -75,10 +75,18 @@ TFrmMain::TFrmMain(Edition edition, QWidget* parent)
     : TFrmMain(edition, QString::fromLatin1(kListingFile), parent) {}
 
 TFrmMain::TFrmMain(Edition edition, const QString& file, QWidget* parent)
+    : TFrmMain(edition, file, nullptr, parent) {}
+
+TFrmMain::TFrmMain(Edition edition, const QString& file,
+                   std::unique_ptr<ProgramRead> ahead, QWidget* parent)
     : QMainWindow(parent),
       edition_(edition),
       file_(file),
-      model_(this, edition == Edition::kFull) {
+      model_(this, edition == Edition::kFull),
+      // The file is read while the controls are made.
+      reading_(ahead && ahead->file() == file
+                   ? std::move(ahead)
+                   : std::make_unique<ProgramRead>(file)) {
   CreateControls();
   FormCreate();
 }
@@ -192,22 +200,24 @@ void TFrmMain::FormCreate() {
 }
 
 void TFrmMain::Load(const QString& file) {
-  exports::Program program =
-      exports::LoadProgram(QFile::encodeName(file).toStdString());
-  // The listing keeps the bytes read.
-  auto listing =
-      std::make_unique<ladder::Listing>(ladder::Listing::FromOwnedBytes(
-          std::move(program.bytes), program.looks_utf16));
-  program.bytes = std::string();
-  // A long listing shows its first picture before the rest is laid out;
-  // a shorter one is laid out whole in less time than a picture takes.
-  constexpr size_t kLaidOutAtOnce = 100000;
-  model_.ladder().set_layout_on_demand(listing->size() > kLaidOutAtOnce);
-  model_.SetListing(listing.get());
+  // The file asked for at start has been read while the window was built.
+  std::unique_ptr<ProgramRead> reader =
+      reading_ && reading_->file() == file && !reading_->taken()
+          ? std::move(reading_)
+          : std::make_unique<ProgramRead>(file);
+  ProgramRead::Read read = reader->Take();
+  const bool long_listing = read.listing->size() > kLaidOutAtOnce;
+  model_.ladder().set_layout_on_demand(long_listing);
+  model_.SetListing(
+      read.listing.get(),
+      long_listing ? reader->room() : std::shared_future<ladder::Room>());
   // Once a picture has shown, the rest is laid out while the window waits.
-  if (painted_ && listing->size() > kLaidOutAtOnce) layout_timer_->start();
-  listing_ = std::move(listing);
-  program_ = std::move(program);
+  if (painted_ && long_listing) layout_timer_->start();
+  // The reader before may still be deciding the layout of the listing
+  // before: it is done with it once it goes.
+  reading_ = std::move(reader);
+  listing_ = std::move(read.listing);
+  program_ = std::move(read.program);
   file_ = file;
   file_read_ = true;
 }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string_view>
 
+#include "app/program_read.h"
 #include "compare/change_marks.h"
 #include "exports/program.h"
 #include "ladder/canvas.h"
@@ -49,6 +50,10 @@ class TFrmMain : public QMainWindow, public ladder::WindowServices {
   // The same with `file` (a listing or an export, by its name as given) in
   // place of temp.txt.
   TFrmMain(Edition edition, const QString& file, QWidget* parent = nullptr);
+  // The same, taking `file` from `ahead` when it has been reading it since
+  // before the window was asked for.
+  TFrmMain(Edition edition, const QString& file,
+           std::unique_ptr<ProgramRead> ahead, QWidget* parent = nullptr);
   ~TFrmMain() override;
 
   // Handlers. Each reports its own failures in the error box.
@@ -144,6 +149,9 @@ class TFrmMain : public QMainWindow, public ladder::WindowServices {
   exports::Program program_;
   std::unique_ptr<ladder::Listing> listing_;
   ladder::WindowModel model_;
+  // The last file read, its thread perhaps still deciding the layout of the
+  // listing shown: it goes before the listing.
+  std::unique_ptr<ProgramRead> reading_;
   int wheel_angle_ = 0;  // turned but not yet a whole notch
   bool painted_ = false;
   QTimer* layout_timer_ = nullptr;

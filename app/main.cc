@@ -4,10 +4,12 @@
 #include <QCommandLineParser>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 #include "app/display_guard.h"
 #include "app/flat_style.h"
 #include "app/frm_main.h"
+#include "app/program_read.h"
 #include "raster/font_map.h"
 
 #ifndef RUNGWISE_BASIC
@@ -25,6 +27,15 @@ constexpr rungwise::Edition kEdition =
 // temp.txt in the current folder; with --compare, NEW is shown with the rungs
 // that differ from FILE marked. ladderview-basic [FILE] takes no options.
 int main(int argc, char* argv[]) {
+  // The file named alone (or none, temp.txt) is read, and a long listing's
+  // layout decided, while Qt starts; with any other arguments it is read
+  // once they are understood.
+  std::unique_ptr<rungwise::ProgramRead> ahead;
+  if (argc == 1 || (argc == 2 && argv[1][0] != '-')) {
+    ahead = std::make_unique<rungwise::ProgramRead>(
+        argc == 2 ? QString::fromLocal8Bit(argv[1])
+                  : QString::fromLatin1(rungwise::TFrmMain::kListingFile));
+  }
   rungwise::GuardStartUp(argc > 0 ? argv[0] : nullptr);
   QApplication application(argc, argv);
   rungwise::EndStartUp();
@@ -57,7 +68,7 @@ int main(int argc, char* argv[]) {
       file = parser.value(compare);
     }
   }
-  rungwise::TFrmMain window(kEdition, file);
+  rungwise::TFrmMain window(kEdition, file, std::move(ahead));
   if (!compared.isEmpty()) window.CompareWith(compared);
   window.show();
   return QApplication::exec();

@@ -61,13 +61,21 @@ class Diagram::WindowSink : public BoxSink {
   int outside_bottom_ = 0;
 };
 
+// A long listing has its layout decided first, on several threads, so that
+// it is laid out only as far as each picture needs; a shorter one is
+// checked as it is laid out.
 Diagram::Diagram(const Listing& listing, size_t piece_lines)
+    : Diagram(listing, listing.size() / 2 >= piece_lines
+                           ? std::optional<Room>(PlanRoom(listing, piece_lines))
+                           : std::nullopt) {}
+
+Diagram::Diagram(const Listing& listing, const Room& decided)
+    : Diagram(listing, std::optional<Room>(decided)) {}
+
+Diagram::Diagram(const Listing& listing, std::optional<Room> decided)
     : listing_(listing), frontier_boxes_(std::make_unique<WindowSink>()) {
-  // A long listing has its layout decided first, on several threads, so
-  // that it is laid out only as far as each picture needs; a shorter one is
-  // checked as it is laid out.
-  if (listing.size() / 2 >= piece_lines) {
-    room_ = PlanRoom(listing, piece_lines);
+  if (decided) {
+    room_ = *decided;
     checking_ = false;
   }
   const size_t stretches = listing.size() / kStretchLines + 1;

@@ -34,6 +34,8 @@ class Diagram {
   // before any of it is laid out (see PlanRoom).
   explicit Diagram(const Listing& listing,
                    size_t piece_lines = kRoomPieceLines);
+  // Laid out as `decided`, PlanRoom's answer for the listing.
+  Diagram(const Listing& listing, const Room& decided);
   ~Diagram();
   Diagram(const Diagram&) = delete;
   Diagram& operator=(const Diagram&) = delete;
@@ -104,6 +106,8 @@ class Diagram {
     int tail_rung = -1;
     int tail_bottom = 0;
   };
+  Diagram(const Listing& listing, std::optional<Room> decided);
+
   struct CachedBoxes {
     size_t stretch = SIZE_MAX;
     uint64_t used = 0;

@@ -45,8 +45,10 @@ LadderView::LadderView() = default;
 
 LadderView::~LadderView() = default;
 
-void LadderView::SetListing(const Listing* listing) {
+void LadderView::SetListing(const Listing* listing,
+                            std::shared_future<Room> room) {
   listing_ = listing;
+  planned_room_ = std::move(room);
   // A selection names lines of the listing it was made in.
   selection_ = Selection{};
   diagram_.reset();
@@ -58,7 +60,10 @@ void LadderView::SetListing(const Listing* listing) {
 
 Diagram& LadderView::EnsureDiagram() {
   if (!diagram_) {
-    diagram_ = std::make_unique<Diagram>(listing_ ? *listing_ : EmptyListing());
+    const Listing& listing = listing_ ? *listing_ : EmptyListing();
+    diagram_ = planned_room_.valid()
+                   ? std::make_unique<Diagram>(listing, planned_room_.get())
+                   : std::make_unique<Diagram>(listing);
   }
   return *diagram_;
 }

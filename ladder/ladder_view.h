@@ -5,6 +5,7 @@
 #ifndef LADDER_LADDER_VIEW_H_
 #define LADDER_LADDER_VIEW_H_
 
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -75,8 +76,10 @@ class LadderView {
   LadderView& operator=(const LadderView&) = delete;
 
   // The listing stays the caller's and must outlive its use here; null
-  // stands for an empty listing.
-  void SetListing(const Listing* listing);
+  // stands for an empty listing. `room`, when valid, gives PlanRoom's answer
+  // for the listing, perhaps still being worked out elsewhere: the layout
+  // waits for it rather than deciding again.
+  void SetListing(const Listing* listing, std::shared_future<Room> room = {});
   const Listing* listing() const { return listing_; }
 
   // Draws the whole diagram on a fresh canvas, scrolled up by `scroll`
@@ -162,6 +165,7 @@ class LadderView {
   ElementBox BoxAt(size_t i) const;
 
   bool cached_ = true;
+  std::shared_future<Room> planned_room_;
   bool on_demand_ = false;
   const Listing* listing_ = nullptr;
   std::unique_ptr<Diagram> diagram_;

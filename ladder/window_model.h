@@ -26,9 +26,10 @@ class WindowModel {
   WindowModel(WindowServices* services, bool caption_follows_selection);
 
   // The listing stays the caller's and must outlive its use here; null
-  // stands for an empty listing. A listing is shown from its top.
-  void SetListing(const Listing* listing) {
-    ladder_.SetListing(listing);
+  // stands for an empty listing. A listing is shown from its top. For
+  // `room`, see LadderView::SetListing.
+  void SetListing(const Listing* listing, std::shared_future<Room> room = {}) {
+    ladder_.SetListing(listing, std::move(room));
     position_ = 0;
     across_ = 0;
   }

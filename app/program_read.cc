@@ -1,0 +1,44 @@
+#include "app/program_read.h"
+
+#include <QFile>
+#include <exception>
+#include <string>
+#include <utility>
+
+#include "ladder/room_plan.h"
+
+namespace rungwise {
+
+ProgramRead::ProgramRead(const QString& file) : file_(file) {
+  thread_ = std::thread([this, path = QFile::encodeName(file).toStdString()] {
+    Read read;
+    try {
+      read.program = exports::LoadProgram(path);
+      // The listing keeps the bytes read.
+      read.listing =
+          std::make_unique<ladder::Listing>(ladder::Listing::FromOwnedBytes(
+              std::move(read.program.bytes), read.program.looks_utf16));
+      read.program.bytes = std::string();
+    } catch (...) {
+      read_.set_exception(std::current_exception());
+      return;
+    }
+    const ladder::Listing& listing = *read.listing;
+    read_.set_value(std::move(read));
+    if (listing.size() <= kLaidOutAtOnce) return;
+    try {
+      plan_.set_value(ladder::PlanRoom(listing));
+    } catch (...) {
+      plan_.set_exception(std::current_exception());
+    }
+  });
+}
+
+ProgramRead::~ProgramRead() { thread_.join(); }
+
+ProgramRead::Read ProgramRead::Take() {
+  taken_ = true;
+  return read_future_.get();
+}
+
+}  // namespace rungwise
