@@ -1,5 +1,8 @@
 #include "compare/version.h"
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <utility>
 
@@ -37,6 +40,94 @@ bool IsPlain(std::string_view line, size_t* mnemonic_end) {
     previous = c;
   }
   return true;
+}
+
+// Rungs as a listing usually has them, "SOR", instructions of plain tokens
+// and "EOR", each line ended by LF alone, need no look at each line's
+// tokens: their text is their bytes from the line after the SOR to the
+// EOR's line, less the last LF. The helpers below find such rungs a word of
+// bytes at a time; any other rung is split line by line.
+
+uint32_t Load4(const char* bytes) {
+  uint32_t word;
+  std::memcpy(&word, bytes, sizeof(word));
+  return word;
+}
+
+// Bytes in memory order, the first in the lowest bits.
+uint64_t Load8(const char* bytes) {
+  uint64_t word;
+  std::memcpy(&word, bytes, sizeof(word));
+  if constexpr (std::endian::native == std::endian::big) {
+    word = __builtin_bswap64(word);
+  }
+  return word;
+}
+
+constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7F;
+constexpr uint64_t kHigh = 0x8080808080808080;
+constexpr uint64_t kEach = 0x0101010101010101;
+
+// The high bit of each byte of `word` that is zero. Exact for every byte:
+// no carry crosses from one byte to the next.
+uint64_t ZeroBytes(uint64_t word) {
+  return ~(((word & kLow7) + kLow7) | word) & kHigh;
+}
+
+// The high bit of each byte of `word` below 0x20, exactly.
+uint64_t ControlBytes(uint64_t word) {
+  return ~(((word & kLow7) + 0x60 * kEach) | word) & kHigh;
+}
+
+// Whether `lines`, a run of whole lines each ended by LF, are all plain (as
+// IsPlain sees a line) and none of them empty. A line start is a byte after
+// an LF, and the run starts at one: so no space or LF may follow a space or
+// an LF, nor begin the run.
+bool ArePlainLines(std::string_view lines) {
+  uint64_t bad = 0;
+  uint64_t separator_before = 0x80;  // the run starts after an LF
+  const auto check = [&](uint64_t word) {
+    const uint64_t lf = ZeroBytes(word ^ ('\n' * kEach));
+    const uint64_t space = ZeroBytes(word ^ (' ' * kEach));
+    const uint64_t quote = ZeroBytes(word ^ ('"' * kEach));
+    bad |= (ControlBytes(word) & ~lf) | quote;
+    const uint64_t separator = lf | space;
+    bad |= separator & ((separator << 8) | separator_before);
+    separator_before = separator >> 56;
+  };
+  size_t i = 0;
+  for (; i + 8 <= lines.size(); i += 8) check(Load8(lines.data() + i));
+  if (i < lines.size()) {
+    // The last bytes, with letters after them.
+    char tail[8];
+    std::memset(tail, 'A', sizeof(tail));
+    std::memcpy(tail, lines.data() + i, lines.size() - i);
+    check(Load8(tail));
+  }
+  return bad == 0;
+}
+
+// The line of the EOR that ends the rung whose instructions start at line
+// `first`, when the rung is one ArePlainLines accepts and its EOR line is
+// "EOR" alone; otherwise -1.
+int PlainRungEnd(const ladder::Listing& listing, size_t first) {
+  static const uint32_t kHead = Load4("\xFF\xFF\xFF");  // the first 3 bytes
+  static const uint32_t kSor = Load4("SOR"), kEor = Load4("EOR");
+  static const uint32_t kEnd = Load4("END"), kEorLine = Load4("EOR\n");
+  const std::string_view bytes = listing.bytes();
+  for (size_t j = first; j < listing.size(); ++j) {
+    const size_t start = listing.line_start(j);
+    if (start + 4 > bytes.size()) return -1;
+    const uint32_t word = Load4(bytes.data() + start);
+    const uint32_t head = word & kHead;
+    // Any line whose mnemonic may be SOR, EOR or END ends the search.
+    if (head != kSor && head != kEor && head != kEnd) continue;
+    if (word != kEorLine) return -1;
+    const size_t begin = listing.line_start(first);
+    if (!ArePlainLines(bytes.substr(begin, start - begin))) return -1;
+    return static_cast<int>(j);
+  }
+  return -1;
 }
 
 // Where one rung's texts and lines lie in the version's stores while they
@@ -161,6 +252,20 @@ void Version::Split() {
       s.text_begin = texts.size();
       comment.clear();
       rung = &added;
+      if (const int eor = utf8 ? PlainRungEnd(listing_, i + 1) : -1; eor >= 0) {
+        const size_t begin = listing_.line_start(i + 1);
+        const size_t end = listing_.line_start(eor);
+        if (end > begin) {
+          texts.append(listing_.bytes().substr(begin, end - begin - 1));
+        }
+        for (int line = i + 1; line < eor; ++line) {
+          instructions.push_back(line);
+        }
+        rung->last_line = eor;
+        ++eors;
+        close_rung();
+        i = eor;
+      }
     } else if (mnemonic == "//LINE") {
       comment.push_back(i);
     } else if (mnemonic == "//COMM") {
