@@ -130,12 +130,15 @@ int PlainRungEnd(const ladder::Listing& listing, size_t first) {
   return -1;
 }
 
-// Where one rung's texts and lines lie in the version's stores while they
-// still grow.
+// Where a rung's texts and lines lie in the version's stores while they
+// still grow, for a rung that keeps any of them there.
 struct Spans {
-  size_t text_begin = 0, text_end = 0;
+  // Marks a text or lines already pointed to where they lie.
+  static constexpr size_t kSet = static_cast<size_t>(-1);
+  size_t routine = 0, rung = 0;
+  size_t text_begin = kSet, text_end = 0;
   size_t comment_begin = 0, comment_end = 0;
-  size_t instructions_begin = 0, instructions_end = 0;
+  size_t instructions_begin = kSet, instructions_end = 0;
   size_t comments_begin = 0, comments_end = 0;
 };
 
@@ -147,7 +150,8 @@ Version Version::Load(const std::string& path) {
 
 Version::Version(exports::Program program)
     : program_(std::move(program)),
-      listing_(ladder::Listing::FromOwnedBytes(std::move(program_.bytes))),
+      listing_(std::make_unique<ladder::Listing>(
+          ladder::Listing::FromOwnedBytes(std::move(program_.bytes)))),
       texts_(std::make_unique<std::string>()),
       lines_(std::make_unique<std::vector<int>>()) {
   program_.bytes = std::string();
@@ -155,21 +159,24 @@ Version::Version(exports::Program program)
 }
 
 void Version::Split() {
+  const ladder::Listing& listing = *listing_;
   const std::vector<exports::RoutineOrigin>& origins = program_.routines;
   size_t next_origin = 0;  // the next routine of the export
   const exports::RoutineOrigin* origin = nullptr;
   size_t next_rung_origin = 0;
-  const bool utf8 = listing_.encoding() == ladder::Encoding::kUtf8;
+  const bool utf8 = listing.encoding() == ladder::Encoding::kUtf8;
   std::string& texts = *texts_;
   std::vector<int>& lines = *lines_;
-  // The rungs' texts are about as long as the listing.
-  texts.reserve(listing_.MemoryUsed());
-  lines.reserve(listing_.size());
+  line_numbers_.resize(listing.size());
+  for (size_t i = 0; i < line_numbers_.size(); ++i) {
+    line_numbers_[i] = static_cast<int>(i);
+  }
+  const std::span<const int> all_line_numbers = line_numbers_;
 
   routines_.emplace_back();
-  std::vector<Spans> spans;       // one a rung, in listing order
+  std::vector<Spans> spans;       // of the rungs that keep a text or lines
   std::vector<int> comment;       // //LINE lines waiting for their SOR
-  Rung* rung = nullptr;           // the open rung
+  Rung* rung = nullptr;           // the open rung, cut line by line
   std::vector<int> instructions;  // of the open rung
   int eors = 0;                   // the diagram's rung counter
   ladder::Tokens tokens;
@@ -185,9 +192,9 @@ void Version::Split() {
     rung = nullptr;
   };
 
-  const int line_count = static_cast<int>(listing_.size());
+  const int line_count = static_cast<int>(listing.size());
   for (int i = 0; i < line_count; ++i) {
-    const std::string_view line = listing_.line(static_cast<size_t>(i));
+    const std::string_view line = listing.line(static_cast<size_t>(i));
     size_t mnemonic_end = 0;
     const bool plain = utf8 && IsPlain(line, &mnemonic_end);
     std::string_view mnemonic;
@@ -210,7 +217,7 @@ void Version::Split() {
         if (plain) {
           texts.append(line);
         } else {
-          AppendTokens(listing_, tokens, 0, &texts);
+          AppendTokens(listing, tokens, 0, &texts);
         }
       }
       continue;
@@ -234,38 +241,42 @@ void Version::Split() {
           added.number = origin->rungs[next_rung_origin].number;
         }
       }
-      Spans& s = spans.emplace_back();
-      s.comment_begin = texts.size();
-      for (const int comment_line : comment) {
-        ladder::Tokenize(listing_.line(static_cast<size_t>(comment_line)),
-                         &tokens);
-        for (size_t t = 1; t < tokens.size(); ++t) {
-          if (texts.size() > s.comment_begin) texts += '\n';
-          std::string scratch;
-          texts.append(listing_.ToUtf8(tokens[t], &scratch));
-        }
-      }
-      s.comment_end = texts.size();
-      s.comments_begin = lines.size();
-      lines.insert(lines.end(), comment.begin(), comment.end());
-      s.comments_end = lines.size();
-      s.text_begin = texts.size();
-      comment.clear();
-      rung = &added;
-      if (const int eor = utf8 ? PlainRungEnd(listing_, i + 1) : -1; eor >= 0) {
-        const size_t begin = listing_.line_start(i + 1);
-        const size_t end = listing_.line_start(eor);
-        if (end > begin) {
-          texts.append(listing_.bytes().substr(begin, end - begin - 1));
-        }
-        for (int line = i + 1; line < eor; ++line) {
-          instructions.push_back(line);
-        }
-        rung->last_line = eor;
+      const int eor = utf8 ? PlainRungEnd(listing, i + 1) : -1;
+      if (eor >= 0) {
+        // The text and the lines are a run of the listing's.
+        const size_t begin = listing.line_start(i + 1);
+        const size_t end = listing.line_start(eor);
+        added.text =
+            listing.bytes().substr(begin, end > begin ? end - begin - 1 : 0);
+        added.instruction_lines = all_line_numbers.subspan(i + 1, eor - i - 1);
+        added.last_line = eor;
         ++eors;
-        close_rung();
-        i = eor;
       }
+      if (eor < 0 || !comment.empty()) {
+        Spans& s = spans.emplace_back();
+        s.routine = routines_.size() - 1;
+        s.rung = routines_.back().rungs.size() - 1;
+        s.comment_begin = texts.size();
+        for (const int comment_line : comment) {
+          ladder::Tokenize(listing.line(static_cast<size_t>(comment_line)),
+                           &tokens);
+          for (size_t t = 1; t < tokens.size(); ++t) {
+            if (texts.size() > s.comment_begin) texts += '\n';
+            std::string scratch;
+            texts.append(listing.ToUtf8(tokens[t], &scratch));
+          }
+        }
+        s.comment_end = texts.size();
+        s.comments_begin = lines.size();
+        lines.insert(lines.end(), comment.begin(), comment.end());
+        s.comments_end = lines.size();
+        comment.clear();
+        if (eor < 0) {
+          s.text_begin = texts.size();
+          rung = &added;
+        }
+      }
+      if (eor >= 0) i = eor;
     } else if (mnemonic == "//LINE") {
       comment.push_back(i);
     } else if (mnemonic == "//COMM") {
@@ -278,7 +289,7 @@ void Version::Split() {
       routine.remark_line = i;
       if (tokens.size() > 1) {
         std::string scratch;
-        routine.key = std::string(listing_.ToUtf8(tokens[1], &scratch));
+        routine.key = std::string(listing.ToUtf8(tokens[1], &scratch));
       }
       if (next_origin < origins.size() &&
           origins[next_origin].remark_line == i) {
@@ -295,25 +306,27 @@ void Version::Split() {
     }
   }
   close_rung();
+  // The stores are complete: point the rungs that keep anything there into
+  // them.
+  const std::string_view all_texts = texts;
+  const std::span<const int> all_lines = lines;
+  for (const Spans& s : spans) {
+    Rung& each = routines_[s.routine].rungs[s.rung];
+    if (s.text_begin != Spans::kSet) {
+      each.text = all_texts.substr(s.text_begin, s.text_end - s.text_begin);
+    }
+    each.comment =
+        all_texts.substr(s.comment_begin, s.comment_end - s.comment_begin);
+    if (s.instructions_begin != Spans::kSet) {
+      each.instruction_lines = all_lines.subspan(
+          s.instructions_begin, s.instructions_end - s.instructions_begin);
+    }
+    each.comment_lines =
+        all_lines.subspan(s.comments_begin, s.comments_end - s.comments_begin);
+  }
   // No rungs before the first remark: no routine for them.
   if (routines_.front().rungs.empty() && routines_.size() > 1) {
     routines_.erase(routines_.begin());
-  }
-  // The stores are complete: point the rungs into them.
-  const std::string_view all_texts = texts;
-  const std::span<const int> all_lines = lines;
-  size_t r = 0;
-  for (Routine& routine : routines_) {
-    for (Rung& each : routine.rungs) {
-      const Spans& s = spans[r++];
-      each.text = all_texts.substr(s.text_begin, s.text_end - s.text_begin);
-      each.comment =
-          all_texts.substr(s.comment_begin, s.comment_end - s.comment_begin);
-      each.instruction_lines = all_lines.subspan(
-          s.instructions_begin, s.instructions_end - s.instructions_begin);
-      each.comment_lines = all_lines.subspan(s.comments_begin,
-                                             s.comments_end - s.comments_begin);
-    }
   }
 }
 
