@@ -1,6 +1,5 @@
 #include "compare/version.h"
 
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -45,7 +44,7 @@ bool IsPlain(std::string_view line, size_t* mnemonic_end) {
 // Rungs as a listing usually has them, "SOR", instructions of plain tokens
 // and "EOR", each line ended by LF alone, need no look at each line's
 // tokens: their text is their bytes from the line after the SOR to the
-// EOR's line, less the last LF. The helpers below find such rungs a word of
+// EOR's line, less the last LF. The helpers below find such rungs sixteen
 // bytes at a time; any other rung is split line by line.
 
 uint32_t Load4(const char* bytes) {
@@ -54,57 +53,40 @@ uint32_t Load4(const char* bytes) {
   return word;
 }
 
-// Bytes in memory order, the first in the lowest bits.
-uint64_t Load8(const char* bytes) {
-  uint64_t word;
-  std::memcpy(&word, bytes, sizeof(word));
-  if constexpr (std::endian::native == std::endian::big) {
-    word = __builtin_bswap64(word);
-  }
-  return word;
-}
+// Sixteen bytes, compared all at once (SSE2 on x86-64, NEON on ARM); a
+// comparison gives 0xFF in each byte where it holds.
+using Bytes16 = unsigned char __attribute__((vector_size(16)));
 
-constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7F;
-constexpr uint64_t kHigh = 0x8080808080808080;
-constexpr uint64_t kEach = 0x0101010101010101;
-
-// The high bit of each byte of `word` that is zero. Exact for every byte:
-// no carry crosses from one byte to the next.
-uint64_t ZeroBytes(uint64_t word) {
-  return ~(((word & kLow7) + kLow7) | word) & kHigh;
-}
-
-// The high bit of each byte of `word` below 0x20, exactly.
-uint64_t ControlBytes(uint64_t word) {
-  return ~(((word & kLow7) + 0x60 * kEach) | word) & kHigh;
-}
-
-// Whether `lines`, a run of whole lines each ended by LF, are all plain (as
-// IsPlain sees a line) and none of them empty. A line start is a byte after
-// an LF, and the run starts at one: so no space or LF may follow a space or
-// an LF, nor begin the run.
-bool ArePlainLines(std::string_view lines) {
-  uint64_t bad = 0;
-  uint64_t separator_before = 0x80;  // the run starts after an LF
-  const auto check = [&](uint64_t word) {
-    const uint64_t lf = ZeroBytes(word ^ ('\n' * kEach));
-    const uint64_t space = ZeroBytes(word ^ (' ' * kEach));
-    const uint64_t quote = ZeroBytes(word ^ ('"' * kEach));
-    bad |= (ControlBytes(word) & ~lf) | quote;
-    const uint64_t separator = lf | space;
-    bad |= separator & ((separator << 8) | separator_before);
-    separator_before = separator >> 56;
+// Whether the lines from `begin` to `end` of `bytes`, each ended by LF,
+// are all plain (as IsPlain sees a line) and none of them empty: no space
+// or LF may follow a space or a line end. The byte before `begin` ends a
+// line, with an LF or a CR; any CR within the lines is refused.
+bool ArePlainLines(std::string_view bytes, size_t begin, size_t end) {
+  Bytes16 bad = {};
+  const auto check = [&bad](const char* at) {
+    Bytes16 before, chunk;
+    std::memcpy(&before, at - 1, sizeof(before));
+    std::memcpy(&chunk, at, sizeof(chunk));
+    const Bytes16 lf = chunk == '\n';
+    const Bytes16 separator = lf | (chunk == ' ');
+    const Bytes16 separator_before =
+        (before == '\n') | (before == ' ') | (before == '\r');
+    bad |= ((chunk < 0x20) & ~lf) | (chunk == '"') |
+           (separator & separator_before);
   };
-  size_t i = 0;
-  for (; i + 8 <= lines.size(); i += 8) check(Load8(lines.data() + i));
-  if (i < lines.size()) {
+  size_t i = begin;
+  for (; i + 16 <= end; i += 16) check(bytes.data() + i);
+  if (i < end) {
     // The last bytes, with letters after them.
-    char tail[8];
+    char tail[17];
     std::memset(tail, 'A', sizeof(tail));
-    std::memcpy(tail, lines.data() + i, lines.size() - i);
-    check(Load8(tail));
+    tail[0] = bytes[i - 1];
+    std::memcpy(tail + 1, bytes.data() + i, end - i);
+    check(tail + 1);
   }
-  return bad == 0;
+  uint64_t halves[2];
+  std::memcpy(halves, &bad, sizeof(halves));
+  return (halves[0] | halves[1]) == 0;
 }
 
 // The line of the EOR that ends the rung whose instructions start at line
@@ -123,8 +105,7 @@ int PlainRungEnd(const ladder::Listing& listing, size_t first) {
     // Any line whose mnemonic may be SOR, EOR or END ends the search.
     if (head != kSor && head != kEor && head != kEnd) continue;
     if (word != kEorLine) return -1;
-    const size_t begin = listing.line_start(first);
-    if (!ArePlainLines(bytes.substr(begin, start - begin))) return -1;
+    if (!ArePlainLines(bytes, listing.line_start(first), start)) return -1;
     return static_cast<int>(j);
   }
   return -1;
