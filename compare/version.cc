@@ -1,7 +1,10 @@
 #include "compare/version.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <numeric>
 #include <string_view>
 #include <utility>
 
@@ -62,27 +65,32 @@ using Bytes16 = unsigned char __attribute__((vector_size(16)));
 // or LF may follow a space or a line end. The byte before `begin` ends a
 // line, with an LF or a CR; any CR within the lines is refused.
 bool ArePlainLines(std::string_view bytes, size_t begin, size_t end) {
+  static constexpr Bytes16 kLanes = {0, 1, 2,  3,  4,  5,  6,  7,
+                                     8, 9, 10, 11, 12, 13, 14, 15};
   Bytes16 bad = {};
-  const auto check = [&bad](const char* at) {
+  for (size_t i = begin; i < end; i += 16) {
     Bytes16 before, chunk;
-    std::memcpy(&before, at - 1, sizeof(before));
-    std::memcpy(&chunk, at, sizeof(chunk));
+    if (i + 16 <= bytes.size()) {
+      std::memcpy(&before, bytes.data() + i - 1, sizeof(before));
+      std::memcpy(&chunk, bytes.data() + i, sizeof(chunk));
+    } else {
+      // The last bytes of the listing, with letters after them.
+      char tail[17];
+      std::memset(tail, 'A', sizeof(tail));
+      std::memcpy(tail, bytes.data() + i - 1, bytes.size() - i + 1);
+      std::memcpy(&before, tail, sizeof(before));
+      std::memcpy(&chunk, tail + 1, sizeof(chunk));
+    }
     const Bytes16 lf = chunk == '\n';
     const Bytes16 separator = lf | (chunk == ' ');
     const Bytes16 separator_before =
         (before == '\n') | (before == ' ') | (before == '\r');
-    bad |= ((chunk < 0x20) & ~lf) | (chunk == '"') |
-           (separator & separator_before);
-  };
-  size_t i = begin;
-  for (; i + 16 <= end; i += 16) check(bytes.data() + i);
-  if (i < end) {
-    // The last bytes, with letters after them.
-    char tail[17];
-    std::memset(tail, 'A', sizeof(tail));
-    tail[0] = bytes[i - 1];
-    std::memcpy(tail + 1, bytes.data() + i, end - i);
-    check(tail + 1);
+    // Bytes past `end` (those of the EOR line and after) do not count.
+    const auto in_lines =
+        kLanes < static_cast<unsigned char>(std::min<size_t>(16, end - i));
+    bad |= (((chunk < 0x20) & ~lf) | (chunk == '"') |
+            (separator & separator_before)) &
+           in_lines;
   }
   uint64_t halves[2];
   std::memcpy(halves, &bad, sizeof(halves));
@@ -148,11 +156,11 @@ void Version::Split() {
   const bool utf8 = listing.encoding() == ladder::Encoding::kUtf8;
   std::string& texts = *texts_;
   std::vector<int>& lines = *lines_;
-  line_numbers_.resize(listing.size());
-  for (size_t i = 0; i < line_numbers_.size(); ++i) {
-    line_numbers_[i] = static_cast<int>(i);
-  }
-  const std::span<const int> all_line_numbers = line_numbers_;
+  // Written once, not cleared first.
+  line_numbers_ = std::make_unique_for_overwrite<int[]>(listing.size());
+  std::iota(line_numbers_.get(), line_numbers_.get() + listing.size(), 0);
+  const std::span<const int> all_line_numbers(line_numbers_.get(),
+                                              listing.size());
 
   routines_.emplace_back();
   std::vector<Spans> spans;       // of the rungs that keep a text or lines

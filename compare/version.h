@@ -74,7 +74,7 @@ class Version {
   std::unique_ptr<ladder::Listing> listing_;
   std::unique_ptr<std::string> texts_;
   std::unique_ptr<std::vector<int>> lines_;
-  std::vector<int> line_numbers_;
+  std::unique_ptr<int[]> line_numbers_;
   std::vector<Routine> routines_;
 };
 
