@@ -84,46 +84,17 @@ void Diagram::Restart() {
   frontier_ =
       std::make_unique<LayoutPass>(listing_, frontier_boxes_.get(), room_);
   extents_ = std::make_unique<ExtentCanvas>();
-  if (fixed_) {
-    extents_->set_fit(&fit_);
-  } else {
-    extents_->set_measure_right(true);
-  }
+  if (fixed_) extents_->set_fit(&fit_);
   LayoutPass::PrepareCanvas(*extents_);
   complete_ = listing_.size() == 0;
 }
 
-// Lays out without drawing, with a sink that keeps nothing.
-class DiscardBoxes : public BoxSink {
- public:
-  void Set(int, const ElementBox&) override {}
-  void SetBottom(int, int) override {}
-};
-
 void Diagram::MakeRoom() {
-  // Make room: the coils stand in the column the widest row asks for, and
-  // the right rail right of everything the lines then draw. The rail's
-  // column decides only where the rung ends' wires stop and how far the
-  // remarks' boxes reach: boxes laid out again later take the final one.
+  // The columns are measured over the whole listing first, so the layout
+  // that makes room is final wherever it has got to.
   fixed_ = false;
-  room_.widen = true;
-  room_.right_rail = kLeftRail;  // the rung ends' wires reach no further
-  {
-    DiscardBoxes nowhere;
-    LayoutPass pass(listing_, &nowhere, room_);
-    NullCanvas nothing;
-    LayoutPass::PrepareCanvas(nothing);
-    try {
-      pass.Run(nothing, 0, listing_.size());
-    } catch (const LayoutError&) {
-    }
-    room_.coil_column = pass.coil_need();
-  }
+  room_ = RoomColumns(listing_);
   Restart();
-  while (!complete_) LayOutStretch();
-  room_.right_rail = RightRailColumn(room_.coil_column, extents_->line_right(),
-                                     frontier_->text_reach());
-  cache_.clear();  // laid out with the rail's column yet unknown
 }
 
 Diagram::~Diagram() = default;
@@ -250,10 +221,9 @@ void Diagram::FinishRungStart(int entry, int bottom) {
 
 void Diagram::LayOutTo(int row) {
   // A text hidden anywhere makes room everywhere, moving what the picture
-  // shows: the layout is final only once the whole listing fits.
-  // Were that known sooner, laying out until FloorOf(state) > row would do.
-  (void)row;
-  while (!complete_) LayOutStretch();
+  // shows: the fixed layout is final only once the whole listing fits.
+  while (!complete_ && fixed_) LayOutStretch();
+  while (!complete_ && FloorOf(frontier_->state()) <= row) LayOutStretch();
 }
 
 const std::vector<ElementBox>& Diagram::Keep(size_t k,
@@ -354,7 +324,7 @@ void Diagram::Draw(Canvas& canvas, int top, int bottom) {
 }
 
 void Diagram::Finish(int entry) {
-  LayOutTo(INT_MAX);  // see LayOutTo
+  LayOutTo(INT_MIN);  // the layout is final
   while (!complete_ && static_cast<size_t>(entry) >= next_) LayOutStretch();
   while (!complete_ && frontier_->state().rung_start == entry) {
     LayOutStretch();

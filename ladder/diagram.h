@@ -2,11 +2,10 @@
 // while it is shown, so it is laid out once, stretch by stretch (the fixed
 // layout stands when its picture shows every text whole, see FitCheck;
 // otherwise the listing is laid out again making room, see Room); a redraw
-// then lays out
-// again only the stretches of lines whose drawing meets the picture, each
-// resumed from the state saved where the stretch begins. No table of boxes
-// is kept: a stretch's boxes are laid out again when asked for, and the
-// few stretches last used are kept.
+// then lays out again only the stretches of lines whose drawing meets the
+// picture, each resumed from the state saved where the stretch begins. No table
+// of boxes is kept: a stretch's boxes are laid out again when asked for, and
+// the few stretches last used are kept.
 #ifndef LADDER_DIAGRAM_H_
 #define LADDER_DIAGRAM_H_
 
@@ -44,7 +43,8 @@ class Diagram {
 
   // Lays out until no later line draws anything or has a box at or above
   // diagram row `row`. Whether the fixed layout stands is known only once
-  // the whole listing is laid out, so for now that is all of it.
+  // the whole of it is laid out, or a text it hides is found: until then,
+  // that is how far it lays out.
   void LayOutTo(int row);
 
   // Whether the fixed layout showed every text whole; final once complete.
@@ -108,8 +108,8 @@ class Diagram {
   class WindowSink;
 
   void LayOutStretch();
-  // The fixed layout hides a text: lays the listing out again, whole,
-  // making room.
+  // The fixed layout hides a text: decides the columns of the layout that
+  // makes room and starts over with it.
   void MakeRoom();
   // Starts the layout over from line 0 with room_.
   void Restart();

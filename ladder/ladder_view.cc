@@ -39,13 +39,6 @@ ScrollRange RangeOfDiagram(int bottom, int height) {
   return range;
 }
 
-// Lays out the whole pass's boxes nowhere: its first run writes them.
-class DiscardSink : public BoxSink {
- public:
-  void Set(int, const ElementBox&) override {}
-  void SetBottom(int, int) override {}
-};
-
 }  // namespace
 
 LadderView::LadderView() = default;
@@ -122,7 +115,7 @@ void LadderView::DrawListing(Canvas& canvas, int scroll, int across) {
   if (cached_) {
     diagram_->Draw(canvas, shift, shift + canvas.height());
   } else {
-    DiscardSink boxes;
+    DiscardSink boxes;  // the measuring pass wrote them
     LayoutPass pass(listing, &boxes, extent.room);
     try {
       pass.Run(canvas, 0, listing.size());
@@ -137,9 +130,16 @@ void LadderView::DrawListing(Canvas& canvas, int scroll, int across) {
 }
 
 std::optional<ScrollRange> LadderView::RangeFor(int height) {
-  const Extent extent = Measure(std::nullopt);
+  const Extent extent = Measure(SoFar());
   if (extent.error) return std::nullopt;
   return RangeOfDiagram(extent.bottom, height);
+}
+
+std::optional<int> LadderView::SoFar() const {
+  // No picture reaches above row INT_MIN: laid out on demand, that lays out
+  // no further than the room's decision needs.
+  if (on_demand_) return INT_MIN;
+  return std::nullopt;
 }
 
 LadderView::Extent LadderView::Measure(std::optional<int> last_row) {
@@ -183,7 +183,7 @@ LadderView::Extent LadderView::Measure(std::optional<int> last_row) {
 }
 
 ScrollRange LadderView::HorizontalRange(int picture_width) {
-  const Room room = Measure().room;
+  const Room room = Measure(SoFar()).room;
   // A listing that fits keeps the fixed picture, which never scrolls across.
   if (!room.widen) return {0, 0, 1};
   ScrollRange range;

@@ -155,6 +155,9 @@ class LadderView {
   // own over a canvas that only measures. Nothing of the diagram serves the
   // whole pass, so the two can be checked against each other.
   Extent Measure(std::optional<int> last_row = std::nullopt);
+  // The row to measure to for what is laid out so far: all of it, unless
+  // laid out on demand.
+  std::optional<int> SoFar() const;
   int RungOf(int entry);
   ElementBox BoxAt(size_t i) const;
 

@@ -296,7 +296,6 @@ void LayoutPass::Remark(Canvas& canvas, int i) {
   LayoutState::Row& r = row();
   const int y = r.y;
   SetEntry(i, 52, room_.right_rail, y - 15, y + 5);
-  if (rail_entries_) rail_entries_->push_back(i);
   UseRemarkFont(canvas, kGreen);
   const std::string_view remark = ToUtf8(Operand(1));
   Reach(57, remark);
@@ -315,7 +314,6 @@ void LayoutPass::TextBlock(Canvas& canvas, int i) {
   SetEntry(i, 52, room_.right_rail, y - 15,
            room_.widen ? ClampCoordinate(std::max(last_bottom, int64_t{y} + 25))
                        : y + 25);
-  if (rail_entries_) rail_entries_->push_back(i);
   UseRemarkFont(canvas, kRed);
   for (size_t j = 1; j < tokens_.size(); ++j) {
     const int64_t label_y = int64_t{y} - 20 + 13 * static_cast<int64_t>(j - 1);

@@ -99,6 +99,13 @@ class BoxSink {
   virtual void SetBottom(int entry, int bottom) = 0;
 };
 
+// A sink that keeps nothing, for passes that only draw or measure.
+class DiscardSink : public BoxSink {
+ public:
+  void Set(int, const ElementBox&) override {}
+  void SetBottom(int, int) override {}
+};
+
 // A sink over a table with room for every line.
 class TableSink : public BoxSink {
  public:
@@ -121,9 +128,6 @@ class LayoutPass {
   // the rightmost end of the texts drawn so far.
   int coil_need() const { return coil_need_; }
   int text_reach() const { return text_reach_; }
-  // Collects the entries that reach to the right rail (remarks, text
-  // blocks), for a caller that sets the rail's column after the pass.
-  void set_rail_entries(std::vector<int>* entries) { rail_entries_ = entries; }
 
   LayoutState& state() { return state_; }
   const LayoutState& state() const { return state_; }
@@ -188,7 +192,6 @@ class LayoutPass {
   int text_reach_ = 0;
   // With room made, raises text_reach_ to the end of `utf8` drawn at x.
   void Reach(int x, std::string_view utf8);
-  std::vector<int>* rail_entries_ = nullptr;
 };
 
 // Pixel bounds the layout keeps coordinates inside, so that no listing can

@@ -60,13 +60,15 @@ class Converter {
   iconv_t cd_;
 };
 
+// One a thread: a conversion keeps its state in the descriptor, and long
+// listings are measured on several threads.
 Converter& FromGb18030() {
-  static Converter converter("UTF-8", "GB18030");
+  thread_local Converter converter("UTF-8", "GB18030");
   return converter;
 }
 
 Converter& ToGb18030() {
-  static Converter converter("GB18030", "UTF-8");
+  thread_local Converter converter("GB18030", "UTF-8");
   return converter;
 }
 

@@ -12,6 +12,7 @@
 #include "ladder/ladder_view.h"
 #include "ladder/layout.h"
 #include "ladder/recording_canvas.h"
+#include "ladder/room_plan.h"
 #include "ladder/tokenizer.h"
 #include "tests/ladder/test_listings.h"
 #include "tests/support/overlap_check.h"
@@ -232,6 +233,53 @@ TEST(RoomTest, RealLengthProgramIsShownWhole) {
   EXPECT_GT(after.texts, 1000);
   EXPECT_EQ(after.covered, 0) << Describe(after);
   EXPECT_TRUE(after.problems.empty()) << Describe(after);
+}
+
+// Long listings have their columns measured in pieces, on threads of their
+// own; the columns are those of one pass over the whole listing, also when a
+// piece starts inside a group a broken rung left open, and when the widest
+// row is in the last piece.
+TEST(RoomTest, ColumnsMeasuredInPiecesAreThoseOfOnePass) {
+  std::vector<std::string> texts;
+  for (uint64_t key = 1; key <= 12; ++key) {
+    texts.push_back(
+        rungwise::testing::RandomListing(key, {.lines = 3000,
+                                               .well_formed = key % 3 != 0,
+                                               .real_length = key % 2 == 0}));
+  }
+  std::string plain;
+  for (int rung = 0; rung < 400; ++rung) {
+    plain += "SOR\nXIC I" + std::to_string(rung) + "\nOTE Q0\nEOR\n";
+  }
+  // A group left open with a long upper row: every rung after it goes on
+  // in its lower row, and the BND of the last rung joins right of the upper
+  // row, moving the coil column.
+  std::string open_group = "SOR\nBST\n";
+  for (int i = 0; i < 12; ++i) {
+    open_group += "XIC Upper_" + std::to_string(i) + "\n";
+  }
+  open_group += "NXB\nXIC B\nEOR\n" + plain + plain;
+  texts.push_back(open_group + "SOR\nXIC C\nBND\nOTE Q\nEOR\n");
+  std::string wide_last = plain + plain + "SOR\n";
+  for (int i = 0; i < 30; ++i)
+    wide_last += "XIC Tag_" + std::to_string(i) + "\n";
+  texts.push_back(wide_last + "OTE Q1\nXIC After_the_coil\nEOR\nEND\n");
+  for (size_t t = 0; t < texts.size(); ++t) {
+    const Listing listing = Listing::FromBytes(texts[t]);
+    const Room whole = RoomColumns(listing, SIZE_MAX);
+    for (const size_t piece : {size_t{40}, size_t{333}}) {
+      EXPECT_EQ(RoomColumns(listing, piece), whole)
+          << "listing " << t << " in pieces of " << piece;
+    }
+  }
+  const Room plain_room = RoomColumns(Listing::FromBytes(plain), SIZE_MAX);
+  const Room joined_room =
+      RoomColumns(Listing::FromBytes(texts[texts.size() - 2]), SIZE_MAX);
+  EXPECT_GT(joined_room.coil_column, plain_room.coil_column + 200);
+  const Room wide_room =
+      RoomColumns(Listing::FromBytes(texts.back()), SIZE_MAX);
+  EXPECT_GT(wide_room.coil_column, plain_room.coil_column + 1000);
+  EXPECT_GT(wide_room.right_rail, wide_room.coil_column + 100);
 }
 
 }  // namespace
