@@ -61,8 +61,15 @@ class Diagram::WindowSink : public BoxSink {
   int outside_bottom_ = 0;
 };
 
-Diagram::Diagram(const Listing& listing)
+Diagram::Diagram(const Listing& listing, size_t piece_lines)
     : listing_(listing), frontier_boxes_(std::make_unique<WindowSink>()) {
+  // A long listing has its layout decided first, on several threads, so
+  // that it is laid out only as far as each picture needs; a shorter one is
+  // checked as it is laid out.
+  if (listing.size() / 2 >= piece_lines) {
+    room_ = PlanRoom(listing, piece_lines);
+    checking_ = false;
+  }
   const size_t stretches = listing.size() / kStretchLines + 1;
   checkpoints_.reserve(stretches);
   drawn_bottoms_.reserve(stretches);
@@ -84,7 +91,7 @@ void Diagram::Restart() {
   frontier_ =
       std::make_unique<LayoutPass>(listing_, frontier_boxes_.get(), room_);
   extents_ = std::make_unique<ExtentCanvas>();
-  if (fixed_) extents_->set_fit(&fit_);
+  if (checking_) extents_->set_fit(&fit_);
   LayoutPass::PrepareCanvas(*extents_);
   complete_ = listing_.size() == 0;
 }
@@ -92,7 +99,7 @@ void Diagram::Restart() {
 void Diagram::MakeRoom() {
   // The columns are measured over the whole listing first, so the layout
   // that makes room is final wherever it has got to.
-  fixed_ = false;
+  checking_ = false;
   room_ = RoomColumns(listing_);
   Restart();
 }
@@ -118,15 +125,7 @@ void Diagram::LayOutStretch() {
   {
     LayoutState& state = frontier_->state();
     checkpoint.floor = FloorOf(state);
-    // Later lines draw nowhere above the rung's own row and the outermost
-    // open group's branch point.
-    if (fixed_) {
-      int top = state.rows.front().y;
-      if (!state.groups.empty()) {
-        top = std::min(top, state.groups.front().branch_y);
-      }
-      fit_.Forget(top - 64);
-    }
+    if (checking_) fit_.Forget(state.FitHorizon());
     checkpoint.rows = rows_.Save(state.rows, frontier_->unchanged_rows());
     checkpoint.groups =
         groups_.Save(state.groups, frontier_->unchanged_groups());
@@ -187,7 +186,7 @@ void Diagram::LayOutStretch() {
   next_ = end;
   if (error_ || next_ >= lines) complete_ = true;
   // A picture that does not fit is laid out again: the rest can wait.
-  if (fixed_ && !fit_.fits()) MakeRoom();
+  if (checking_ && !fit_.fits()) MakeRoom();
 }
 
 void Diagram::Restore(size_t k, LayoutState* state) const {
@@ -222,7 +221,7 @@ void Diagram::FinishRungStart(int entry, int bottom) {
 void Diagram::LayOutTo(int row) {
   // A text hidden anywhere makes room everywhere, moving what the picture
   // shows: the fixed layout is final only once the whole listing fits.
-  while (!complete_ && fixed_) LayOutStretch();
+  while (!complete_ && checking_) LayOutStretch();
   while (!complete_ && FloorOf(frontier_->state()) <= row) LayOutStretch();
 }
 

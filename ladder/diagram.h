@@ -22,6 +22,7 @@
 #include "ladder/fit.h"
 #include "ladder/layout.h"
 #include "ladder/listing.h"
+#include "ladder/room_plan.h"
 #include "ladder/selection.h"
 #include "ladder/stack_archive.h"
 
@@ -29,7 +30,10 @@ namespace ladder {
 
 class Diagram {
  public:
-  explicit Diagram(const Listing& listing);
+  // A listing of at least twice `piece_lines` lines has its layout decided
+  // before any of it is laid out (see PlanRoom).
+  explicit Diagram(const Listing& listing,
+                   size_t piece_lines = kRoomPieceLines);
   ~Diagram();
   Diagram(const Diagram&) = delete;
   Diagram& operator=(const Diagram&) = delete;
@@ -137,8 +141,10 @@ class Diagram {
 
   const Listing& listing_;
   Room room_;
-  FitCheck fit_;       // of the fixed layout, as it is laid out
-  bool fixed_ = true;  // the fixed layout is being laid out
+  FitCheck fit_;  // of the fixed layout, as it is laid out
+  // The fixed layout is being laid out and checked: whether it stands is
+  // not decided yet.
+  bool checking_ = true;
   std::vector<Checkpoint> checkpoints_;
   StackArchive<LayoutState::Row> rows_;
   StackArchive<LayoutState::Group> groups_;

@@ -28,6 +28,11 @@ class FitCheck {
 
   bool fits() const { return fits_; }
 
+  // A check may go on from a copy of another. Whether every cell the copy
+  // held when marked has been forgotten since:
+  int Mark() const { return end_band_; }
+  bool ForgotAllBefore(int mark) const { return first_band_ >= mark; }
+
   // The cell of a text as the measure counts it.
   struct Cell {
     int left = 0;  // [left, right) x [top, bottom)

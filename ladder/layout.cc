@@ -37,6 +37,12 @@ int LayoutState::Floor() const {
   return floor;
 }
 
+int LayoutState::FitHorizon() const {
+  int top = rows.front().y;
+  if (!groups.empty()) top = std::min(top, groups.front().branch_y);
+  return top - 64;
+}
+
 LayoutPass::LayoutPass(const Listing& listing, BoxSink* boxes, Room room)
     : listing_(listing), boxes_(*boxes), room_(room) {}
 

@@ -81,6 +81,10 @@ struct LayoutState {
   // The highest wire any later line can start from: rows only move down,
   // and new rows start at or below a row or branch point open now.
   int Floor() const;
+  // No text or black line any later line draws meets a text cell whose
+  // bottom lies above this row: later lines draw nowhere above the rung's
+  // own row and the outermost open group's branch point, texts included.
+  int FitHorizon() const;
 };
 
 // No later line draws anything, or has a box, higher than this above the

@@ -1,14 +1,16 @@
 #include "ladder/room_plan.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
-#include <optional>
-#include <thread>
+#include <memory>
 #include <vector>
 
+#include "ladder/diagram.h"
 #include "ladder/error.h"
 #include "ladder/extent_canvas.h"
 #include "ladder/fit.h"
+#include "ladder/pieces.h"
 #include "ladder/tokenizer.h"
 
 namespace ladder {
@@ -26,25 +28,25 @@ struct Reach {
   }
 };
 
-struct Piece {
-  size_t begin = 0;
-  size_t end = 0;
+struct MeasuredPiece {
+  LineRange lines;
   LayoutState last;      // the state the piece leaves
   bool stopped = false;  // at a line the pass cannot draw
   Reach reach;
 };
 
-// Lays out lines [begin, end) with `room` from `start`, measuring.
+// Lays out the piece's lines with `room` from `start`, measuring.
 void Measure(const Listing& listing, const Room& room, const LayoutState& start,
-             Piece* piece) {
+             MeasuredPiece* piece) {
   DiscardSink nowhere;
   LayoutPass pass(listing, &nowhere, room);
   pass.state() = start;
   ExtentCanvas canvas;
   canvas.set_measure_right(true);
   LayoutPass::PrepareCanvas(canvas);
+  piece->stopped = false;
   try {
-    pass.Run(canvas, piece->begin, piece->end);
+    pass.Run(canvas, piece->lines.begin, piece->lines.end);
   } catch (const LayoutError&) {
     piece->stopped = true;
   }
@@ -62,55 +64,100 @@ bool StartsAfresh(const LayoutState& state) {
   return row.x == kLeftRail && row.text_right == 0 && !row.past_coil;
 }
 
-// The first line at or after `line`, and before `limit`, that starts a
-// rung; `limit` when none does.
-size_t RungStartFrom(const Listing& listing, size_t line, size_t limit) {
-  Tokens tokens;
-  for (; line < limit; ++line) {
-    Tokenize(listing.line(line), &tokens, listing.encoding());
-    if (!tokens.empty() && tokens[0] == "SOR") return line;
-  }
-  return limit;
-}
-
 // How far right the whole pass with `room` reaches.
 Reach MeasureAll(const Listing& listing, const Room& room, size_t piece_lines) {
-  const size_t lines = listing.size();
-  const size_t threads =
-      std::max<size_t>(1, std::thread::hardware_concurrency());
-  const size_t count =
-      std::clamp<size_t>(lines / std::max<size_t>(piece_lines, 1), 1, threads);
-  std::vector<Piece> pieces;
-  for (size_t k = 0; k < count; ++k) {
-    const size_t begin =
-        k == 0 ? 0 : RungStartFrom(listing, k * (lines / count), lines);
-    if (!pieces.empty() && begin <= pieces.back().begin) continue;
-    if (!pieces.empty()) pieces.back().end = begin;
-    Piece& piece = pieces.emplace_back();
-    piece.begin = begin;
-    piece.end = lines;
+  std::vector<MeasuredPiece> pieces;
+  for (const LineRange& lines : RungPieces(listing, piece_lines)) {
+    pieces.emplace_back().lines = lines;
   }
   const LayoutState fresh;
-  {
-    std::vector<std::jthread> workers;
-    for (size_t k = 1; k < pieces.size(); ++k) {
-      workers.emplace_back(
-          [&, k] { Measure(listing, room, fresh, &pieces[k]); });
-    }
-    Measure(listing, room, fresh, &pieces.front());
-  }
+  OnThreads(pieces.size(),
+            [&](size_t k) { Measure(listing, room, fresh, &pieces[k]); });
   Reach reach = pieces.front().reach;
   for (size_t k = 1; k < pieces.size(); ++k) {
-    const Piece& before = pieces[k - 1];
+    const MeasuredPiece& before = pieces[k - 1];
     if (before.stopped) break;
-    if (!StartsAfresh(before.last)) {
-      pieces[k].stopped = false;
+    if (!StartsAfresh(before.last))
       Measure(listing, room, before.last, &pieces[k]);
-    }
     reach.Add(pieces[k].reach);
   }
   return reach;
 }
+
+// The fixed layout checked against FitCheck from a state at a line on,
+// stretch by stretch, forgetting the cells nothing later can meet.
+class FitRun {
+ public:
+  FitRun(const Listing& listing, const LayoutState& start, const FitCheck& fit,
+         size_t begin)
+      : pass_(listing, &nowhere_), fit_(fit), next_(begin) {
+    pass_.state() = start;
+    canvas_.set_fit(&fit_);
+    LayoutPass::PrepareCanvas(canvas_);
+  }
+  FitRun(const FitRun&) = delete;
+  FitRun& operator=(const FitRun&) = delete;
+
+  // Goes on up to line `end`, or until a text is hidden, a line stops the
+  // pass, or `enough` (checked between stretches) says so.
+  template <typename Enough>
+  void RunTo(size_t end, const Enough& enough) {
+    while (next_ < end && fit_.fits() && !stopped_ && !enough()) {
+      fit_.Forget(pass_.state().FitHorizon());
+      const size_t stop = std::min(end, next_ + Diagram::kStretchLines);
+      try {
+        pass_.Run(canvas_, next_, stop);
+      } catch (const LayoutError&) {
+        stopped_ = true;
+      }
+      next_ = stop;
+    }
+  }
+  void RunTo(size_t end) {
+    RunTo(end, [] { return false; });
+  }
+
+  bool fits() const { return fit_.fits(); }
+  bool stopped() const { return stopped_; }
+  const LayoutState& state() const { return pass_.state(); }
+  const FitCheck& fit() const { return fit_; }
+
+ private:
+  DiscardSink nowhere_;
+  LayoutPass pass_;
+  ExtentCanvas canvas_;
+  FitCheck fit_;
+  size_t next_;
+  bool stopped_ = false;
+};
+
+// Whether a fixed layout that reaches a line in `state` draws from there
+// what one that starts there afresh with the same rung number draws, moved
+// down: one row at the left rail at its first wire, of the first height,
+// and no open group.
+bool StartsAfreshBelow(const LayoutState& state, int rung_number) {
+  if (state.rows.size() != 1 || !state.groups.empty()) return false;
+  const LayoutState::Row& row = state.rows.front();
+  const LayoutState::Row first;
+  return row.x == kLeftRail && row.y == row.y0 && row.h == first.h &&
+         row.gap == first.gap && row.text_right == 0 && !row.past_coil &&
+         state.rung_height == LayoutState{}.rung_height &&
+         state.open_height == LayoutState{}.open_height &&
+         state.rung_number == rung_number;
+}
+
+int RungEndsIn(const Listing& listing, const LineRange& lines) {
+  Tokens tokens;
+  int ends = 0;
+  for (size_t line = lines.begin; line < lines.end; ++line) {
+    Tokenize(listing.line(line), &tokens, listing.encoding());
+    ends += !tokens.empty() && tokens[0] == "EOR";
+  }
+  return ends;
+}
+
+// Lines of the first piece checked before the others start.
+constexpr size_t kFirstLook = 4096;
 
 }  // namespace
 
@@ -133,21 +180,69 @@ Room RoomColumns(const Listing& listing, size_t piece_lines) {
   return room;
 }
 
-Room PlanRoom(const Listing& listing) {
-  FitCheck fit;
-  {
-    DiscardSink nowhere;
-    LayoutPass pass(listing, &nowhere);
-    ExtentCanvas fixed;
-    fixed.set_fit(&fit);
-    LayoutPass::PrepareCanvas(fixed);
-    try {
-      pass.Run(fixed, 0, listing.size());
-    } catch (const LayoutError&) {
+bool FixedLayoutFits(const Listing& listing, size_t piece_lines) {
+  const std::vector<LineRange> pieces = RungPieces(listing, piece_lines);
+  const size_t count = pieces.size();
+  // Most listings that do not fit hide a text in their first rungs: the
+  // first piece is checked a little way before the others start.
+  std::vector<std::unique_ptr<FitRun>> runs(count);
+  runs[0] = std::make_unique<FitRun>(listing, LayoutState{}, FitCheck{}, 0);
+  runs[0]->RunTo(std::min(pieces[0].end, kFirstLook));
+  if (!runs[0]->fits()) return false;
+  // A piece's rung numbers are drawn, and their widths count: each piece
+  // starts from the number of rungs that end before it.
+  std::vector<int> first_rung(count, 0);
+  if (count > 1) {
+    std::vector<int> ends(count);
+    OnThreads(count - 1,
+              [&](size_t k) { ends[k] = RungEndsIn(listing, pieces[k]); });
+    for (size_t k = 1; k < count; ++k) {
+      first_rung[k] = first_rung[k - 1] + ends[k - 1];
     }
   }
-  if (fit.fits()) return Room{};
-  return RoomColumns(listing);
+  // Each piece is checked from the start of its first rung; a text hidden
+  // in the first decides at once.
+  std::atomic<bool> hidden_first{false};
+  OnThreads(count, [&](size_t k) {
+    if (k == 0) {
+      runs[k]->RunTo(pieces[k].end);
+      if (!runs[k]->fits()) hidden_first = true;
+      return;
+    }
+    LayoutState start;
+    start.rung_number = first_rung[k];
+    runs[k] =
+        std::make_unique<FitRun>(listing, start, FitCheck{}, pieces[k].begin);
+    runs[k]->RunTo(pieces[k].end, [&] { return hidden_first.load(); });
+  });
+  if (!runs[0]->fits()) return false;
+  for (size_t k = 1; k < count; ++k) {
+    const FitRun& before = *runs[k - 1];
+    if (before.stopped()) return true;  // nothing after it is drawn
+    if (!StartsAfreshBelow(before.state(), first_rung[k])) {
+      // Checked again from where the pass before it really leaves off.
+      runs[k] = std::make_unique<FitRun>(listing, before.state(), before.fit(),
+                                         pieces[k].begin);
+      runs[k]->RunTo(pieces[k].end);
+      if (!runs[k]->fits()) return false;
+      continue;
+    }
+    // Its own texts and lines are checked against each other; those of
+    // the pieces before it can meet only its first few: the check before
+    // goes on into it until it has forgotten every cell it held.
+    if (!runs[k]->fits()) return false;
+    FitRun seam(listing, before.state(), before.fit(), pieces[k].begin);
+    const int mark = seam.fit().Mark();
+    seam.RunTo(listing.size(),
+               [&] { return seam.fit().ForgotAllBefore(mark); });
+    if (!seam.fits()) return false;
+  }
+  return true;
+}
+
+Room PlanRoom(const Listing& listing, size_t piece_lines) {
+  if (FixedLayoutFits(listing, piece_lines)) return Room{};
+  return RoomColumns(listing, piece_lines);
 }
 
 }  // namespace ladder

@@ -29,10 +29,18 @@ inline constexpr size_t kRoomPieceLines = 32768;
 // it does leave.
 Room RoomColumns(const Listing& listing, size_t piece_lines = kRoomPieceLines);
 
-// Decides the layout of `listing` on its own, by the same passes the
-// laid-out diagram makes: the fixed layout checked against FitCheck, then,
-// when it does not fit, RoomColumns.
-Room PlanRoom(const Listing& listing);
+// Whether the fixed layout of `listing` shows every text whole, by
+// FitCheck. A long listing is checked in pieces too, each from the start of
+// a rung as if the rungs before it were not there (the layout below a rung
+// start is the same, moved down), and the check of the piece before goes on
+// into the next until it holds no cell of its own; a piece whose start is
+// not such a rung start is checked again from where the one before ends.
+bool FixedLayoutFits(const Listing& listing,
+                     size_t piece_lines = kRoomPieceLines);
+
+// Decides the layout of `listing` on its own: the fixed layout when it
+// fits, else RoomColumns.
+Room PlanRoom(const Listing& listing, size_t piece_lines = kRoomPieceLines);
 
 }  // namespace ladder
 

@@ -366,5 +366,63 @@ TEST(CachedLayoutTest, LayoutOnDemandFindsLongRungStarts) {
   }
 }
 
+// A listing long enough to have its layout decided first, on threads, and
+// then laid out only as far as each picture and press needs, is drawn,
+// boxed and hit as one whose fixed layout is checked as it is laid out.
+TEST(CachedLayoutTest, LayoutDecidedFirstMatchesLayoutCheckedOnTheWay) {
+  std::vector<std::string> texts;
+  for (uint64_t key = 1; key <= 6; ++key) {
+    texts.push_back(
+        rungwise::testing::RandomListing(key, {.lines = 3000,
+                                               .well_formed = key % 3 != 0,
+                                               .real_length = key % 2 == 0}));
+  }
+  std::string fitting;
+  for (int rung = 0; rung < 300; ++rung) {
+    fitting += "SOR\nBST\nXIC I" + std::to_string(rung % 64) +
+               "\nNXB\nXIC Q1\nBND\nXIO M1\nOTE Q1\nEOR\n";
+  }
+  texts.push_back(fitting + "END\n");
+  std::mt19937 random(17);
+  for (size_t t = 0; t < texts.size(); ++t) {
+    const Listing listing = Listing::FromBytes(texts[t]);
+    Diagram planned(listing, 64);
+    Diagram checked(listing, SIZE_MAX);
+    const auto draw = [](Diagram& diagram, int top, int bottom) {
+      RecordingCanvas canvas(1 << 20, 1 << 20);
+      LayoutPass::PrepareCanvas(canvas);
+      diagram.Draw(canvas, top, bottom);
+      std::string ops;
+      for (const CanvasOp& op : canvas.ops()) ops += op.ToString() + "\n";
+      return ops;
+    };
+    for (const int top : {0, 20000, 60000, 5000, 200000}) {
+      const std::string a = draw(planned, top, top + 1079);
+      ASSERT_EQ(a, draw(checked, top, top + 1079))
+          << "listing " << t << " at " << top;
+    }
+    EXPECT_EQ(planned.fits(), checked.fits()) << "listing " << t;
+    if (t + 1 == texts.size()) {
+      EXPECT_TRUE(checked.fits());
+    }
+    EXPECT_EQ(planned.room(), checked.room()) << "listing " << t;
+    std::uniform_int_distribution<int> x(-20, 3000);
+    std::uniform_int_distribution<int> y(-20, 150000);
+    for (int press = 0; press < 100; ++press) {
+      const int x1 = x(random), y1 = y(random);
+      ASSERT_EQ(planned.Find(x1, y1, x1 + 5, y1 + 5),
+                checked.Find(x1, y1, x1 + 5, y1 + 5))
+          << "listing " << t << " at " << x1 << "," << y1;
+      const int entry = static_cast<int>(random() % listing.size());
+      ASSERT_EQ(planned.Box(entry), checked.Box(entry))
+          << "listing " << t << " entry " << entry;
+    }
+    planned.LayOutAll();
+    EXPECT_EQ(planned.count(), checked.count()) << "listing " << t;
+    EXPECT_EQ(planned.bottom(), checked.bottom()) << "listing " << t;
+    EXPECT_EQ(planned.error().has_value(), checked.error().has_value());
+  }
+}
+
 }  // namespace
 }  // namespace ladder

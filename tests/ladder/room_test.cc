@@ -11,6 +11,7 @@
 #include "ladder/error.h"
 #include "ladder/ladder_view.h"
 #include "ladder/layout.h"
+#include "ladder/pieces.h"
 #include "ladder/recording_canvas.h"
 #include "ladder/room_plan.h"
 #include "ladder/tokenizer.h"
@@ -80,15 +81,15 @@ std::string Describe(const Overlaps& overlaps) {
 }
 
 // The fixed layout's picture, as the pass draws it without making room.
-std::vector<CanvasOp> FixedPicture(const Listing& listing) {
+std::vector<CanvasOp> FixedPicture(const Listing& listing, int height = 10000) {
   std::vector<ElementBox> table(listing.size());
-  RecordingCanvas canvas(kRightRail + 2, 10000);
+  RecordingCanvas canvas(kRightRail + 2, height);
   canvas.SetPenWidth(2);
   canvas.SetPenColor(kRed);
   canvas.MoveTo(kLeftRail, 0);
-  canvas.LineTo(kLeftRail, 10000);
+  canvas.LineTo(kLeftRail, height);
   canvas.MoveTo(kRightRail, 0);
-  canvas.LineTo(kRightRail, 10000);
+  canvas.LineTo(kRightRail, height);
   LayoutPass::PrepareCanvas(canvas);
   TableSink boxes(&table);
   LayoutPass pass(listing, &boxes);
@@ -280,6 +281,92 @@ TEST(RoomTest, ColumnsMeasuredInPiecesAreThoseOfOnePass) {
       RoomColumns(Listing::FromBytes(texts.back()), SIZE_MAX);
   EXPECT_GT(wide_room.coil_column, plain_room.coil_column + 1000);
   EXPECT_GT(wide_room.right_rail, wide_room.coil_column + 100);
+}
+
+// The fixed layout of a long listing is checked in pieces on threads of
+// their own. Its verdict is the overlap check's over the whole fixed
+// picture, also where a text block of one piece runs into the first rung of
+// the next, and where a piece starts inside a group left open before it.
+TEST(RoomTest, FitCheckedInPiecesAgreesWithTheWholePicture) {
+  // Rungs of 20 lines each, ending with EOR, so that pieces start where
+  // they do in a listing of plain rungs.
+  constexpr size_t kRungLines = 20;
+  const auto padded = [](std::string rung) {
+    const size_t lines = std::count(rung.begin(), rung.end(), '\n');
+    return rung + std::string(kRungLines - 1 - lines, '\n') + "EOR\n";
+  };
+  const std::string rung =
+      padded("SOR\nBST\nXIC I1\nNXB\nXIC Q1\nBND\nXIO M1\nOTE Q1\n");
+  // Its last lines are long, and reach down into the next rung.
+  std::string block = "SOR\nXIC A\nOTE B\n//LINE";
+  for (char c = 'a'; c < 'k'; ++c) {
+    block += " " + std::string(c < 'h' ? 1 : 20, c);
+  }
+  const std::string long_block = padded(block + "\n");
+  // A group left open, and a rung that closes it with a coil whose tag
+  // reaches past the rail; without the open group its BND stops the pass
+  // before the coil is drawn.
+  const std::string open_group = padded("SOR\nBST\nXIC A\nNXB\nXIC B\n");
+  const std::string closing =
+      padded("SOR\nXIC C\nBND\nOTE Coil_with_a_long_name\n");
+  constexpr size_t kRungs = 200;
+  using Replaced = std::vector<std::pair<size_t, const std::string*>>;
+  const auto make = [&](const Replaced& replaced) {
+    std::string text;
+    for (size_t r = 0; r < kRungs; ++r) {
+      const auto it =
+          std::find_if(replaced.begin(), replaced.end(),
+                       [r](const auto& with) { return with.first == r; });
+      text += it != replaced.end() ? *it->second : rung;
+    }
+    return text + "END\n";
+  };
+  const auto clear = [](const std::string& text) {
+    const Listing listing = Listing::FromBytes(text);
+    const Overlaps found = FindOverlaps(FixedPicture(listing, 1 << 24));
+    return found.covered == 0 && found.problems.empty();
+  };
+  std::string commented;  // as an export's rung comments are written
+  for (size_t r = 0; r < kRungs; ++r) {
+    commented += "//LINE Rung " + std::to_string(r) + "\n" + rung;
+  }
+
+  for (const size_t piece : {size_t{64}, size_t{700}}) {
+    Replaced blocks, groups, taller;  // at the seams between pieces
+    for (const LineRange& lines :
+         RungPieces(Listing::FromBytes(make({})), piece)) {
+      if (lines.begin == 0) continue;
+      ASSERT_EQ(lines.begin % kRungLines, 0u);
+      const size_t first = lines.begin / kRungLines;
+      blocks.push_back({first - 1, &long_block});
+      groups.push_back({first - 1, &open_group});
+      groups.push_back({first, &closing});
+      taller.push_back({first - 1, &open_group});
+      taller.push_back({first, &long_block});
+    }
+    const struct {
+      const char* name;
+      std::string text;
+      bool fits;
+    } kCases[] = {
+        {"fitting rungs", make({}), true},
+        {"rungs with comments", commented, true},
+        {"a long text block at the end of every piece", make(blocks), false},
+        {"a long text block in the last rung but one",
+         make({{kRungs - 2, &long_block}}), false},
+        {"a group left open at the end of every piece", make(groups), false},
+        // The open group's rows make the rungs after it taller, so the
+        // text block stays clear of the next rung.
+        {"a group left open, then a long text block", make(taller), true},
+    };
+    for (const auto& c : kCases) {
+      EXPECT_EQ(clear(c.text), c.fits) << c.name;
+      const Listing listing = Listing::FromBytes(c.text);
+      EXPECT_EQ(FixedLayoutFits(listing, piece), c.fits)
+          << c.name << " in pieces of " << piece;
+      EXPECT_EQ(FixedLayoutFits(listing, SIZE_MAX), c.fits) << c.name;
+    }
+  }
 }
 
 }  // namespace

@@ -1,0 +1,30 @@
+// A long listing cut into pieces that start where rungs end, for passes
+// that measure the pieces on threads of their own.
+#ifndef LADDER_PIECES_H_
+#define LADDER_PIECES_H_
+
+#include <cstddef>
+#include <functional>
+#include <vector>
+
+#include "ladder/listing.h"
+
+namespace ladder {
+
+struct LineRange {
+  size_t begin = 0;
+  size_t end = 0;
+};
+
+// Up to one piece a processor, each of at least `piece_lines` lines and,
+// past the first, starting right after a rung's EOR (so that the remarks
+// before a rung go with it); together they cover the listing, in order.
+std::vector<LineRange> RungPieces(const Listing& listing, size_t piece_lines);
+
+// Calls `work(k)` for k in [0, count), each on a thread of its own (the
+// first on the calling one), and returns once all have returned.
+void OnThreads(size_t count, const std::function<void(size_t)>& work);
+
+}  // namespace ladder
+
+#endif  // LADDER_PIECES_H_
