@@ -2,6 +2,7 @@
 // 100,000 rungs in 100 routines that differ in ten rungs, compared (read,
 // matched, reported), against loading both as the viewer loads a program.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/results_reporter.h"
@@ -81,12 +83,14 @@ void WritePrograms() {
   std::ofstream(NewPath(), std::ios::binary) << new_text;
 }
 
-// What the viewer does to load a program, for both versions.
+// What the viewer does to load a program (TFrmMain::Load), for both
+// versions: the file read, and the listing keeping the bytes read.
 void BM_LoadBoth(benchmark::State& state) {
   for (auto _ : state) {
     for (const std::string& path : {OldPath(), NewPath()}) {
-      const exports::Program program = exports::LoadProgram(path);
-      const ladder::Listing listing = ladder::Listing::FromBytes(program.bytes);
+      exports::Program program = exports::LoadProgram(path);
+      const ladder::Listing listing = ladder::Listing::FromOwnedBytes(
+          std::move(program.bytes), program.looks_utf16);
       benchmark::DoNotOptimize(listing.size());
     }
   }
@@ -99,8 +103,9 @@ void BM_DiffBoth(benchmark::State& state) {
     const compare::Version a = compare::Version::Load(OldPath());
     const compare::Version b = compare::Version::Load(NewPath());
     const compare::ProgramDiff diff = compare::CompareVersions(a, b);
-    const std::string report = compare::TextReport(compare::ListChanges(diff));
-    changes = compare::ListChanges(diff).size();
+    const std::vector<compare::Change> listed = compare::ListChanges(diff);
+    const std::string report = compare::TextReport(listed);
+    changes = listed.size();
     benchmark::DoNotOptimize(report.data());
   }
   if (changes != 10) state.SkipWithError("the versions differ in ten rungs");
@@ -113,6 +118,15 @@ BENCHMARK(BM_DiffBoth)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Each side allocates and frees blocks of megabytes every iteration. By
+  // default glibc maps such blocks afresh or hands freed ones back to the
+  // system, and it raises its thresholds for both once it has freed a large
+  // mapped block: whether a side paid for touching new pages then depended
+  // on what ran before it (loading both took 30 ms alone, 12.5 ms after a
+  // diff). Fixed thresholds above these sizes keep the blocks in the heap
+  // for reuse, the same for both sides whatever the order.
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   WritePrograms();

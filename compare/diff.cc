@@ -128,18 +128,37 @@ void PairGap(const std::vector<Rung>& old_rungs, size_t old_begin,
   }
 }
 
-std::vector<RungStep> CompareRungs(const Routine& old_routine,
+// The bytes of a routine's rungs in its listing, their comments included.
+std::string_view RungBytes(const Version& version, const Routine& routine) {
+  if (routine.rungs.empty()) return {};
+  const ladder::Listing& listing = version.listing();
+  const size_t begin =
+      listing.line_start(static_cast<size_t>(routine.rungs.front().first_line));
+  const size_t end = listing.line_start(
+      static_cast<size_t>(routine.rungs.back().last_line) + 1);
+  return listing.bytes().substr(begin, end - begin);
+}
+
+std::vector<RungStep> CompareRungs(const Version& old_version,
+                                   const Routine& old_routine,
+                                   const Version& new_version,
                                    const Routine& new_routine,
                                    Interner* interner) {
   const std::vector<Rung>& a = old_routine.rungs;
   const std::vector<Rung>& b = new_routine.rungs;
   std::vector<RungStep> steps;
   steps.reserve(std::max(a.size(), b.size()));
-  // Most routines of two versions are alike; they need no numbering.
-  if (std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                 [](const Rung& x, const Rung& y) {
-                   return x.text == y.text && x.comment == y.comment;
-                 })) {
+  // Most routines of two versions are alike; they need no numbering. Rungs
+  // read from the same bytes the same way are alike without a look at each.
+  const bool same_bytes =
+      old_version.listing().encoding() == new_version.listing().encoding() &&
+      RungBytes(old_version, old_routine) ==
+          RungBytes(new_version, new_routine);
+  if (same_bytes || std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                               [](const Rung& x, const Rung& y) {
+                                 return x.text == y.text &&
+                                        x.comment == y.comment;
+                               })) {
     for (size_t i = 0; i < a.size(); ++i) {
       steps.push_back({Kind::kSame, &a[i], &b[i]});
     }
@@ -250,7 +269,8 @@ ProgramDiff CompareVersions(const Version& old_version,
     }
     const Routine& old_routine = olds[found->second];
     diff.routines.push_back({news[j].name, &old_routine, &news[j],
-                             CompareRungs(old_routine, news[j], &interner)});
+                             CompareRungs(old_version, old_routine, new_version,
+                                          news[j], &interner)});
     removed_after(found->second + 1);
   }
   return diff;

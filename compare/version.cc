@@ -1,5 +1,10 @@
 #include "compare/version.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <numeric>
 #include <string_view>
 #include <utility>
 
@@ -39,12 +44,90 @@ bool IsPlain(std::string_view line, size_t* mnemonic_end) {
   return true;
 }
 
-// Where one rung's texts and lines lie in the version's stores while they
-// still grow.
+// Rungs as a listing usually has them, "SOR", instructions of plain tokens
+// and "EOR", each line ended by LF alone, need no look at each line's
+// tokens: their text is their bytes from the line after the SOR to the
+// EOR's line, less the last LF. The helpers below find such rungs sixteen
+// bytes at a time; any other rung is split line by line.
+
+uint32_t Load4(const char* bytes) {
+  uint32_t word;
+  std::memcpy(&word, bytes, sizeof(word));
+  return word;
+}
+
+// Sixteen bytes, compared all at once (SSE2 on x86-64, NEON on ARM); a
+// comparison gives 0xFF in each byte where it holds.
+using Bytes16 = unsigned char __attribute__((vector_size(16)));
+
+// Whether the lines from `begin` to `end` of `bytes`, each ended by LF,
+// are all plain (as IsPlain sees a line) and none of them empty: no space
+// or LF may follow a space or a line end. The byte before `begin` ends a
+// line, with an LF or a CR; any CR within the lines is refused.
+bool ArePlainLines(std::string_view bytes, size_t begin, size_t end) {
+  static constexpr Bytes16 kLanes = {0, 1, 2,  3,  4,  5,  6,  7,
+                                     8, 9, 10, 11, 12, 13, 14, 15};
+  Bytes16 bad = {};
+  for (size_t i = begin; i < end; i += 16) {
+    Bytes16 before, chunk;
+    if (i + 16 <= bytes.size()) {
+      std::memcpy(&before, bytes.data() + i - 1, sizeof(before));
+      std::memcpy(&chunk, bytes.data() + i, sizeof(chunk));
+    } else {
+      // The last bytes of the listing, with letters after them.
+      char tail[17];
+      std::memset(tail, 'A', sizeof(tail));
+      std::memcpy(tail, bytes.data() + i - 1, bytes.size() - i + 1);
+      std::memcpy(&before, tail, sizeof(before));
+      std::memcpy(&chunk, tail + 1, sizeof(chunk));
+    }
+    const Bytes16 lf = chunk == '\n';
+    const Bytes16 separator = lf | (chunk == ' ');
+    const Bytes16 separator_before =
+        (before == '\n') | (before == ' ') | (before == '\r');
+    // Bytes past `end` (those of the EOR line and after) do not count.
+    const auto in_lines =
+        kLanes < static_cast<unsigned char>(std::min<size_t>(16, end - i));
+    bad |= (((chunk < 0x20) & ~lf) | (chunk == '"') |
+            (separator & separator_before)) &
+           in_lines;
+  }
+  uint64_t halves[2];
+  std::memcpy(halves, &bad, sizeof(halves));
+  return (halves[0] | halves[1]) == 0;
+}
+
+// The line of the EOR that ends the rung whose instructions start at line
+// `first`, when the rung is one ArePlainLines accepts and its EOR line is
+// "EOR" alone; otherwise -1.
+int PlainRungEnd(const ladder::Listing& listing, size_t first) {
+  static const uint32_t kHead = Load4("\xFF\xFF\xFF");  // the first 3 bytes
+  static const uint32_t kSor = Load4("SOR"), kEor = Load4("EOR");
+  static const uint32_t kEnd = Load4("END"), kEorLine = Load4("EOR\n");
+  const std::string_view bytes = listing.bytes();
+  for (size_t j = first; j < listing.size(); ++j) {
+    const size_t start = listing.line_start(j);
+    if (start + 4 > bytes.size()) return -1;
+    const uint32_t word = Load4(bytes.data() + start);
+    const uint32_t head = word & kHead;
+    // Any line whose mnemonic may be SOR, EOR or END ends the search.
+    if (head != kSor && head != kEor && head != kEnd) continue;
+    if (word != kEorLine) return -1;
+    if (!ArePlainLines(bytes, listing.line_start(first), start)) return -1;
+    return static_cast<int>(j);
+  }
+  return -1;
+}
+
+// Where a rung's texts and lines lie in the version's stores while they
+// still grow, for a rung that keeps any of them there.
 struct Spans {
-  size_t text_begin = 0, text_end = 0;
+  // Marks a text or lines already pointed to where they lie.
+  static constexpr size_t kSet = static_cast<size_t>(-1);
+  size_t routine = 0, rung = 0;
+  size_t text_begin = kSet, text_end = 0;
   size_t comment_begin = 0, comment_end = 0;
-  size_t instructions_begin = 0, instructions_end = 0;
+  size_t instructions_begin = kSet, instructions_end = 0;
   size_t comments_begin = 0, comments_end = 0;
 };
 
@@ -56,7 +139,8 @@ Version Version::Load(const std::string& path) {
 
 Version::Version(exports::Program program)
     : program_(std::move(program)),
-      listing_(ladder::Listing::FromOwnedBytes(std::move(program_.bytes))),
+      listing_(std::make_unique<ladder::Listing>(
+          ladder::Listing::FromOwnedBytes(std::move(program_.bytes)))),
       texts_(std::make_unique<std::string>()),
       lines_(std::make_unique<std::vector<int>>()) {
   program_.bytes = std::string();
@@ -64,21 +148,24 @@ Version::Version(exports::Program program)
 }
 
 void Version::Split() {
+  const ladder::Listing& listing = *listing_;
   const std::vector<exports::RoutineOrigin>& origins = program_.routines;
   size_t next_origin = 0;  // the next routine of the export
   const exports::RoutineOrigin* origin = nullptr;
   size_t next_rung_origin = 0;
-  const bool utf8 = listing_.encoding() == ladder::Encoding::kUtf8;
+  const bool utf8 = listing.encoding() == ladder::Encoding::kUtf8;
   std::string& texts = *texts_;
   std::vector<int>& lines = *lines_;
-  // The rungs' texts are about as long as the listing.
-  texts.reserve(listing_.MemoryUsed());
-  lines.reserve(listing_.size());
+  // Written once, not cleared first.
+  line_numbers_ = std::make_unique_for_overwrite<int[]>(listing.size());
+  std::iota(line_numbers_.get(), line_numbers_.get() + listing.size(), 0);
+  const std::span<const int> all_line_numbers(line_numbers_.get(),
+                                              listing.size());
 
   routines_.emplace_back();
-  std::vector<Spans> spans;       // one a rung, in listing order
+  std::vector<Spans> spans;       // of the rungs that keep a text or lines
   std::vector<int> comment;       // //LINE lines waiting for their SOR
-  Rung* rung = nullptr;           // the open rung
+  Rung* rung = nullptr;           // the open rung, cut line by line
   std::vector<int> instructions;  // of the open rung
   int eors = 0;                   // the diagram's rung counter
   ladder::Tokens tokens;
@@ -94,9 +181,9 @@ void Version::Split() {
     rung = nullptr;
   };
 
-  const int line_count = static_cast<int>(listing_.size());
+  const int line_count = static_cast<int>(listing.size());
   for (int i = 0; i < line_count; ++i) {
-    const std::string_view line = listing_.line(static_cast<size_t>(i));
+    const std::string_view line = listing.line(static_cast<size_t>(i));
     size_t mnemonic_end = 0;
     const bool plain = utf8 && IsPlain(line, &mnemonic_end);
     std::string_view mnemonic;
@@ -119,7 +206,7 @@ void Version::Split() {
         if (plain) {
           texts.append(line);
         } else {
-          AppendTokens(listing_, tokens, 0, &texts);
+          AppendTokens(listing, tokens, 0, &texts);
         }
       }
       continue;
@@ -143,24 +230,42 @@ void Version::Split() {
           added.number = origin->rungs[next_rung_origin].number;
         }
       }
-      Spans& s = spans.emplace_back();
-      s.comment_begin = texts.size();
-      for (const int comment_line : comment) {
-        ladder::Tokenize(listing_.line(static_cast<size_t>(comment_line)),
-                         &tokens);
-        for (size_t t = 1; t < tokens.size(); ++t) {
-          if (texts.size() > s.comment_begin) texts += '\n';
-          std::string scratch;
-          texts.append(listing_.ToUtf8(tokens[t], &scratch));
+      const int eor = utf8 ? PlainRungEnd(listing, i + 1) : -1;
+      if (eor >= 0) {
+        // The text and the lines are a run of the listing's.
+        const size_t begin = listing.line_start(i + 1);
+        const size_t end = listing.line_start(eor);
+        added.text =
+            listing.bytes().substr(begin, end > begin ? end - begin - 1 : 0);
+        added.instruction_lines = all_line_numbers.subspan(i + 1, eor - i - 1);
+        added.last_line = eor;
+        ++eors;
+      }
+      if (eor < 0 || !comment.empty()) {
+        Spans& s = spans.emplace_back();
+        s.routine = routines_.size() - 1;
+        s.rung = routines_.back().rungs.size() - 1;
+        s.comment_begin = texts.size();
+        for (const int comment_line : comment) {
+          ladder::Tokenize(listing.line(static_cast<size_t>(comment_line)),
+                           &tokens);
+          for (size_t t = 1; t < tokens.size(); ++t) {
+            if (texts.size() > s.comment_begin) texts += '\n';
+            std::string scratch;
+            texts.append(listing.ToUtf8(tokens[t], &scratch));
+          }
+        }
+        s.comment_end = texts.size();
+        s.comments_begin = lines.size();
+        lines.insert(lines.end(), comment.begin(), comment.end());
+        s.comments_end = lines.size();
+        comment.clear();
+        if (eor < 0) {
+          s.text_begin = texts.size();
+          rung = &added;
         }
       }
-      s.comment_end = texts.size();
-      s.comments_begin = lines.size();
-      lines.insert(lines.end(), comment.begin(), comment.end());
-      s.comments_end = lines.size();
-      s.text_begin = texts.size();
-      comment.clear();
-      rung = &added;
+      if (eor >= 0) i = eor;
     } else if (mnemonic == "//LINE") {
       comment.push_back(i);
     } else if (mnemonic == "//COMM") {
@@ -173,7 +278,7 @@ void Version::Split() {
       routine.remark_line = i;
       if (tokens.size() > 1) {
         std::string scratch;
-        routine.key = std::string(listing_.ToUtf8(tokens[1], &scratch));
+        routine.key = std::string(listing.ToUtf8(tokens[1], &scratch));
       }
       if (next_origin < origins.size() &&
           origins[next_origin].remark_line == i) {
@@ -190,25 +295,27 @@ void Version::Split() {
     }
   }
   close_rung();
+  // The stores are complete: point the rungs that keep anything there into
+  // them.
+  const std::string_view all_texts = texts;
+  const std::span<const int> all_lines = lines;
+  for (const Spans& s : spans) {
+    Rung& each = routines_[s.routine].rungs[s.rung];
+    if (s.text_begin != Spans::kSet) {
+      each.text = all_texts.substr(s.text_begin, s.text_end - s.text_begin);
+    }
+    each.comment =
+        all_texts.substr(s.comment_begin, s.comment_end - s.comment_begin);
+    if (s.instructions_begin != Spans::kSet) {
+      each.instruction_lines = all_lines.subspan(
+          s.instructions_begin, s.instructions_end - s.instructions_begin);
+    }
+    each.comment_lines =
+        all_lines.subspan(s.comments_begin, s.comments_end - s.comments_begin);
+  }
   // No rungs before the first remark: no routine for them.
   if (routines_.front().rungs.empty() && routines_.size() > 1) {
     routines_.erase(routines_.begin());
-  }
-  // The stores are complete: point the rungs into them.
-  const std::string_view all_texts = texts;
-  const std::span<const int> all_lines = lines;
-  size_t r = 0;
-  for (Routine& routine : routines_) {
-    for (Rung& each : routine.rungs) {
-      const Spans& s = spans[r++];
-      each.text = all_texts.substr(s.text_begin, s.text_end - s.text_begin);
-      each.comment =
-          all_texts.substr(s.comment_begin, s.comment_end - s.comment_begin);
-      each.instruction_lines = all_lines.subspan(
-          s.instructions_begin, s.instructions_end - s.instructions_begin);
-      each.comment_lines = all_lines.subspan(s.comments_begin,
-                                             s.comments_end - s.comments_begin);
-    }
   }
 }
 

@@ -59,7 +59,7 @@ class Version {
   Version(Version&&) = default;
   Version& operator=(Version&&) = default;
 
-  const ladder::Listing& listing() const { return listing_; }
+  const ladder::Listing& listing() const { return *listing_; }
   const exports::Program& program() const { return program_; }
   const std::vector<Routine>& routines() const { return routines_; }
 
@@ -67,11 +67,15 @@ class Version {
   void Split();
 
   exports::Program program_;  // its bytes are left to the listing
-  ladder::Listing listing_;
-  std::vector<Routine> routines_;
-  // What the rungs' views and spans show, on the heap so that they stay put.
+  // What the rungs' views and spans show, on the heap so that they stay put:
+  // the listing's bytes, the texts and lines that are not a run of the
+  // listing's, and 0, 1, 2, ... a line each, of which a rung whose every line
+  // is an instruction takes a run.
+  std::unique_ptr<ladder::Listing> listing_;
   std::unique_ptr<std::string> texts_;
   std::unique_ptr<std::vector<int>> lines_;
+  std::unique_ptr<int[]> line_numbers_;
+  std::vector<Routine> routines_;
 };
 
 }  // namespace compare

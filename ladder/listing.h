@@ -42,6 +42,11 @@ class Listing {
     }
     return std::string_view(text + starts_[i], end - starts_[i]);
   }
+  // The bytes the lines were split from: line i and its line end are
+  // bytes()[line_start(i), line_start(i + 1)), for a reader that scans
+  // many lines at once.
+  std::string_view bytes() const { return text_; }
+  size_t line_start(size_t i) const { return starts_[i]; }
   Encoding encoding() const { return encoding_; }
   // The bytes cut off at the first NUL began as UTF-16 text does: the
   // listing then holds at most the first character.
