@@ -32,6 +32,7 @@
 #include "raster/font_map.h"
 #include "raster/image_canvas.h"
 #include "raster/picture.h"
+#include "raster/text_sprites.h"
 #include "tests/support/random_listing.h"
 
 namespace {
@@ -296,7 +297,10 @@ Shown* GetShown(const std::string& name, Where where, std::string* error) {
   return cached.get();
 }
 
+// Redraws of a picture with nothing selected: a press benchmark that ran
+// before on the same window leaves a selection, whose marks would count.
 void RedrawLoop(benchmark::State& state, Window& window) {
+  window.ladder().HitTest(-1, -1, -1, -1);
   for (auto _ : state) {
     window.Redraw();
     benchmark::ClobberMemory();
@@ -363,6 +367,18 @@ void BM_Redraw10MMiddle(benchmark::State& state) {
   RedrawLoop(state, *shown->window);
 }
 
+// Texts drawn into new pictures so far, in the diagram's fonts.
+int64_t TextsDrawn() {
+  int64_t drawn = 0;
+  for (const auto& [face, points] :
+       {std::pair<const char*, int>{"Times New Roman", 8}, {"宋体", 10}}) {
+    if (raster::SpriteFont* font = raster::FindSpriteFont(face, points)) {
+      drawn += font->drawn();
+    }
+  }
+  return drawn;
+}
+
 // A redraw of a page never shown before: every call scrolls one picture
 // further down from the middle, so its rung numbers are new.
 void BM_RedrawUnseenPage10M(benchmark::State& state) {
@@ -374,12 +390,38 @@ void BM_RedrawUnseenPage10M(benchmark::State& state) {
   }();
   static int scroll = MiddleScroll("10M");
   const int page = kHeight / ladder::kScrollStep + 1;
+  const int64_t drawn_before = TextsDrawn();
   for (auto _ : state) {
     scroll += page;
     window->model().ScrollTo(scroll);
     benchmark::ClobberMemory();
   }
   state.counters["scroll"] = scroll;
+  state.counters["new texts"] =
+      benchmark::Counter(static_cast<double>(TextsDrawn() - drawn_before),
+                         benchmark::Counter::kAvgIterations);
+}
+
+// The same kind of redraw, of pages seen before: every call scrolls one
+// picture further, through pages above the middle shown once untimed, so
+// that both sides draw pages alike but for having been seen.
+void BM_RedrawSeenPages10M(benchmark::State& state) {
+  const ladder::Listing& listing = SharedListing("10M");
+  constexpr int kPages = 32;
+  const int page = kHeight / ladder::kScrollStep + 1;
+  const int first = MiddleScroll("10M") - 2 * kPages * page;
+  static auto* const window = [&] {
+    auto* shown = new Window(listing);
+    shown->ladder().LayOutMore(SIZE_MAX);
+    for (int k = 0; k < kPages; ++k) shown->model().ScrollTo(first + k * page);
+    return shown;
+  }();
+  int k = 0;
+  for (auto _ : state) {
+    k = (k + 1) % kPages;
+    window->model().ScrollTo(first + k * page);
+    benchmark::ClobberMemory();
+  }
 }
 
 void BM_Press100(benchmark::State& state) {
@@ -648,6 +690,7 @@ BENCHMARK(BM_Redraw2001Selected)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Redraw100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Redraw10MMiddle)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RedrawUnseenPage10M)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RedrawSeenPages10M)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Press100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Press10MMiddle)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstPress10MMiddle)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -836,7 +879,7 @@ void PrintSummary(const ResultsReporter& results, const std::string& check) {
                   "BM_FirstPress10MMiddle", "BM_Press10MMiddle", 1.5);
   PrintTimeTarget(results,
                   "S4 redraw of a page not seen / of a page seen, 10M lines",
-                  "BM_RedrawUnseenPage10M", "BM_Redraw10MMiddle", 1.3);
+                  "BM_RedrawUnseenPage10M", "BM_RedrawSeenPages10M", 1.3);
   PrintTimeTarget(results,
                   "P4 load + first picture 1M lines / one read + split",
                   "BM_LoadFirstPicture1M", "BM_ReadSplit1M", 2);

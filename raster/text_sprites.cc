@@ -126,7 +126,7 @@ std::string_view SpriteFont::Reaching(std::string_view utf8,
 }
 
 TextSprite SpriteFont::Render(unsigned rgb, unsigned brush,
-                              std::string_view utf8) const {
+                              std::string_view utf8) {
   const QString text_string =
       QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
   TextSprite sprite;
@@ -143,27 +143,38 @@ TextSprite SpriteFont::Render(unsigned rgb, unsigned brush,
                     2 * ladder::kTextReach);
   const QRect area =
       cell.united(glyphs).adjusted(-1, -1, 1, 1).intersected(reach);
-  QImage text(area.size(), QImage::Format_ARGB32_Premultiplied);
-  text.fill(Qt::transparent);
-  {
-    QPainter painter(&text);
-    painter.setFont(font_);
-    painter.setPen(QColor::fromRgb(rgb));
-    painter.drawText(QPoint(-area.left(), metrics_.ascent() - area.top()),
-                     text_string);
+  // Drawn on a scratch picture kept from one text to the next, cleared as
+  // far as the text needs.
+  if (scratch_.width() < area.width() || scratch_.height() < area.height()) {
+    painter_.reset();
+    scratch_ = QImage(std::max(area.width(), scratch_.width()),
+                      std::max(area.height(), scratch_.height()),
+                      QImage::Format_ARGB32_Premultiplied);
+    painter_ = std::make_unique<QPainter>(&scratch_);
+    painter_->setFont(font_);
   }
+  const QRect used(0, 0, area.width(), area.height());
+  painter_->setCompositionMode(QPainter::CompositionMode_Source);
+  painter_->fillRect(used, Qt::transparent);
+  painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  painter_->setPen(QColor::fromRgb(rgb));
+  painter_->drawText(QPoint(-area.left(), metrics_.ascent() - area.top()),
+                     text_string);
   if (sprite.advance > 0 && sprite.height > 0) {
     sprite.cell = QImage(sprite.advance, sprite.height, QImage::Format_RGB32);
     sprite.cell.fill(0xff000000u | brush);
   }
-  for (int y = 0; y < text.height(); ++y) {
+  uchar* const cell_bits = sprite.cell.isNull() ? nullptr : sprite.cell.bits();
+  const qsizetype cell_line = sprite.cell.bytesPerLine();
+  const QImage& text = scratch_;
+  for (int y = 0; y < area.height(); ++y) {
     const QRgb* row = reinterpret_cast<const QRgb*>(text.constScanLine(y));
-    for (int x = 0; x < text.width(); ++x) {
+    const int dy = y + area.top();
+    for (int x = 0; x < area.width(); ++x) {
       if (qAlpha(row[x]) == 0) continue;
       const int dx = x + area.left();
-      const int dy = y + area.top();
       if (dx >= 0 && dx < sprite.advance && dy >= 0 && dy < sprite.height) {
-        QRgb* cell = reinterpret_cast<QRgb*>(sprite.cell.scanLine(dy)) + dx;
+        QRgb* cell = reinterpret_cast<QRgb*>(cell_bits + dy * cell_line) + dx;
         *cell = BlendPixel(row[x], *cell);
       } else {
         sprite.overhang.push_back({dx, dy, row[x]});

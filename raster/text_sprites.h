@@ -7,11 +7,13 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
+#include <QPainter>
 #include <QPoint>
 #include <QString>
 #include <cstdint>
 #include <functional>
 #include <list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -77,7 +79,7 @@ class SpriteFont {
     }
   };
 
-  TextSprite Render(unsigned rgb, unsigned brush, std::string_view utf8) const;
+  TextSprite Render(unsigned rgb, unsigned brush, std::string_view utf8);
 
   // A sprite and its place in the order of use.
   struct Kept {
@@ -88,6 +90,9 @@ class SpriteFont {
 
   QFont font_;
   QFontMetrics metrics_;
+  // Where Render draws, and the painter kept on it.
+  QImage scratch_;
+  std::unique_ptr<QPainter> painter_;
   std::string key_;
   int64_t sprite_bytes_ = 0;
   int64_t drawn_ = 0;
