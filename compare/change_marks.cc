@@ -1,6 +1,7 @@
 #include "compare/change_marks.h"
 
 #include <algorithm>
+#include <span>
 
 #include "compare/change_sheet.h"
 
@@ -36,8 +37,12 @@ ChangeMarks::ChangeMarks(const ProgramDiff& diff) {
       } else if (step.kind == Kind::kChanged) {
         const RungDelta delta = DescribeChange(*step.old_rung, *step.new_rung);
         marks_.push_back({step.new_rung->sor_line, Shape::kChanged});
+        const std::span<const int> comment = step.new_rung->comment_lines;
         for (const int line : delta.new_lines) {
-          marks_.push_back({line, Shape::kElement});
+          const bool in_comment =
+              std::find(comment.begin(), comment.end(), line) != comment.end();
+          marks_.push_back(
+              {line, in_comment ? Shape::kComment : Shape::kElement});
         }
         stops_.push_back(step.new_rung->sor_line);
       } else {
@@ -93,8 +98,12 @@ void ChangeMarks::Draw(ladder::Canvas& canvas, const ladder::BoxTable& table,
     }
     switch (mark.shape) {
       case Shape::kElement:
-        frame(box.left - 2, box.top - 2, box.right + 2, box.bottom + 2);
+      case Shape::kComment: {
+        const ladder::ElementBox around =
+            MarkFrame(box, mark.shape == Shape::kComment);
+        frame(around.left, around.top, around.right, around.bottom);
         break;
+      }
       case Shape::kRung:
         frame(3, rung_top, right_rail + 6, rung_bottom);
         break;

@@ -37,6 +37,7 @@ class ChangeMarks {
  private:
   enum class Shape {
     kElement,  // a frame around the line's element
+    kComment,  // the same around a //LINE comment (see MarkFrame)
     kRung,     // a frame around the rung whose SOR the line is
     kRemoved,  // a bar above the rung or remark of the line
     kChanged,  // a bar left of the rung whose SOR the line is

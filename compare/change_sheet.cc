@@ -144,8 +144,12 @@ class SheetWriter {
       // Lines past one the pass stopped at have no box.
       const int i = line - rung.first_line;
       if (i < 0 || i >= laid_out) continue;
-      const ladder::ElementBox& box = table[static_cast<size_t>(i)];
-      Frame(box.left - 2, box.top - 2, box.right + 2, box.bottom + 2);
+      const bool comment =
+          std::find(rung.comment_lines.begin(), rung.comment_lines.end(),
+                    line) != rung.comment_lines.end();
+      const ladder::ElementBox frame =
+          MarkFrame(table[static_cast<size_t>(i)], comment);
+      Frame(frame.left, frame.top, frame.right, frame.bottom);
     }
     if (whole) {
       Frame(4, extent.top - 4, room.right_rail + 6, extent.bottom + 4);
@@ -192,6 +196,11 @@ void DrawLegend(SheetWriter& sheet, const std::string& old_name,
 }
 
 }  // namespace
+
+ladder::ElementBox MarkFrame(const ladder::ElementBox& box, bool comment) {
+  return {box.left - 2, box.right + 2, box.top - (comment ? 7 : 2),
+          box.bottom + 2};
+}
 
 SheetSize DrawChangeSheet(ladder::Canvas& canvas, const Version& old_version,
                           const Version& new_version, const ProgramDiff& diff,

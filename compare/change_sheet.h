@@ -10,6 +10,7 @@
 
 #include "compare/diff.h"
 #include "ladder/canvas.h"
+#include "ladder/layout.h"
 
 namespace compare {
 
@@ -17,6 +18,11 @@ namespace compare {
 inline constexpr ladder::Color kChangeMark{255, 128, 0};
 // The folded lines and the labels of the versions.
 inline constexpr ladder::Color kNoteGray{110, 110, 110};
+
+// The frame, in the mark colour, around a marked line's box: 2 pixels
+// out, and for a //LINE comment, whose first line of text starts 5 above
+// its box, 7 above it.
+ladder::ElementBox MarkFrame(const ladder::ElementBox& box, bool comment);
 
 // The narrowest sheet; a wider rung widens it.
 inline constexpr int kSheetWidth = 800;

@@ -100,6 +100,38 @@ TEST(ChangeMarksTest, EachKindOfChangeIsMarkedWhereItIs) {
   }
 }
 
+// A comment's text starts above its box: the window's frame of a changed
+// comment passes above its first line, not through it.
+TEST(ChangeMarksTest, AChangedCommentIsFramedClearOfItsText) {
+  const Version a(exports::ReadProgram(
+      "SOR\nXIC A\nOTE Q\nEOR\n//LINE Starts pump\nSOR\nXIC B\nOTE R\nEOR\n",
+      "old.txt"));
+  const Version b(exports::ReadProgram(
+      "SOR\nXIC A\nOTE Q\nEOR\n//LINE Stops pump\nSOR\nXIC B\nOTE R\nEOR\n",
+      "new.txt"));
+  const ChangeMarks marks(CompareVersions(a, b));
+  ladder::LadderView view;
+  view.SetListing(&b.listing());
+  ladder::RecordingCanvas canvas(800, 2000);
+  view.DrawListing(canvas);
+  const auto text =
+      std::find_if(canvas.ops().begin(), canvas.ops().end(),
+                   [](const CanvasOp& op) { return op.text == "Stops"; });
+  ASSERT_NE(text, canvas.ops().end());
+  const CanvasOp stops = *text;
+  canvas.clear();
+  marks.Draw(canvas, view.table(), view.count());
+  int above = 0;
+  for (const CanvasOp& op : canvas.ops()) {
+    if (op.y1 != op.y2 || op.x2 < stops.x1 || op.x1 > stops.x1) continue;
+    // No edge of a frame crosses the text's 13-pixel cell.
+    EXPECT_FALSE(op.y1 + 1 >= stops.y1 && op.y1 - 1 < stops.y1 + 13)
+        << op.ToString() << " through " << stops.ToString();
+    above += op.y1 < stops.y1;
+  }
+  EXPECT_EQ(above, 1);
+}
+
 TEST(ChangeMarksTest, MarksOnlyWhatThePictureShows) {
   std::string many = "//COMM Long\n";
   std::string changed = many;

@@ -135,6 +135,30 @@ TEST(ChangeSheetTest, MarksWhatDiffersAndFoldsTheRest) {
   }
 }
 
+// A comment's text starts above its box: the frame of a changed comment
+// passes above its first line, not through it.
+TEST(ChangeSheetTest, AChangedCommentIsFramedClearOfItsText) {
+  const Version a(exports::ReadProgram(
+      "//LINE Starts pump\nSOR\nXIC Start\nOTE Pump\nEOR\nEND\n", "old.txt"));
+  const Version b(exports::ReadProgram(
+      "//LINE Stops pump\nSOR\nXIC Start\nOTE Pump\nEOR\nEND\n", "new.txt"));
+  const ProgramDiff diff = CompareVersions(a, b);
+  ladder::RecordingCanvas canvas(kSheetWidth, 1);
+  DrawChangeSheet(canvas, a, b, diff, "old.txt", "new.txt");
+  const std::vector<Box> frames = Frames(canvas.ops());
+  for (const char* first : {"Starts", "Stops"}) {
+    const auto text = Texts(canvas.ops(), first);
+    ASSERT_EQ(text.size(), 1u) << first;
+    const auto around = std::find_if(
+        frames.begin(), frames.end(),
+        [&](const Box& box) { return box.Holds(text[0]->x1, text[0]->y1); });
+    ASSERT_NE(around, frames.end()) << first;
+    // The 2-pixel line lies wholly above the text's 13-pixel cell.
+    EXPECT_LT(around->top + 1, text[0]->y1) << first;
+    EXPECT_GT(around->bottom, text[0]->y1 + 13) << first;
+  }
+}
+
 TEST(ChangeSheetTest, NoDiagramColourIsTheMarkColour) {
   const Version a(exports::ReadProgram(kOld, "old.txt"));
   const Version b(exports::ReadProgram(kNew, "new.txt"));
