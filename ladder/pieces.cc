@@ -31,7 +31,7 @@ std::vector<LineRange> RungPieces(const Listing& listing, size_t piece_lines) {
   for (size_t k = 0; k < count; ++k) {
     const size_t begin =
         k == 0 ? 0 : LineAfterRungEnd(listing, k * (lines / count), lines);
-    if (begin >= lines) break;
+    if (k > 0 && begin >= lines) break;
     if (!pieces.empty() && begin <= pieces.back().begin) continue;
     if (!pieces.empty()) pieces.back().end = begin;
     pieces.push_back({begin, lines});

@@ -19,6 +19,7 @@ struct LineRange {
 // Up to one piece a processor, each of at least `piece_lines` lines and,
 // past the first, starting right after a rung's EOR (so that the remarks
 // before a rung go with it); together they cover the listing, in order.
+// An empty listing is one empty piece.
 std::vector<LineRange> RungPieces(const Listing& listing, size_t piece_lines);
 
 // Calls `work(k)` for k in [0, count), each on a thread of its own (the

@@ -236,6 +236,23 @@ TEST(RoomTest, RealLengthProgramIsShownWhole) {
   EXPECT_TRUE(after.problems.empty()) << Describe(after);
 }
 
+// The plan of a listing of no lines, or of lines without a rung: one piece,
+// which fits.
+TEST(RoomTest, PlansOfListingsWithoutRungs) {
+  for (const char* text : {"", "\n", "END\n", "//COMM a\n\n"}) {
+    const Listing listing = Listing::FromBytes(text);
+    for (const size_t piece : {size_t{1}, kRoomPieceLines}) {
+      const std::vector<LineRange> pieces = RungPieces(listing, piece);
+      ASSERT_EQ(pieces.size(), 1u) << '"' << text << '"';
+      EXPECT_EQ(pieces[0].begin, 0u);
+      EXPECT_EQ(pieces[0].end, listing.size());
+      EXPECT_TRUE(FixedLayoutFits(listing, piece)) << '"' << text << '"';
+      EXPECT_EQ(PlanRoom(listing, piece), Room{}) << '"' << text << '"';
+      EXPECT_TRUE(RoomColumns(listing, piece).widen);
+    }
+  }
+}
+
 // Long listings have their columns measured in pieces, on threads of their
 // own; the columns are those of one pass over the whole listing, also when a
 // piece starts inside a group a broken rung left open, and when the widest
