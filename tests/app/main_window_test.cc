@@ -321,8 +321,7 @@ TEST_F(ScrollTest, RangeComesFromThePass) {
 
 // A long listing, laid out on demand, has the whole pass's range and
 // boxes: its last rung is in reach and pressed where the whole pass has it.
-// (Whether it needs room is known only once all of it is laid out, so the
-// first picture waits for that.)
+// (Whether it needs room is decided first, on the thread that read it.)
 TEST_F(ScrollTest, LongListingIsLaidOutOnDemand) {
   TFrmMain& window = Open(LongListing(30000));
   const QScrollBar& bar = ScrollBar(window);
