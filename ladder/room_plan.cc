@@ -136,11 +136,10 @@ class FitRun {
 // down: one row at the left rail at its first wire, of the first height,
 // and no open group.
 bool StartsAfreshBelow(const LayoutState& state, int rung_number) {
-  if (state.rows.size() != 1 || !state.groups.empty()) return false;
+  if (!StartsAfresh(state)) return false;
   const LayoutState::Row& row = state.rows.front();
   const LayoutState::Row first;
-  return row.x == kLeftRail && row.y == row.y0 && row.h == first.h &&
-         row.gap == first.gap && row.text_right == 0 && !row.past_coil &&
+  return row.y == row.y0 && row.h == first.h && row.gap == first.gap &&
          state.rung_height == LayoutState{}.rung_height &&
          state.open_height == LayoutState{}.open_height &&
          state.rung_number == rung_number;
