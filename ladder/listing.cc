@@ -5,14 +5,81 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 
 #include "ladder/error.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace ladder {
 namespace {
+
+// The starts of the lines after every LF in `data` (of `size` bytes),
+// offsets into it, appended to `starts`. Lines are short, mostly under
+// sixteen bytes, so a search for each LF costs more than the line: the
+// bytes are looked at sixteen at a time, and the first four LFs of each
+// sixteen are written whether there are that many or not, so that how
+// many there are decides no branch in the usual case.
+void AddStartsAfterLf(const char* data, size_t size,
+                      std::vector<uint32_t>* starts) {
+  size_t i = 0;
+#if defined(__SSE2__)
+  // SSE2 alone has no bit count: the LFs of sixteen bytes are counted by
+  // adding up their compare bytes.
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i ones = _mm_set1_epi8(1);
+  const __m128i zero = _mm_setzero_si128();
+  auto lfs = [&](size_t at) {
+    return _mm_cmpeq_epi8(
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at)), lf);
+  };
+  auto count_of = [&](__m128i sums) {
+    const __m128i halves = _mm_sad_epu8(sums, zero);
+    return static_cast<size_t>(_mm_cvtsi128_si32(halves)) +
+           static_cast<size_t>(_mm_extract_epi16(halves, 4));
+  };
+  const size_t whole = size / 16 * 16;
+  size_t count = 0;
+  for (size_t at = 0; at < whole;) {
+    // Each byte of the sums holds at most 255.
+    __m128i sums = zero;
+    for (const size_t stop = std::min(whole, at + 255 * 16); at < stop;
+         at += 16) {
+      sums = _mm_add_epi8(sums, _mm_and_si128(lfs(at), ones));
+    }
+    count += count_of(sums);
+  }
+  const size_t kept = starts->size();
+  // Room for the four written past the last LF of the last sixteen.
+  starts->resize(kept + count + 4);
+  uint32_t* out = starts->data() + kept;
+  for (; i < whole; i += 16) {
+    const __m128i found = lfs(i);
+    // Bit 16 stands past the last byte, so that no count of zeros is of 0.
+    uint32_t mask = static_cast<uint32_t>(_mm_movemask_epi8(found)) | 0x10000u;
+    const size_t here = count_of(_mm_and_si128(found, ones));
+    const auto base = static_cast<uint32_t>(i + 1);
+    for (size_t k = 0; k < 4; ++k) {
+      out[k] = base + static_cast<uint32_t>(std::countr_zero(mask));
+      mask &= mask - 1;
+    }
+    for (size_t k = 4; k < here; ++k) {
+      out[k] = base + static_cast<uint32_t>(std::countr_zero(mask));
+      mask &= mask - 1;
+    }
+    out += here;
+  }
+  starts->resize(kept + count);
+#endif
+  for (; i < size; ++i) {
+    if (data[i] == '\n') starts->push_back(static_cast<uint32_t>(i + 1));
+  }
+}
 
 [[noreturn]] void ThrowCannotOpen(const std::string& path,
                                   const std::string& reason) {
@@ -51,18 +118,13 @@ Listing Listing::FromOwnedBytes(std::string&& bytes, bool looks_utf16) {
   const size_t size = listing.text_.size();
   const bool has_cr = std::memchr(data, '\r', size) != nullptr;
   std::vector<uint32_t>& starts = listing.starts_;
-  starts.reserve(2 + std::count(data, data + size, '\n') +
-                 (has_cr ? std::count(data, data + size, '\r') : 0));
   starts.push_back(0);
   if (!has_cr) {
     // The usual case: lines end at LF alone.
-    for (const char* p = data;;) {
-      const void* lf = std::memchr(p, '\n', size - (p - data));
-      if (lf == nullptr) break;
-      p = static_cast<const char*>(lf) + 1;
-      starts.push_back(static_cast<uint32_t>(p - data));
-    }
+    AddStartsAfterLf(data, size, &starts);
   } else {
+    starts.reserve(2 + std::count(data, data + size, '\n') +
+                   std::count(data, data + size, '\r'));
     for (size_t i = 0; i < size; ++i) {
       const char c = data[i];
       if (c != '\n' && c != '\r') continue;

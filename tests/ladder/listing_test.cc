@@ -61,6 +61,48 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(info.param.name);
     });
 
+// Lines split by looking for each LF in turn, one byte at a time.
+std::vector<std::string> LinesByLf(const std::string& bytes) {
+  std::vector<std::string> lines;
+  size_t begin = 0;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] != '\n') continue;
+    lines.push_back(bytes.substr(begin, i - begin));
+    begin = i + 1;
+  }
+  if (begin < bytes.size()) lines.push_back(bytes.substr(begin));
+  return lines;
+}
+
+TEST(LineSplitTest, EveryLfEndsALineWhereverItFalls) {
+  // Lines of every length up to 40 in turn, so that LFs fall at every
+  // place in a run of sixteen bytes; runs of LFs alone, more than four in
+  // sixteen bytes and more than 255 times sixteen in a row; texts ending
+  // with and without an LF, and shorter than sixteen bytes.
+  std::string mixed;
+  for (int round = 0; round < 3; ++round) {
+    for (int length = 0; length <= 40; ++length) {
+      mixed += std::string(length, static_cast<char>('a' + length % 26));
+      mixed += '\n';
+    }
+  }
+  const std::vector<std::string> texts = {
+      mixed,
+      mixed + "tail",
+      std::string(255 * 16 + 17, '\n'),
+      std::string(5000, '\n') + "x" + std::string(37, '\n'),
+      "SOR\nXIC I0.0\nOTE Q0.0\nEOR\n\n\n\n\n\n\n\nEND",
+      std::string(15, '\n'),
+      std::string(16, '\n'),
+      std::string(17, 'x'),
+      "short\n",
+  };
+  for (size_t k = 0; k < texts.size(); ++k) {
+    EXPECT_EQ(LinesOf(Listing::FromBytes(texts[k])), LinesByLf(texts[k]))
+        << "text " << k;
+  }
+}
+
 TEST(ListingEncodingTest, DecodesUtf8AndGb18030ForDisplay) {
   const Listing utf8 = Listing::FromBytes("//COMM 宋体\n");
   EXPECT_EQ(utf8.encoding(), Encoding::kUtf8);
