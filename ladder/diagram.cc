@@ -65,7 +65,7 @@ class Diagram::WindowSink : public BoxSink {
 // it is laid out only as far as each picture needs; a shorter one is
 // checked as it is laid out.
 Diagram::Diagram(const Listing& listing, size_t piece_lines)
-    : Diagram(listing, listing.size() / 2 >= piece_lines
+    : Diagram(listing, listing.size() / 8 >= piece_lines
                            ? std::optional<Room>(PlanRoom(listing, piece_lines))
                            : std::nullopt) {}
 

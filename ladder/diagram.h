@@ -30,7 +30,7 @@ namespace ladder {
 
 class Diagram {
  public:
-  // A listing of at least twice `piece_lines` lines has its layout decided
+  // A listing of at least eight times `piece_lines` lines has its layout decided
   // before any of it is laid out (see PlanRoom).
   explicit Diagram(const Listing& listing,
                    size_t piece_lines = kRoomPieceLines);

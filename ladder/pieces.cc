@@ -1,6 +1,7 @@
 #include "ladder/pieces.h"
 
 #include <algorithm>
+#include <atomic>
 #include <thread>
 
 #include "ladder/tokenizer.h"
@@ -19,14 +20,17 @@ size_t LineAfterRungEnd(const Listing& listing, size_t line, size_t limit) {
   return limit;
 }
 
+size_t Processors() {
+  return std::max<size_t>(1, std::thread::hardware_concurrency());
+}
+
 }  // namespace
 
 std::vector<LineRange> RungPieces(const Listing& listing, size_t piece_lines) {
   const size_t lines = listing.size();
-  const size_t threads =
-      std::max<size_t>(1, std::thread::hardware_concurrency());
   const size_t count =
-      std::clamp<size_t>(lines / std::max<size_t>(piece_lines, 1), 1, threads);
+      std::clamp<size_t>(lines / std::max<size_t>(piece_lines, 1), 1,
+                         kPiecesPerProcessor * Processors());
   std::vector<LineRange> pieces;
   for (size_t k = 0; k < count; ++k) {
     const size_t begin =
@@ -40,9 +44,15 @@ std::vector<LineRange> RungPieces(const Listing& listing, size_t piece_lines) {
 }
 
 void OnThreads(size_t count, const std::function<void(size_t)>& work) {
+  std::atomic<size_t> next{0};
+  const auto take_turns = [&] {
+    for (size_t k = next++; k < count; k = next++) work(k);
+  };
   std::vector<std::jthread> workers;
-  for (size_t k = 1; k < count; ++k) workers.emplace_back(work, k);
-  if (count > 0) work(0);
+  for (size_t t = 1; t < std::min(count, Processors()); ++t) {
+    workers.emplace_back(take_turns);
+  }
+  take_turns();
 }
 
 }  // namespace ladder

@@ -16,14 +16,21 @@ struct LineRange {
   size_t end = 0;
 };
 
-// Up to one piece a processor, each of at least `piece_lines` lines and,
-// past the first, starting right after a rung's EOR (so that the remarks
-// before a rung go with it); together they cover the listing, in order.
-// An empty listing is one empty piece.
+// Pieces a processor measures, at most. Processors are not all as fast
+// (on a shared machine some run at half speed), so a piece a processor
+// would leave the others waiting for the slowest; with several, the
+// quicker take more.
+inline constexpr size_t kPiecesPerProcessor = 4;
+
+// Up to kPiecesPerProcessor pieces a processor, each of at least
+// `piece_lines` lines and, past the first, starting right after a rung's
+// EOR (so that the remarks before a rung go with it); together they cover
+// the listing, in order. An empty listing is one empty piece.
 std::vector<LineRange> RungPieces(const Listing& listing, size_t piece_lines);
 
-// Calls `work(k)` for k in [0, count), each on a thread of its own (the
-// first on the calling one), and returns once all have returned.
+// Calls `work(k)` for k in [0, count), taking k in order on up to one
+// thread a processor (one of them the calling one), and returns once all
+// have returned.
 void OnThreads(size_t count, const std::function<void(size_t)>& work);
 
 }  // namespace ladder

@@ -17,14 +17,14 @@ namespace ladder {
 int RightRailColumn(int coil_column, int line_right, int text_right);
 
 // Lines a piece of a listing measured on a thread of its own holds at least.
-inline constexpr size_t kRoomPieceLines = 32768;
+inline constexpr size_t kRoomPieceLines = 8192;
 
 // The layout that makes room for `listing`: the coil column its widest row
 // asks for, and the right rail's column right of what that draws. Columns
 // depend only on how far right things reach, never on how far down, and a
 // rung's reach only on its own lines, so a long listing is measured in
-// pieces of at least `piece_lines` lines, each on a thread of its own and
-// each from the state a rung starts with; a piece whose start the pass
+// pieces of at least `piece_lines` lines, on threads (see RungPieces), each
+// from the state a rung starts with; a piece whose start the pass
 // before it does not leave in that state is measured again from the state
 // it does leave.
 Room RoomColumns(const Listing& listing, size_t piece_lines = kRoomPieceLines);
