@@ -11,6 +11,11 @@ namespace {
 
 constexpr int kCoordinateLimit = 1 << 30;
 
+// The shift of an x `by` right of one of shift `shift`.
+int Shifted(int shift, int64_t by) {
+  return shift == kUnshifted ? kUnshifted : ClampCoordinate(shift + by);
+}
+
 std::string RungNumber(int number) {
   char text[16];
   std::snprintf(text, sizeof(text), "%05d", number);
@@ -141,7 +146,9 @@ void LayoutPass::Contact(Canvas& canvas, int i, ElementKind kind,
     // The contact stands clear of the texts before it on the row.
     const int x0 =
         ClampCoordinate(std::max(int64_t{x} + 50, int64_t{r.text_right} + 5));
-    PlaceWidened(canvas, r, i, kind, x0, y - top_offset, y + 30);
+    const int shift0 =
+        std::max(Shifted(r.x_shift, 50), Shifted(r.text_shift, 5));
+    PlaceWidened(canvas, r, i, kind, x0, shift0, y - top_offset, y + 30);
     return;
   }
   DrawLine(canvas, x, y, x + 50, y);
@@ -154,25 +161,37 @@ void LayoutPass::Contact(Canvas& canvas, int i, ElementKind kind,
 }
 
 void LayoutPass::PlaceWidened(Canvas& canvas, LayoutState::Row& r, int i,
-                              ElementKind kind, int x0, int top, int bottom) {
+                              ElementKind kind, int x0, int shift0, int top,
+                              int bottom) {
   const int y = r.y;
   DrawLine(canvas, r.x, y, x0, y);
-  r.x = x0;
   const std::string_view tag = ToUtf8(Operand(1));
-  const int tag_right = TagRight(r, x0, tag);
+  const int tag_right = TagRight(r, x0, shift0, tag);
   int height = r.h;
-  DrawElement(canvas, r.x, y, kind, tag, height);
+  int end = x0;
+  DrawElement(canvas, end, y, kind, tag, height);
+  MoveRow(r, end, Shifted(shift0, int64_t{end} - x0));
   SetHeight(r, height);
   SetEntry(i, x0 - 20, std::max(x0 + 40, tag_right), top, bottom);
 }
 
-int LayoutPass::TagRight(LayoutState::Row& r, int x0, std::string_view tag) {
+int LayoutPass::TagRight(LayoutState::Row& r, int x0, int shift0,
+                         std::string_view tag) {
   if (tag.empty()) return x0;
-  const int right =
-      ClampCoordinate(int64_t{x0} - 5 + int64_t{MeasureText(tag).width});
+  const int width = MeasureText(tag).width;
+  const int right = ClampCoordinate(int64_t{x0} - 5 + width);
   r.text_right = std::max(r.text_right, right);
   text_reach_ = std::max(text_reach_, right);
+  const int shift = Shifted(shift0, int64_t{width} - 5);
+  r.text_shift = std::max(r.text_shift, shift);
+  text_shift_ = std::max(text_shift_, shift);
   return right;
+}
+
+void LayoutPass::MoveRow(LayoutState::Row& r, int x, int shift) {
+  r.x = x;
+  r.x_shift = shift;
+  line_shift_ = std::max(line_shift_, shift);
 }
 
 void LayoutPass::Reach(int x, std::string_view utf8) {
@@ -194,9 +213,12 @@ void LayoutPass::Coil(Canvas& canvas, int i, ElementKind kind) {
                        : ClampCoordinate(std::max({int64_t{room_.coil_column},
                                                    int64_t{x} + 50,
                                                    int64_t{r.text_right} + 5}));
+    const int shift0 =
+        std::max({r.past_coil ? kUnshifted : 0, Shifted(r.x_shift, 50),
+                  Shifted(r.text_shift, 5)});
     if (!r.past_coil) coil_need_ = std::max(coil_need_, x0);
     r.past_coil = true;
-    PlaceWidened(canvas, r, i, kind, x0, y - 25, y + 25);
+    PlaceWidened(canvas, r, i, kind, x0, shift0, y - 25, y + 25);
     return;
   }
   DrawLine(canvas, x, y, kCoilColumn, y);
@@ -214,9 +236,10 @@ void LayoutPass::BranchStart(Canvas& canvas, int i) {
   const int x = r.x;
   const int y = r.y;
   DrawLine(canvas, x, y, x + 50, y);
-  r.x = ClampCoordinate(int64_t{x} + 50);
+  MoveRow(r, ClampCoordinate(int64_t{x} + 50), Shifted(r.x_shift, 50));
   LayoutState::Group group;
   group.branch_x = r.x;
+  group.branch_shift = r.x_shift;
   group.branch_y = y;
   group.upper_row = upper;
   group.first_lower = static_cast<int>(state_.rows.size());
@@ -242,6 +265,7 @@ void LayoutPass::BranchNext(Canvas& canvas, int i) {
   SetEntry(i, x - 7, x + 10, top + 55, y + 10);
   LayoutState::Row lower;
   lower.x = x;
+  lower.x_shift = group.branch_shift;
   lower.y = y;
   lower.y0 = y;
   lower.gap = group.nested;
@@ -261,19 +285,25 @@ void LayoutPass::BranchEnd(Canvas& canvas, int i) {
   const auto lower_begin = state_.rows.begin() + group.first_lower;
   const auto lower_end = state_.rows.end();
   int longest = upper.x;
-  for (auto r = lower_begin; r != lower_end; ++r)
+  int longest_shift = upper.x_shift;
+  for (auto r = lower_begin; r != lower_end; ++r) {
     longest = std::max(longest, r->x);
+    longest_shift = std::max(longest_shift, r->x_shift);
+  }
   // Every row joins 50 pixels right of the longest one; with room made,
   // also right of the lower rows' texts, which the join's wire would cross.
   int64_t join_x = int64_t{longest} + 50;
+  int join_shift = Shifted(longest_shift, 50);
   if (room_.widen) {
-    for (auto r = lower_begin; r != lower_end; ++r)
+    for (auto r = lower_begin; r != lower_end; ++r) {
       join_x = std::max(join_x, int64_t{r->text_right} + 5);
+      join_shift = std::max(join_shift, Shifted(r->text_shift, 5));
+    }
   }
   const int join = ClampCoordinate(join_x);
   const int upper_y = upper.y;
   DrawLine(canvas, upper.x, upper_y, join, upper_y);
-  upper.x = join;
+  MoveRow(upper, join, join_shift);
   int bottom = upper_y;
   int64_t extent = group.nested;
   for (auto r = lower_begin; r != lower_end; ++r) {
@@ -344,8 +374,9 @@ void LayoutPass::RungEnd(Canvas& canvas, int i) {
       state_.rung_start == i ? x + 40 : state_.rung_start_left;
   DrawLabel(canvas, start_left + 15, y - 8, RungNumber(state_.rung_number));
   SetEntry(i, x + 40, x + 60, y - 15, y + 25);
-  r.x = kLeftRail;
+  MoveRow(r, kLeftRail, kUnshifted);
   r.text_right = 0;
+  r.text_shift = kUnshifted;
   r.past_coil = false;
   r.y = ClampCoordinate(int64_t{y} + state_.rung_height);
   r.y0 = r.y;
@@ -374,6 +405,9 @@ void LayoutPass::FunctionBlock(Canvas& canvas, int i) {
       room_.widen
           ? ClampCoordinate(std::max(int64_t{x} + 40, int64_t{r.text_right}))
           : ClampCoordinate(int64_t{x} + 40);
+  const int shift0 =
+      room_.widen ? std::max(Shifted(r.x_shift, 40), r.text_shift)
+                  : Shifted(r.x_shift, 40);
   DrawLine(canvas, x, y, x0, y);
   r.x = x0;
   const int left = room_.widen ? x0 - 10 : x + 30;
@@ -389,13 +423,16 @@ void LayoutPass::FunctionBlock(Canvas& canvas, int i) {
   int height = r.h;
   if (room_.widen) {
     DrawRoomyBlock(canvas, r.x, y, name, pairs_, height);
-    r.text_right = std::max(
-        r.text_right,
-        ClampCoordinate(int64_t{x0} + 15 + int64_t{MeasureText(name).width}));
+    const int64_t name_end = 15 + int64_t{MeasureText(name).width};
+    r.text_right =
+        std::max(r.text_right, ClampCoordinate(int64_t{x0} + name_end));
+    r.text_shift = std::max(r.text_shift, Shifted(shift0, name_end));
     text_reach_ = std::max(text_reach_, r.text_right);
+    text_shift_ = std::max(text_shift_, r.text_shift);
   } else {
     DrawBlock(canvas, r.x, y, name, static_cast<int>(n), pairs_, height);
   }
+  MoveRow(r, r.x, Shifted(shift0, int64_t{r.x} - x0));
   SetHeight(r, height);
   SetEntry(i, left, r.x + 10, y - 20, y + r.h - 75);
   pairs_.clear();

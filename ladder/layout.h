@@ -3,6 +3,7 @@
 #ifndef LADDER_LAYOUT_H_
 #define LADDER_LAYOUT_H_
 
+#include <climits>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -38,6 +39,15 @@ struct Room {
   friend bool operator==(const Room&, const Room&) = default;
 };
 
+// With room made, every x a pass lays out is the larger of a value of its
+// own and the coil column plus a shift, its shift from the column: a row's
+// first coil stands at the column or further right, and x only ever grows
+// by a fixed amount or takes the larger of two. A pass with one coil
+// column thus tells, through the largest shifts, how far right a pass
+// with any wider one reaches. kUnshifted: the x does not follow the coil
+// column.
+inline constexpr int kUnshifted = INT_MIN;
+
 // State of one pass, copyable so a pass can be resumed at any line.
 //
 // Rows: rows[0] is the rung's own row; every open branch group adds its
@@ -53,6 +63,8 @@ struct LayoutState {
     int text_right = 0;      // where the texts above the row's wire end (room
                              // made only)
     bool past_coil = false;  // a coil stands on the row (room made only)
+    int x_shift = kUnshifted;  // x's and text_right's shifts (room made only)
+    int text_shift = kUnshifted;
   };
   struct Group {
     int branch_x = 0;  // where the rows split off
@@ -61,6 +73,7 @@ struct LayoutState {
     int first_lower = 0;  // index into rows of the first lower row
     int nested = 0;       // height of closed groups nested in the current row
     bool pending = true;  // no NXB yet: the first lower row is still to come
+    int branch_shift = kUnshifted;  // branch_x's shift (room made only)
   };
 
   std::vector<Row> rows = {Row{kLeftRail, 50, 50, 50, 0}};
@@ -132,6 +145,11 @@ class LayoutPass {
   // the rightmost end of the texts drawn so far.
   int coil_need() const { return coil_need_; }
   int text_reach() const { return text_reach_; }
+  // With room made: the largest shifts from the coil column of the row
+  // ends laid out so far (the right ends of every line and circle drawn)
+  // and of the texts' right ends that text_reach() takes.
+  int line_shift() const { return line_shift_; }
+  int text_shift() const { return text_shift_; }
 
   LayoutState& state() { return state_; }
   const LayoutState& state() const { return state_; }
@@ -163,7 +181,8 @@ class LayoutPass {
   // there, moving the row past it; its entry spans the element and its tag,
   // from `top` to `bottom`.
   void PlaceWidened(Canvas& canvas, LayoutState::Row& r, int i,
-                    ElementKind kind, int x0, int top, int bottom);
+                    ElementKind kind, int x0, int shift0, int top,
+                    int bottom);
   void BranchStart(Canvas& canvas, int i);
   void BranchNext(Canvas& canvas, int i);
   void BranchEnd(Canvas& canvas, int i);
@@ -175,8 +194,9 @@ class LayoutPass {
   void ProgramEnd(Canvas& canvas);
   void FunctionBlock(Canvas& canvas, int i);
 
-  // Where the tag drawn at x0 - 5 ends; raises the row's text_right.
-  int TagRight(LayoutState::Row& r, int x0, std::string_view tag);
+  // Where the tag drawn at x0 (of shift `shift0`) - 5 ends; raises the
+  // row's text_right.
+  int TagRight(LayoutState::Row& r, int x0, int shift0, std::string_view tag);
   std::string_view Operand(size_t index);  // throws the list error
   std::string_view ToUtf8(std::string_view bytes);
   LayoutState::Row& row() { return state_.rows[state_.current_row()]; }
@@ -194,6 +214,10 @@ class LayoutPass {
   Room room_;
   int coil_need_ = kCoilColumn;
   int text_reach_ = 0;
+  int line_shift_ = kUnshifted;
+  int text_shift_ = kUnshifted;
+  // Moves row `r` on to x, of shift `shift`.
+  void MoveRow(LayoutState::Row& r, int x, int shift);
   // With room made, raises text_reach_ to the end of `utf8` drawn at x.
   void Reach(int x, std::string_view utf8);
 };

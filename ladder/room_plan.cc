@@ -21,10 +21,14 @@ struct Reach {
   int coil_need = kCoilColumn;
   int text_reach = 0;
   int line_right = 0;
+  int line_shift = kUnshifted;
+  int text_shift = kUnshifted;
   void Add(const Reach& other) {
     coil_need = std::max(coil_need, other.coil_need);
     text_reach = std::max(text_reach, other.text_reach);
     line_right = std::max(line_right, other.line_right);
+    line_shift = std::max(line_shift, other.line_shift);
+    text_shift = std::max(text_shift, other.text_shift);
   }
 };
 
@@ -51,7 +55,8 @@ void Measure(const Listing& listing, const Room& room, const LayoutState& start,
     piece->stopped = true;
   }
   piece->last = std::move(pass.state());
-  piece->reach = {pass.coil_need(), pass.text_reach(), canvas.line_right()};
+  piece->reach = {pass.coil_need(), pass.text_reach(), canvas.line_right(),
+                  pass.line_shift(), pass.text_shift()};
 }
 
 // Whether a pass that reaches a line in `state` goes on exactly as far
@@ -61,7 +66,8 @@ void Measure(const Listing& listing, const Room& room, const LayoutState& start,
 bool StartsAfresh(const LayoutState& state) {
   if (state.rows.size() != 1 || !state.groups.empty()) return false;
   const LayoutState::Row& row = state.rows.front();
-  return row.x == kLeftRail && row.text_right == 0 && !row.past_coil;
+  return row.x == kLeftRail && row.text_right == 0 && !row.past_coil &&
+         row.x_shift == kUnshifted && row.text_shift == kUnshifted;
 }
 
 // How far right the whole pass with `room` reaches.
@@ -172,7 +178,28 @@ Room RoomColumns(const Listing& listing, size_t piece_lines) {
   // The rung ends' wires reach no further while the rail's column is
   // measured.
   room.right_rail = kLeftRail;
-  room.coil_column = MeasureAll(listing, room, piece_lines).coil_need;
+  const Reach first = MeasureAll(listing, room, piece_lines);
+  room.coil_column = first.coil_need;
+  // A value of the pass with the coil column C that this one measured is
+  // the larger of C + shift and one of its own, which this pass's value
+  // bounds; with the wider column C' the value is therefore the larger of
+  // C' + shift and this pass's value. That holds while nothing reaches the
+  // bounds coordinates are held in; near them, the pass is made again.
+  const auto wider = [&](int reach, int shift) {
+    return shift == kUnshifted
+               ? int64_t{reach}
+               : std::max(int64_t{reach}, int64_t{room.coil_column} + shift);
+  };
+  constexpr int64_t kExactBelow = int64_t{1} << 29;
+  const int64_t line_right = wider(first.line_right, first.line_shift);
+  const int64_t text_reach = wider(first.text_reach, first.text_shift);
+  if (std::max({line_right, text_reach, int64_t{room.coil_column}}) <
+      kExactBelow) {
+    room.right_rail = RightRailColumn(room.coil_column,
+                                      static_cast<int>(line_right),
+                                      static_cast<int>(text_reach));
+    return room;
+  }
   const Reach reach = MeasureAll(listing, room, piece_lines);
   room.right_rail =
       RightRailColumn(room.coil_column, reach.line_right, reach.text_reach);

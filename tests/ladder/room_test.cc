@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ladder/error.h"
+#include "ladder/extent_canvas.h"
 #include "ladder/ladder_view.h"
 #include "ladder/layout.h"
 #include "ladder/pieces.h"
@@ -298,6 +299,108 @@ TEST(RoomTest, ColumnsMeasuredInPiecesAreThoseOfOnePass) {
       RoomColumns(Listing::FromBytes(texts.back()), SIZE_MAX);
   EXPECT_GT(wide_room.coil_column, plain_room.coil_column + 1000);
   EXPECT_GT(wide_room.right_rail, wide_room.coil_column + 100);
+}
+
+// The columns as their definition has them, in two passes over the whole
+// listing: the coil column a pass with the first asks for, then the rail
+// right of what a pass with that column draws.
+Room ColumnsInTwoPasses(const Listing& listing) {
+  Room room;
+  room.widen = true;
+  room.right_rail = kLeftRail;
+  struct Reached {
+    int coil_need, text_reach, line_right;
+  };
+  const auto pass_with = [&](const Room& with) {
+    DiscardSink nowhere;
+    LayoutPass pass(listing, &nowhere, with);
+    ExtentCanvas canvas;
+    canvas.set_measure_right(true);
+    LayoutPass::PrepareCanvas(canvas);
+    try {
+      pass.Run(canvas, 0, listing.size());
+    } catch (const LayoutError&) {
+    }
+    return Reached{pass.coil_need(), pass.text_reach(), canvas.line_right()};
+  };
+  room.coil_column = pass_with(room).coil_need;
+  const Reached reached = pass_with(room);
+  room.right_rail =
+      std::max({kRightRail, room.coil_column + (kRightRail - kCoilColumn),
+                reached.line_right + 50, reached.text_reach + 10});
+  return room;
+}
+
+// One pass tells where the rail stands with the coil column it finds:
+// those columns are the ones two passes find, for rows whose ends follow
+// the coil column and rows that reach further without a coil, wherever
+// the widest of either is.
+TEST(RoomTest, OnePassFindsTheColumnsOfTwo) {
+  std::vector<std::string> texts;
+  for (uint64_t key = 1; key <= 40; ++key) {
+    texts.push_back(
+        rungwise::testing::RandomListing(key, {.lines = 400 + 50 * key,
+                                               .well_formed = key % 5 != 0,
+                                               .terse = key % 7 == 3,
+                                               .real_length = key % 2 == 0}));
+  }
+  // A rung whose coil stands far right of the first column, so that the
+  // column the first pass finds is wider than the one it measured with.
+  const std::string deep_coil = [] {
+    std::string rung = "SOR\n";
+    for (int i = 0; i < 14; ++i) {
+      rung += "XIC Before_coil_" + std::to_string(i) + "\n";
+    }
+    return rung + "OTE Q\nEOR\n";
+  }();
+  const std::string long_row = [] {
+    std::string rung = "SOR\n";
+    for (int i = 0; i < 24; ++i) {
+      rung += "XIC Tag_of_a_row_" + std::to_string(i) + "\n";
+    }
+    return rung + "EOR\n";
+  }();
+  // Each of these reaches furthest right past a coil, in its own way.
+  const std::string after_the_coil =
+      "SOR\nXIC A\nOTE Q_a_coil_with_a_long_tag\nXIC "
+      "After_the_coil_a_long_way\n"
+      "OTE R\nEOR\n";
+  const std::string block_after_the_coil =
+      "SOR\nXIC A\nOTL Q_a_latch_with_a_long_tag\nCTU Counter_A 5 "
+      "A_preset_with_a_long_name\nEOR\n";
+  const std::string branch_after_the_coil =
+      "SOR\nXIC A\nOTE Q\nBST\nXIC B\nNXB\nXIC A_long_tag_on_the_lower_row\n"
+      "OTE R\nBND\nEOR\n";
+  const std::string joined_then_coil =
+      "SOR\nBST\nXIC A\nOTE Q\nNXB\nXIC B\nBND\nOTE Last\n"
+      "TON Timer_with_a_name 100 A_long_preset_name\nEOR\n";
+  const std::string coil_on_the_lower_row =
+      "SOR\nBST\nXIC A\nNXB\nOTE A_long_name_on_the_lower_row\nBND\n"
+      "OTE Q\nEOR\n";
+  const std::string remark =
+      "SOR\n//COMM A remark longer than any row of this listing is wide, by "
+      "a good way, so that it and not the rows sets where the rail stands, "
+      "and further still\nXIC A\nOTE Q\nEOR\n";
+  for (const std::string* reaching :
+       {&after_the_coil, &block_after_the_coil, &branch_after_the_coil,
+        &joined_then_coil, &coil_on_the_lower_row}) {
+    texts.push_back(deep_coil + *reaching);
+    texts.push_back(*reaching + deep_coil);
+    texts.push_back(*reaching);
+  }
+  // Rows without a coil, and a remark, reaching further than any that
+  // follows the column.
+  texts.push_back(deep_coil + long_row + after_the_coil);
+  texts.push_back(long_row + deep_coil);
+  texts.push_back(deep_coil + remark);
+  texts.push_back(long_row);
+  for (size_t t = 0; t < texts.size(); ++t) {
+    const Listing listing = Listing::FromBytes(texts[t]);
+    EXPECT_EQ(RoomColumns(listing, SIZE_MAX), ColumnsInTwoPasses(listing))
+        << "listing " << t;
+    EXPECT_EQ(RoomColumns(listing, 64), ColumnsInTwoPasses(listing))
+        << "listing " << t << " in pieces";
+  }
 }
 
 // The fixed layout of a long listing is checked in pieces on threads of
