@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "ladder/error.h"
+#include "ladder/pieces.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -19,50 +20,84 @@
 namespace ladder {
 namespace {
 
-// The starts of the lines after every LF in `data` (of `size` bytes),
-// offsets into it, appended to `starts`. Lines are short, mostly under
-// sixteen bytes, so a search for each LF costs more than the line: the
-// bytes are looked at sixteen at a time, and the first four LFs of each
-// sixteen are written whether there are that many or not, so that how
-// many there are decides no branch in the usual case.
-void AddStartsAfterLf(const char* data, size_t size,
-                      std::vector<uint32_t>* starts) {
-  size_t i = 0;
+// What a look over bytes finds: how many LFs, and whether any is a CR, a
+// NUL or above ASCII.
+struct ByteSurvey {
+  size_t lfs = 0;
+  bool cr = false;
+  bool nul = false;
+  bool high = false;
+};
+
 #if defined(__SSE2__)
-  // SSE2 alone has no bit count: the LFs of sixteen bytes are counted by
-  // adding up their compare bytes.
+__m128i Load16(const char* at) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+}
+
+// SSE2 alone has no bit count: the LFs of sixteen bytes are counted by
+// adding up their compare bytes, 1 each.
+size_t SumOfBytes(__m128i sums) {
+  const __m128i halves = _mm_sad_epu8(sums, _mm_setzero_si128());
+  return static_cast<size_t>(_mm_cvtsi128_si32(halves)) +
+         static_cast<size_t>(_mm_extract_epi16(halves, 4));
+}
+#endif
+
+// Looks at [begin, end) of `data`, sixteen bytes at a time where it can.
+ByteSurvey Survey(const char* data, size_t begin, size_t end) {
+  ByteSurvey found;
+  size_t i = begin;
+#if defined(__SSE2__)
   const __m128i lf = _mm_set1_epi8('\n');
-  const __m128i ones = _mm_set1_epi8(1);
+  const __m128i cr = _mm_set1_epi8('\r');
   const __m128i zero = _mm_setzero_si128();
-  auto lfs = [&](size_t at) {
-    return _mm_cmpeq_epi8(
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at)), lf);
-  };
-  auto count_of = [&](__m128i sums) {
-    const __m128i halves = _mm_sad_epu8(sums, zero);
-    return static_cast<size_t>(_mm_cvtsi128_si32(halves)) +
-           static_cast<size_t>(_mm_extract_epi16(halves, 4));
-  };
-  const size_t whole = size / 16 * 16;
-  size_t count = 0;
-  for (size_t at = 0; at < whole;) {
+  const __m128i one = _mm_set1_epi8(1);
+  __m128i crs = zero, nuls = zero, highs = zero;
+  while (i + 16 <= end) {
     // Each byte of the sums holds at most 255.
     __m128i sums = zero;
-    for (const size_t stop = std::min(whole, at + 255 * 16); at < stop;
-         at += 16) {
-      sums = _mm_add_epi8(sums, _mm_and_si128(lfs(at), ones));
+    for (const size_t stop = std::min(end - 15, i + 255 * 16); i < stop;
+         i += 16) {
+      const __m128i block = Load16(data + i);
+      sums = _mm_add_epi8(sums, _mm_and_si128(_mm_cmpeq_epi8(block, lf), one));
+      crs = _mm_or_si128(crs, _mm_cmpeq_epi8(block, cr));
+      nuls = _mm_or_si128(nuls, _mm_cmpeq_epi8(block, zero));
+      highs = _mm_or_si128(highs, block);
     }
-    count += count_of(sums);
+    found.lfs += SumOfBytes(sums);
   }
-  const size_t kept = starts->size();
-  // Room for the four written past the last LF of the last sixteen.
-  starts->resize(kept + count + 4);
-  uint32_t* out = starts->data() + kept;
-  for (; i < whole; i += 16) {
-    const __m128i found = lfs(i);
+  found.cr = _mm_movemask_epi8(crs) != 0;
+  found.nul = _mm_movemask_epi8(nuls) != 0;
+  found.high = _mm_movemask_epi8(highs) != 0;
+#endif
+  for (; i < end; ++i) {
+    found.lfs += data[i] == '\n';
+    found.cr = found.cr || data[i] == '\r';
+    found.nul = found.nul || data[i] == '\0';
+    found.high = found.high || static_cast<unsigned char>(data[i]) >= 0x80;
+  }
+  return found;
+}
+
+// Writes the start of the line after every LF in [begin, end) of `data`,
+// offsets into it, from `out` on; `out` has room for those and no more.
+// Lines are short, mostly under sixteen bytes, so a search for each LF
+// costs more than the line: the bytes are looked at sixteen at a time, and
+// the first four LFs of each sixteen are written whether there are that
+// many or not, so that how many there are decides no branch in the usual
+// case.
+void WriteStartsAfterLf(const char* data, size_t begin, size_t end,
+                        uint32_t* out, const uint32_t* out_end) {
+  size_t i = begin;
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i one = _mm_set1_epi8(1);
+  // Four may be written past the last LF: only while there is room.
+  for (; i + 16 <= end && out_end - out >= 4; i += 16) {
+    const __m128i found = _mm_cmpeq_epi8(Load16(data + i), lf);
     // Bit 16 stands past the last byte, so that no count of zeros is of 0.
     uint32_t mask = static_cast<uint32_t>(_mm_movemask_epi8(found)) | 0x10000u;
-    const size_t here = count_of(_mm_and_si128(found, ones));
+    const size_t here = SumOfBytes(_mm_and_si128(found, one));
     const auto base = static_cast<uint32_t>(i + 1);
     for (size_t k = 0; k < 4; ++k) {
       out[k] = base + static_cast<uint32_t>(std::countr_zero(mask));
@@ -74,11 +109,53 @@ void AddStartsAfterLf(const char* data, size_t size,
     }
     out += here;
   }
-  starts->resize(kept + count);
 #endif
-  for (; i < size; ++i) {
-    if (data[i] == '\n') starts->push_back(static_cast<uint32_t>(i + 1));
+  for (; i < end; ++i) {
+    if (data[i] == '\n') *out++ = static_cast<uint32_t>(i + 1);
   }
+}
+
+// Bytes a thread surveys or splits, at least; whole sixteens.
+constexpr size_t kChunkBytes = size_t{1} << 20;
+
+// `size` bytes cut into chunks for threads to take: chunk k starts at
+// k * step.
+struct Chunks {
+  size_t count = 1;
+  size_t step = 0;
+  size_t begin(size_t k) const { return k * step; }
+  size_t end(size_t k, size_t size) const {
+    return k + 1 == count ? size : (k + 1) * step;
+  }
+};
+
+Chunks ChunksOf(size_t size) {
+  Chunks chunks;
+  chunks.count = std::clamp<size_t>(size / kChunkBytes, 1, Processors());
+  chunks.step = (size / chunks.count) / 16 * 16;
+  return chunks;
+}
+
+// The survey of each chunk, on threads.
+std::vector<ByteSurvey> SurveyChunks(const std::string& bytes,
+                                     const Chunks& chunks) {
+  std::vector<ByteSurvey> surveys(chunks.count);
+  OnThreads(chunks.count, [&](size_t k) {
+    surveys[k] =
+        Survey(bytes.data(), chunks.begin(k), chunks.end(k, bytes.size()));
+  });
+  return surveys;
+}
+
+ByteSurvey Whole(const std::vector<ByteSurvey>& surveys) {
+  ByteSurvey whole;
+  for (const ByteSurvey& part : surveys) {
+    whole.lfs += part.lfs;
+    whole.cr = whole.cr || part.cr;
+    whole.nul = whole.nul || part.nul;
+    whole.high = whole.high || part.high;
+  }
+  return whole;
 }
 
 [[noreturn]] void ThrowCannotOpen(const std::string& path,
@@ -107,24 +184,43 @@ Listing Listing::FromBytes(std::string_view bytes, bool looks_utf16) {
 Listing Listing::FromOwnedBytes(std::string&& bytes, bool looks_utf16) {
   Listing listing;
   listing.looks_utf16_ = looks_utf16;
-  if (const size_t nul = bytes.find('\0'); nul != std::string::npos) {
+  // A long listing is looked at in chunks on threads: what bytes it holds,
+  // then, where lines end at LF alone, where they start.
+  Chunks chunks = ChunksOf(bytes.size());
+  std::vector<ByteSurvey> surveys = SurveyChunks(bytes, chunks);
+  if (Whole(surveys).nul) {
+    const size_t nul = bytes.find('\0');
     listing.looks_utf16_ = listing.looks_utf16_ || LooksLikeUtf16(bytes);
     bytes.resize(nul);
+    chunks = ChunksOf(bytes.size());
+    surveys = SurveyChunks(bytes, chunks);
   }
   if (bytes.size() > kMaxListingBytes) throw Error("Listing too large");
-  listing.encoding_ = DetectEncoding(bytes);
+  const ByteSurvey whole = Whole(surveys);
+  // Bytes all of ASCII are read as ASCII text alone is.
+  listing.encoding_ = DetectEncoding(whole.high ? bytes : std::string_view());
   listing.text_ = std::move(bytes);
   const char* const data = listing.text_.data();
   const size_t size = listing.text_.size();
-  const bool has_cr = std::memchr(data, '\r', size) != nullptr;
   std::vector<uint32_t>& starts = listing.starts_;
-  starts.push_back(0);
-  if (!has_cr) {
+  if (!whole.cr) {
     // The usual case: lines end at LF alone.
-    AddStartsAfterLf(data, size, &starts);
+    starts.reserve(whole.lfs + 2);
+    starts.resize(whole.lfs + 1);
+    starts[0] = 0;
+    std::vector<size_t> first(chunks.count, 1);
+    for (size_t k = 1; k < chunks.count; ++k) {
+      first[k] = first[k - 1] + surveys[k - 1].lfs;
+    }
+    OnThreads(chunks.count, [&](size_t k) {
+      uint32_t* const out = starts.data() + first[k];
+      WriteStartsAfterLf(data, chunks.begin(k), chunks.end(k, size), out,
+                         out + surveys[k].lfs);
+    });
   } else {
     starts.reserve(2 + std::count(data, data + size, '\n') +
                    std::count(data, data + size, '\r'));
+    starts.push_back(0);
     for (size_t i = 0; i < size; ++i) {
       const char c = data[i];
       if (c != '\n' && c != '\r') continue;

@@ -20,11 +20,11 @@ size_t LineAfterRungEnd(const Listing& listing, size_t line, size_t limit) {
   return limit;
 }
 
+}  // namespace
+
 size_t Processors() {
   return std::max<size_t>(1, std::thread::hardware_concurrency());
 }
-
-}  // namespace
 
 std::vector<LineRange> RungPieces(const Listing& listing, size_t piece_lines) {
   const size_t lines = listing.size();

@@ -28,6 +28,9 @@ inline constexpr size_t kPiecesPerProcessor = 4;
 // the listing, in order. An empty listing is one empty piece.
 std::vector<LineRange> RungPieces(const Listing& listing, size_t piece_lines);
 
+// The processors threads can run on, at least one.
+size_t Processors();
+
 // Calls `work(k)` for k in [0, count), taking k in order on up to one
 // thread a processor (one of them the calling one), and returns once all
 // have returned.

@@ -103,6 +103,42 @@ TEST(LineSplitTest, EveryLfEndsALineWhereverItFalls) {
   }
 }
 
+// A long listing is looked at in pieces on threads: its lines are those of
+// one look, and a CR, a NUL or a byte above ASCII far into it counts as
+// one at its start does (a CR alone ends a line too).
+TEST(LineSplitTest, LongListingsSplitAsShortOnesDo) {
+  std::string lines;
+  for (int length = 0; lines.size() < (size_t{5} << 20);
+       length = (length + 7) % 61) {
+    lines += std::string(length, 'x') + "\n";
+  }
+  const std::string tail = lines + "no final LF";
+  EXPECT_EQ(LinesOf(Listing::FromBytes(lines)), LinesByLf(lines));
+  EXPECT_EQ(LinesOf(Listing::FromBytes(tail)), LinesByLf(tail));
+
+  const size_t far = lines.size() - 1000;
+  std::string with_cr = lines;
+  with_cr.insert(far, "\r");
+  // The line the CR falls in is cut in two there.
+  const size_t line_start = lines.rfind('\n', far) + 1;
+  const std::vector<std::string> after = LinesOf(Listing::FromBytes(with_cr));
+  const std::vector<std::string> before = LinesByLf(lines.substr(0, far));
+  ASSERT_GT(after.size(), before.size());
+  EXPECT_EQ(after[before.size() - 1],
+            lines.substr(line_start, far - line_start));
+  EXPECT_EQ(after.size(), LinesByLf(lines).size() + 1);
+
+  std::string with_nul = lines;
+  with_nul[far] = '\0';
+  EXPECT_EQ(LinesOf(Listing::FromOwnedBytes(std::move(with_nul))),
+            LinesByLf(lines.substr(0, far)));
+
+  std::string with_gb = lines;
+  with_gb.replace(far, 4, "\xCD\xA3\xD6\xB9");  // 停止 in GB18030
+  EXPECT_EQ(Listing::FromBytes(with_gb).encoding(), Encoding::kGb18030);
+  EXPECT_EQ(Listing::FromBytes(lines).encoding(), Encoding::kUtf8);
+}
+
 TEST(ListingEncodingTest, DecodesUtf8AndGb18030ForDisplay) {
   const Listing utf8 = Listing::FromBytes("//COMM 宋体\n");
   EXPECT_EQ(utf8.encoding(), Encoding::kUtf8);
