@@ -22,6 +22,11 @@ void DrawCircle(Canvas& canvas, int cx, int cy, int d) {
 }
 
 TextSize MeasureText(std::string_view utf8) {
+  if (std::all_of(utf8.begin(), utf8.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x80;
+      })) {
+    return {7 * static_cast<int>(utf8.size()), 15};  // most tags
+  }
   // A replacement mark stands for the one byte that decoded to nothing; in
   // GB18030 it would take four.
   constexpr std::string_view kReplacement = "\xEF\xBF\xBD";

@@ -1,6 +1,7 @@
 #include "ladder/layout.h"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cstdio>
 
@@ -18,8 +19,16 @@ int Shifted(int shift, int64_t by) {
 
 std::string RungNumber(int number) {
   char text[16];
-  std::snprintf(text, sizeof(text), "%05d", number);
-  return text;
+  if (number < 0) {
+    std::snprintf(text, sizeof(text), "%05d", number);
+    return text;
+  }
+  // As "%05d" has it, without a format's cost on every rung.
+  const char* const end = std::to_chars(text, text + sizeof(text), number).ptr;
+  const size_t digits = static_cast<size_t>(end - text);
+  std::string padded(digits < 5 ? 5 - digits : 0, '0');
+  padded.append(text, digits);
+  return padded;
 }
 
 }  // namespace
