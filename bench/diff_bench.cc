@@ -100,9 +100,12 @@ void BM_LoadBoth(benchmark::State& state) {
 void BM_DiffBoth(benchmark::State& state) {
   size_t changes = 0;
   for (auto _ : state) {
-    const compare::Version a = compare::Version::Load(OldPath());
-    const compare::Version b = compare::Version::Load(NewPath());
-    const compare::ProgramDiff diff = compare::CompareVersions(a, b);
+    exports::Program old_program = exports::LoadProgram(OldPath());
+    exports::Program new_program = exports::LoadProgram(NewPath());
+    const compare::Versions versions =
+        compare::MakeVersions(std::move(old_program), std::move(new_program));
+    const compare::ProgramDiff diff =
+        compare::CompareVersions(versions.old_version, versions.new_version);
     const std::vector<compare::Change> listed = compare::ListChanges(diff);
     const std::string report = compare::TextReport(listed);
     changes = listed.size();

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "cli/command.h"
 #include "cli/diff_picture.h"
@@ -16,12 +17,6 @@
 
 namespace cli {
 namespace {
-
-std::optional<compare::Version> LoadVersionOrComplain(const QString& path) {
-  std::optional<exports::Program> program = LoadProgramOrComplain(path);
-  if (!program) return std::nullopt;
-  return compare::Version(std::move(*program));
-}
 
 class DiffCommand : public Command {
  public:
@@ -51,12 +46,16 @@ class DiffCommand : public Command {
     if (parser.isSet(output_) && parser.value(output_).isEmpty()) {
       throw UsageError("--output wants a file name");
     }
-    const std::optional<compare::Version> old_version =
-        LoadVersionOrComplain(operands[0]);
-    if (!old_version) return kExitUnusable;
-    const std::optional<compare::Version> new_version =
-        LoadVersionOrComplain(operands[1]);
-    if (!new_version) return kExitUnusable;
+    std::optional<exports::Program> old_program =
+        LoadProgramOrComplain(operands[0]);
+    if (!old_program) return kExitUnusable;
+    std::optional<exports::Program> new_program =
+        LoadProgramOrComplain(operands[1]);
+    if (!new_program) return kExitUnusable;
+    const compare::Versions versions =
+        compare::MakeVersions(std::move(*old_program), std::move(*new_program));
+    const compare::Version* const old_version = &versions.old_version;
+    const compare::Version* const new_version = &versions.new_version;
 
     const compare::ProgramDiff diff =
         compare::CompareVersions(*old_version, *new_version);

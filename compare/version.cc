@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <future>
 #include <memory>
 #include <numeric>
 #include <string_view>
@@ -135,6 +136,14 @@ struct Spans {
 
 Version Version::Load(const std::string& path) {
   return Version(exports::LoadProgram(path));
+}
+
+Versions MakeVersions(exports::Program old_program,
+                      exports::Program new_program) {
+  std::future<Version> new_version = std::async(
+      std::launch::async, [&] { return Version(std::move(new_program)); });
+  Version old_version(std::move(old_program));
+  return {std::move(old_version), new_version.get()};
 }
 
 Version::Version(exports::Program program)

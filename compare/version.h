@@ -78,6 +78,17 @@ class Version {
   std::vector<Routine> routines_;
 };
 
+// The two versions a comparison needs, made from their programs; the new one
+// is made on a thread of its own meanwhile, since cutting a long program into
+// rungs takes longer than reading it. Throws what making a Version throws,
+// the old one's first.
+struct Versions {
+  Version old_version;
+  Version new_version;
+};
+Versions MakeVersions(exports::Program old_program,
+                      exports::Program new_program);
+
 }  // namespace compare
 
 #endif  // COMPARE_VERSION_H_
