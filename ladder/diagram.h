@@ -30,8 +30,8 @@ namespace ladder {
 
 class Diagram {
  public:
-  // A listing of at least eight times `piece_lines` lines has its layout decided
-  // before any of it is laid out (see PlanRoom).
+  // A listing of at least eight times `piece_lines` lines has its layout
+  // decided before any of it is laid out (see PlanRoom).
   explicit Diagram(const Listing& listing,
                    size_t piece_lines = kRoomPieceLines);
   // Laid out as `decided`, PlanRoom's answer for the listing.

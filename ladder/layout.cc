@@ -414,9 +414,9 @@ void LayoutPass::FunctionBlock(Canvas& canvas, int i) {
       room_.widen
           ? ClampCoordinate(std::max(int64_t{x} + 40, int64_t{r.text_right}))
           : ClampCoordinate(int64_t{x} + 40);
-  const int shift0 =
-      room_.widen ? std::max(Shifted(r.x_shift, 40), r.text_shift)
-                  : Shifted(r.x_shift, 40);
+  const int shift0 = room_.widen
+                         ? std::max(Shifted(r.x_shift, 40), r.text_shift)
+                         : Shifted(r.x_shift, 40);
   DrawLine(canvas, x, y, x0, y);
   r.x = x0;
   const int left = room_.widen ? x0 - 10 : x + 30;

@@ -60,9 +60,9 @@ struct LayoutState {
     int h = 50;   // height, raised by the elements on the row
     int gap = 0;  // room left above the row for groups nested in the row
                   // before it
-    int text_right = 0;      // where the texts above the row's wire end (room
-                             // made only)
-    bool past_coil = false;  // a coil stands on the row (room made only)
+    int text_right = 0;        // where the texts above the row's wire end (room
+                               // made only)
+    bool past_coil = false;    // a coil stands on the row (room made only)
     int x_shift = kUnshifted;  // x's and text_right's shifts (room made only)
     int text_shift = kUnshifted;
   };
@@ -181,8 +181,7 @@ class LayoutPass {
   // there, moving the row past it; its entry spans the element and its tag,
   // from `top` to `bottom`.
   void PlaceWidened(Canvas& canvas, LayoutState::Row& r, int i,
-                    ElementKind kind, int x0, int shift0, int top,
-                    int bottom);
+                    ElementKind kind, int x0, int shift0, int top, int bottom);
   void BranchStart(Canvas& canvas, int i);
   void BranchNext(Canvas& canvas, int i);
   void BranchEnd(Canvas& canvas, int i);

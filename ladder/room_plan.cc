@@ -195,9 +195,9 @@ Room RoomColumns(const Listing& listing, size_t piece_lines) {
   const int64_t text_reach = wider(first.text_reach, first.text_shift);
   if (std::max({line_right, text_reach, int64_t{room.coil_column}}) <
       kExactBelow) {
-    room.right_rail = RightRailColumn(room.coil_column,
-                                      static_cast<int>(line_right),
-                                      static_cast<int>(text_reach));
+    room.right_rail =
+        RightRailColumn(room.coil_column, static_cast<int>(line_right),
+                        static_cast<int>(text_reach));
     return room;
   }
   const Reach reach = MeasureAll(listing, room, piece_lines);
