@@ -14,11 +14,8 @@ ProgramRead::ProgramRead(const QString& file) : file_(file) {
     Read read;
     try {
       read.program = exports::LoadProgram(path);
-      // The listing keeps the bytes read.
       read.listing =
-          std::make_unique<ladder::Listing>(ladder::Listing::FromOwnedBytes(
-              std::move(read.program.bytes), read.program.looks_utf16));
-      read.program.bytes = std::string();
+          std::make_unique<ladder::Listing>(exports::TakeListing(read.program));
     } catch (...) {
       read_.set_exception(std::current_exception());
       return;

@@ -89,8 +89,7 @@ void BM_LoadBoth(benchmark::State& state) {
   for (auto _ : state) {
     for (const std::string& path : {OldPath(), NewPath()}) {
       exports::Program program = exports::LoadProgram(path);
-      const ladder::Listing listing = ladder::Listing::FromOwnedBytes(
-          std::move(program.bytes), program.looks_utf16);
+      const ladder::Listing listing = exports::TakeListing(program);
       benchmark::DoNotOptimize(listing.size());
     }
   }

@@ -26,9 +26,9 @@ std::optional<exports::Program> LoadProgramOrComplain(const QString& path) {
 }
 
 std::optional<ladder::Listing> LoadOrComplain(const QString& path) {
-  const std::optional<exports::Program> program = LoadProgramOrComplain(path);
+  std::optional<exports::Program> program = LoadProgramOrComplain(path);
   if (!program) return std::nullopt;
-  return ladder::Listing::FromBytes(program->bytes, program->looks_utf16);
+  return exports::TakeListing(*program);
 }
 
 void Print(std::FILE* stream, std::string_view text) {

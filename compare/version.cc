@@ -148,11 +148,10 @@ Versions MakeVersions(exports::Program old_program,
 
 Version::Version(exports::Program program)
     : program_(std::move(program)),
-      listing_(std::make_unique<ladder::Listing>(
-          ladder::Listing::FromOwnedBytes(std::move(program_.bytes)))),
+      listing_(
+          std::make_unique<ladder::Listing>(exports::TakeListing(program_))),
       texts_(std::make_unique<std::string>()),
       lines_(std::make_unique<std::vector<int>>()) {
-  program_.bytes = std::string();
   Split();
 }
 

@@ -100,6 +100,13 @@ Program ReadProgram(std::string_view bytes, const std::string& file_name) {
   return program;
 }
 
+ladder::Listing TakeListing(Program& program) {
+  ladder::Listing listing = ladder::Listing::FromOwnedBytes(
+      std::move(program.bytes), program.looks_utf16);
+  program.bytes = std::string();
+  return listing;
+}
+
 Program LoadProgram(const std::string& path) {
   bool looks_utf16 = false;
   std::string bytes = ladder::ReadListingFile(path, &looks_utf16);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ladder/error.h"
+#include "ladder/listing.h"
 
 namespace exports {
 
@@ -65,6 +66,10 @@ Program ReadProgram(std::string_view bytes, const std::string& file_name);
 // ladder::ReadListingFile(path), then ReadProgram. Throws ladder::Error
 // ("Cannot open file ...") or ReadError.
 Program LoadProgram(const std::string& path);
+
+// The listing of `program`, which takes its bytes rather than copying them:
+// the program holds none after.
+ladder::Listing TakeListing(Program& program);
 
 }  // namespace exports
 

@@ -418,7 +418,6 @@ void LayoutPass::FunctionBlock(Canvas& canvas, int i) {
                          ? std::max(Shifted(r.x_shift, 40), r.text_shift)
                          : Shifted(r.x_shift, 40);
   DrawLine(canvas, x, y, x0, y);
-  r.x = x0;
   const int left = room_.widen ? x0 - 10 : x + 30;
   const size_t n = tokens_.size() - 1;
   pairs_.resize(n);
@@ -430,8 +429,9 @@ void LayoutPass::FunctionBlock(Canvas& canvas, int i) {
   }
   std::string name(ToUtf8(tokens_[0]));
   int height = r.h;
+  int end = x0;
   if (room_.widen) {
-    DrawRoomyBlock(canvas, r.x, y, name, pairs_, height);
+    DrawRoomyBlock(canvas, end, y, name, pairs_, height);
     const int64_t name_end = 15 + int64_t{MeasureText(name).width};
     r.text_right =
         std::max(r.text_right, ClampCoordinate(int64_t{x0} + name_end));
@@ -439,9 +439,9 @@ void LayoutPass::FunctionBlock(Canvas& canvas, int i) {
     text_reach_ = std::max(text_reach_, r.text_right);
     text_shift_ = std::max(text_shift_, r.text_shift);
   } else {
-    DrawBlock(canvas, r.x, y, name, static_cast<int>(n), pairs_, height);
+    DrawBlock(canvas, end, y, name, static_cast<int>(n), pairs_, height);
   }
-  MoveRow(r, r.x, Shifted(shift0, int64_t{r.x} - x0));
+  MoveRow(r, end, Shifted(shift0, int64_t{end} - x0));
   SetHeight(r, height);
   SetEntry(i, left, r.x + 10, y - 20, y + r.h - 75);
   pairs_.clear();

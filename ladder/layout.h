@@ -63,8 +63,8 @@ struct LayoutState {
     int text_right = 0;        // where the texts above the row's wire end (room
                                // made only)
     bool past_coil = false;    // a coil stands on the row (room made only)
-    int x_shift = kUnshifted;  // x's and text_right's shifts (room made only)
-    int text_shift = kUnshifted;
+    int x_shift = kUnshifted;  // x's shift (room made only)
+    int text_shift = kUnshifted;  // text_right's shift (room made only)
   };
   struct Group {
     int branch_x = 0;  // where the rows split off
@@ -199,6 +199,8 @@ class LayoutPass {
   std::string_view Operand(size_t index);  // throws the list error
   std::string_view ToUtf8(std::string_view bytes);
   LayoutState::Row& row() { return state_.rows[state_.current_row()]; }
+  // Moves row `r` on to x, of shift `shift`.
+  void MoveRow(LayoutState::Row& r, int x, int shift);
   void SetHeight(LayoutState::Row& row, int height);
   void SetEntry(int i, int left, int right, int top, int bottom);
 
@@ -215,8 +217,6 @@ class LayoutPass {
   int text_reach_ = 0;
   int line_shift_ = kUnshifted;
   int text_shift_ = kUnshifted;
-  // Moves row `r` on to x, of shift `shift`.
-  void MoveRow(LayoutState::Row& r, int x, int shift);
   // With room made, raises text_reach_ to the end of `utf8` drawn at x.
   void Reach(int x, std::string_view utf8);
 };

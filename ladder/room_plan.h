@@ -16,11 +16,12 @@ namespace ladder {
 // rail at the left rail draws.
 int RightRailColumn(int coil_column, int line_right, int text_right);
 
-// Lines a piece of a listing measured on a thread of its own holds at least.
+// Lines a piece of a listing measured or checked on threads holds at least.
 inline constexpr size_t kRoomPieceLines = 8192;
 
 // The layout that makes room for `listing`: the coil column its widest row
-// asks for, and the right rail's column right of what that draws. Columns
+// asks for, and the right rail's column right of what that draws, both
+// from one pass (see kUnshifted). Columns
 // depend only on how far right things reach, never on how far down, and a
 // rung's reach only on its own lines, so a long listing is measured in
 // pieces of at least `piece_lines` lines, on threads (see RungPieces), each

@@ -24,8 +24,8 @@ size_t SkipAscii(std::string_view bytes, size_t i) {
   return i;
 }
 
-// One iconv descriptor per direction, opened on first use and kept: the
-// program is single-threaded and converts often.
+// One iconv descriptor per direction, opened on first use and kept, since
+// conversions are frequent.
 class Converter {
  public:
   Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {

@@ -2,8 +2,10 @@
 // whole pass gives: the same table, count, range, hits and visible strokes.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ladder/diagram.h"
@@ -26,6 +28,11 @@ struct Drawn {
   std::vector<CanvasOp> ops;
   std::string error;
 };
+
+// Pictures the layouts are compared by: heights and scroll positions, from
+// the top to past the end.
+constexpr std::array<std::pair<int, int>, 5> kPictures = {
+    {{389, 0}, {1080, 0}, {389, 37}, {700, 400}, {389, 100000}}};
 
 Drawn Draw(LadderView& ladder, int height, int scroll) {
   RecordingCanvas canvas(800, height);
@@ -145,8 +152,7 @@ TEST(CachedLayoutTest, MatchesWholePass) {
     cached.SetListing(&listing);
     whole.SetListing(&listing);
 
-    for (const auto& [height, scroll] : std::vector<std::pair<int, int>>{
-             {389, 0}, {1080, 0}, {389, 37}, {700, 400}, {389, 100000}}) {
+    for (const auto& [height, scroll] : kPictures) {
       const std::string where = "key " + std::to_string(key) + " height " +
                                 std::to_string(height) + " scroll " +
                                 std::to_string(scroll);
@@ -277,8 +283,7 @@ TEST(CachedLayoutTest, LayoutOnDemandMatchesWholePass) {
     LadderView whole;
     whole.set_cached(false);
     whole.SetListing(&listing);
-    for (const auto& [height, scroll] : std::vector<std::pair<int, int>>{
-             {389, 0}, {1080, 0}, {389, 37}, {700, 400}, {389, 100000}}) {
+    for (const auto& [height, scroll] : kPictures) {
       const std::string where = "key " + std::to_string(key) + " height " +
                                 std::to_string(height) + " scroll " +
                                 std::to_string(scroll);
