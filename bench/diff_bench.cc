@@ -99,12 +99,9 @@ void BM_LoadBoth(benchmark::State& state) {
 void BM_DiffBoth(benchmark::State& state) {
   size_t changes = 0;
   for (auto _ : state) {
-    exports::Program old_program = exports::LoadProgram(OldPath());
-    exports::Program new_program = exports::LoadProgram(NewPath());
-    const compare::Versions versions =
-        compare::MakeVersions(std::move(old_program), std::move(new_program));
+    compare::VersionsRead read = compare::ReadVersions(OldPath(), NewPath());
     const compare::ProgramDiff diff =
-        compare::CompareVersions(versions.old_version, versions.new_version);
+        compare::CompareVersions(read.old_read.Get(), read.new_read.Get());
     const std::vector<compare::Change> listed = compare::ListChanges(diff);
     const std::string report = compare::TextReport(listed);
     changes = listed.size();

@@ -2,25 +2,38 @@
 
 #include <QFile>
 #include <cstdio>
+#include <exception>
 #include <string>
 
 #include "ladder/error.h"
 
 namespace cli {
 
-std::optional<exports::Program> LoadProgramOrComplain(const QString& path) {
+void PrintWarnings(const exports::Program& program) {
+  for (const std::string& warning : program.warnings) {
+    Print(stderr, warning + "\n");
+  }
+}
+
+void ComplainAboutRead(std::exception_ptr error) {
   try {
-    exports::Program program =
-        exports::LoadProgram(QFile::encodeName(path).toStdString());
-    for (const std::string& warning : program.warnings) {
-      Print(stderr, warning + "\n");
-    }
-    return program;
+    std::rethrow_exception(error);
   } catch (const exports::ReadError& error) {
     // Already FILE:LINE:COLUMN: error: ..., as compilers write them.
     Print(stderr, std::string(error.what()) + "\n");
   } catch (const ladder::Error& error) {
     Complain(error.what());
+  }
+}
+
+std::optional<exports::Program> LoadProgramOrComplain(const QString& path) {
+  try {
+    exports::Program program =
+        exports::LoadProgram(QFile::encodeName(path).toStdString());
+    PrintWarnings(program);
+    return program;
+  } catch (...) {
+    ComplainAboutRead(std::current_exception());
   }
   return std::nullopt;
 }

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdio>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -55,6 +56,11 @@ inline constexpr const char* kDefaultListing = ladder::kListingFileName;
 // the reader's warnings on standard error; on failure prints the reason there
 // and returns nothing.
 std::optional<exports::Program> LoadProgramOrComplain(const QString& path);
+// Its parts: the warnings of a program read, and the reason a read failed
+// (`error`, thrown by reading it; anything but a reading error is thrown
+// on).
+void PrintWarnings(const exports::Program& program);
+void ComplainAboutRead(std::exception_ptr error);
 // The same, as the listing that draws it.
 std::optional<ladder::Listing> LoadOrComplain(const QString& path);
 

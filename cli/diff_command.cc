@@ -46,16 +46,21 @@ class DiffCommand : public Command {
     if (parser.isSet(output_) && parser.value(output_).isEmpty()) {
       throw UsageError("--output wants a file name");
     }
-    std::optional<exports::Program> old_program =
-        LoadProgramOrComplain(operands[0]);
-    if (!old_program) return kExitUnusable;
-    std::optional<exports::Program> new_program =
-        LoadProgramOrComplain(operands[1]);
-    if (!new_program) return kExitUnusable;
-    const compare::Versions versions =
-        compare::MakeVersions(std::move(*old_program), std::move(*new_program));
-    const compare::Version* const old_version = &versions.old_version;
-    const compare::Version* const new_version = &versions.new_version;
+    // Both are read at once; what reading them says is told in order, and
+    // nothing of the new one when the old one cannot be read.
+    const compare::VersionsRead read =
+        compare::ReadVersions(QFile::encodeName(operands[0]).toStdString(),
+                              QFile::encodeName(operands[1]).toStdString());
+    for (const compare::VersionRead* version :
+         {&read.old_read, &read.new_read}) {
+      if (version->error) {
+        ComplainAboutRead(version->error);
+        return kExitUnusable;
+      }
+      PrintWarnings(version->version->program());
+    }
+    const compare::Version* const old_version = &*read.old_read.version;
+    const compare::Version* const new_version = &*read.new_read.version;
 
     const compare::ProgramDiff diff =
         compare::CompareVersions(*old_version, *new_version);

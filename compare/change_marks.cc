@@ -126,13 +126,11 @@ void ChangeMarks::Draw(ladder::Canvas& canvas, const ladder::BoxTable& table,
 
 std::unique_ptr<Comparison> Comparison::Load(const std::string& old_path,
                                              const std::string& new_path) {
-  exports::Program old_program = exports::LoadProgram(old_path);
-  exports::Program new_program = exports::LoadProgram(new_path);
-  Versions versions =
-      MakeVersions(std::move(old_program), std::move(new_program));
-  auto comparison = std::unique_ptr<Comparison>(
-      new Comparison{std::move(versions.old_version),
-                     std::move(versions.new_version), ProgramDiff{}});
+  VersionsRead read = ReadVersions(old_path, new_path);
+  Version& old_version = read.old_read.Get();  // its failure first
+  Version& new_version = read.new_read.Get();
+  auto comparison = std::unique_ptr<Comparison>(new Comparison{
+      std::move(old_version), std::move(new_version), ProgramDiff{}});
   comparison->diff =
       CompareVersions(comparison->old_version, comparison->new_version);
   return comparison;

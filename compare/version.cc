@@ -138,12 +138,31 @@ Version Version::Load(const std::string& path) {
   return Version(exports::LoadProgram(path));
 }
 
-Versions MakeVersions(exports::Program old_program,
-                      exports::Program new_program) {
-  std::future<Version> new_version = std::async(
-      std::launch::async, [&] { return Version(std::move(new_program)); });
-  Version old_version(std::move(old_program));
-  return {std::move(old_version), new_version.get()};
+namespace {
+
+VersionRead ReadVersion(const std::string& path) {
+  VersionRead read;
+  try {
+    read.version.emplace(Version::Load(path));
+  } catch (...) {
+    read.error = std::current_exception();
+  }
+  return read;
+}
+
+}  // namespace
+
+Version& VersionRead::Get() {
+  if (error) std::rethrow_exception(error);
+  return *version;
+}
+
+VersionsRead ReadVersions(const std::string& old_path,
+                          const std::string& new_path) {
+  std::future<VersionRead> new_read =
+      std::async(std::launch::async, [&] { return ReadVersion(new_path); });
+  VersionRead old_read = ReadVersion(old_path);
+  return {std::move(old_read), new_read.get()};
 }
 
 Version::Version(exports::Program program)

@@ -10,7 +10,9 @@
 #ifndef COMPARE_VERSION_H_
 #define COMPARE_VERSION_H_
 
+#include <exception>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -78,16 +80,21 @@ class Version {
   std::vector<Routine> routines_;
 };
 
-// The two versions a comparison needs, made from their programs; the new one
-// is made on a thread of its own meanwhile, since cutting a long program into
-// rungs takes longer than reading it. Throws what making a Version throws,
-// the old one's first.
-struct Versions {
-  Version old_version;
-  Version new_version;
+// A version read for a comparison, or what reading it threw.
+struct VersionRead {
+  std::optional<Version> version;
+  std::exception_ptr error;
+  // The version, or what reading it threw, thrown.
+  Version& Get();
 };
-Versions MakeVersions(exports::Program old_program,
-                      exports::Program new_program);
+struct VersionsRead {
+  VersionRead old_read;
+  VersionRead new_read;
+};
+// Reads and cuts into rungs the two versions a comparison needs, as
+// Version::Load does, the new one on a thread of its own meanwhile.
+VersionsRead ReadVersions(const std::string& old_path,
+                          const std::string& new_path);
 
 }  // namespace compare
 

@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <string>
 
 #include "tests/cli/rungwise_runner.h"
@@ -27,6 +28,7 @@ constexpr char kNew[] =
     "END\n";
 
 const QString kMotorL5k = "tests/exports/data/motor.L5K";
+const QString kMotorL5x = "tests/exports/data/motor.L5X";
 const QString kMotorListing = "tests/exports/data/motor.txt";
 
 TEST(DiffCommandTest, ExitCodes) {
@@ -55,6 +57,35 @@ TEST(DiffCommandTest, ExitCodes) {
         << c.arguments.join(' ').toStdString() << "\n"
         << outcome.err;
   }
+}
+
+// Both versions are read at once, but what reading them says comes in
+// order: the old one's warnings before the new one's, and, when the old one
+// cannot be read, its reason alone.
+TEST(DiffCommandTest, WhatReadingSaysComesInOrder) {
+  const Scratch scratch;
+  const Outcome both = RunRungwise({"diff", kMotorL5x, kMotorL5k});
+  EXPECT_EQ(both.exit_code, 0) << both.err;
+  // Each export tells of its structured text routine.
+  const size_t last_old = both.err.rfind("motor.L5X:");
+  const size_t first_new = both.err.find("motor.L5K:");
+  ASSERT_NE(last_old, std::string::npos) << both.err;
+  ASSERT_NE(first_new, std::string::npos) << both.err;
+  EXPECT_LT(last_old, first_new) << both.err;
+  EXPECT_EQ(std::count(both.err.begin(), both.err.end(), '\n'), 4) << both.err;
+
+  const Outcome missing = RunRungwise({"diff", scratch.Path("old-missing.txt"),
+                                       scratch.Path("new-missing.txt")});
+  EXPECT_EQ(missing.exit_code, 2);
+  EXPECT_NE(missing.err.find("old-missing.txt"), std::string::npos)
+      << missing.err;
+  EXPECT_EQ(missing.err.find("new-missing.txt"), std::string::npos)
+      << missing.err;
+  const Outcome old_missing =
+      RunRungwise({"diff", scratch.Path("old-missing.txt"), kMotorL5k});
+  EXPECT_EQ(old_missing.exit_code, 2);
+  EXPECT_EQ(old_missing.err.find("warning"), std::string::npos)
+      << old_missing.err;
 }
 
 TEST(DiffCommandTest, TextNamesRoutineRungsAndInstructions) {
