@@ -367,13 +367,14 @@ void BM_Redraw10MMiddle(benchmark::State& state) {
   RedrawLoop(state, *shown->window);
 }
 
-// Texts drawn into new pictures so far, in the diagram's fonts.
-int64_t TextsDrawn() {
+// Texts drawn whole into new pictures so far, in the diagram's fonts, and
+// texts of digits put together from their digits.
+int64_t TextsDrawn(bool composed = false) {
   int64_t drawn = 0;
   for (const auto& [face, points] :
        {std::pair<const char*, int>{"Times New Roman", 8}, {"宋体", 10}}) {
     if (raster::SpriteFont* font = raster::FindSpriteFont(face, points)) {
-      drawn += font->drawn();
+      drawn += composed ? font->composed() : font->drawn();
     }
   }
   return drawn;
@@ -391,6 +392,7 @@ void BM_RedrawUnseenPage10M(benchmark::State& state) {
   static int scroll = MiddleScroll("10M");
   const int page = kHeight / ladder::kScrollStep + 1;
   const int64_t drawn_before = TextsDrawn();
+  const int64_t composed_before = TextsDrawn(/*composed=*/true);
   for (auto _ : state) {
     scroll += page;
     window->model().ScrollTo(scroll);
@@ -400,6 +402,9 @@ void BM_RedrawUnseenPage10M(benchmark::State& state) {
   state.counters["new texts"] =
       benchmark::Counter(static_cast<double>(TextsDrawn() - drawn_before),
                          benchmark::Counter::kAvgIterations);
+  state.counters["new numbers"] = benchmark::Counter(
+      static_cast<double>(TextsDrawn(true) - composed_before),
+      benchmark::Counter::kAvgIterations);
 }
 
 // The same kind of redraw, of pages seen before: every call scrolls one

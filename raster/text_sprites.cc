@@ -5,17 +5,20 @@
 #include <QFont>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QRect>
 #include <QString>
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "ladder/canvas.h"
 #include "raster/font_map.h"
@@ -24,14 +27,60 @@ namespace raster {
 namespace {
 
 // Sprites kept per font, and their pixels, before the ones used longest ago
-// make room.
+// make room: of texts, and of texts of digits.
 constexpr size_t kMaxSpritesPerFont = 8192;
 constexpr int64_t kMaxSpriteBytesPerFont = 32 << 20;
+constexpr size_t kMaxNumbersPerFont = 4096;
+constexpr int64_t kMaxNumberBytesPerFont = 8 << 20;
 // Font sizes are clamped to this many pixels.
 constexpr int64_t kMaxPixelSize = 2048;
 
 QString FromUtf8(std::string_view utf8) {
   return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+bool IsDigits(std::string_view utf8) {
+  return !utf8.empty() && std::all_of(utf8.begin(), utf8.end(), [](char c) {
+    return c >= '0' && c <= '9';
+  });
+}
+
+// Every ordered pair of digits once (a de Bruijn sequence): a font that
+// kerns a pair, or joins two digits, sets this otherwise than its digits
+// one after another.
+constexpr std::string_view kEveryDigitPair =
+    "00102030405060708091121314151617181922324252627282933435363738394454647"
+    "48495565758596676869778798899"
+    "0";
+
+// t / 255 rounded, for t up to 255 * 255, as the painter divides.
+unsigned Div255(unsigned t) { return (t + (t >> 8) + 0x80) >> 8; }
+
+// A premultiplied pixel drawn over another, channel by channel, as the
+// painter lays one glyph's antialiased pixels over the last one's.
+QRgb Over(QRgb source, QRgb under) {
+  const unsigned keep = 255 - qAlpha(source);
+  const auto mix = [keep](unsigned from, unsigned to) {
+    return from + Div255(to * keep);
+  };
+  return qRgba(
+      mix(qRed(source), qRed(under)), mix(qGreen(source), qGreen(under)),
+      mix(qBlue(source), qBlue(under)), mix(qAlpha(source), qAlpha(under)));
+}
+
+bool SameSprite(const TextSprite& a, const TextSprite& b) {
+  if (a.advance != b.advance || a.height != b.height || a.cell != b.cell ||
+      a.overhang.size() != b.overhang.size()) {
+    return false;
+  }
+  for (size_t i = 0; i < a.overhang.size(); ++i) {
+    const TextSprite::Overhang& p = a.overhang[i];
+    const TextSprite::Overhang& q = b.overhang[i];
+    if (p.dx != q.dx || p.dy != q.dy || p.premultiplied != q.premultiplied) {
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -55,7 +104,10 @@ QRgb BlendPixel(QRgb premultiplied, QRgb under) {
 }
 
 SpriteFont::SpriteFont(std::string_view face, int points)
-    : font_(MapFontFace(face)), metrics_(QFont()) {
+    : font_(MapFontFace(face)),
+      metrics_(QFont()),
+      texts_(kMaxSpritesPerFont, kMaxSpriteBytesPerFont),
+      numbers_(kMaxNumbersPerFont, kMaxNumberBytesPerFont) {
   font_.setPixelSize(PointsToPixels(points));
   metrics_ = QFontMetrics(font_);
 }
@@ -73,27 +125,42 @@ const TextSprite& SpriteFont::Get(unsigned rgb, unsigned brush,
                static_cast<char>(rgb), static_cast<char>(brush >> 16),
                static_cast<char>(brush >> 8), static_cast<char>(brush)});
   key_.append(utf8);
-  if (auto found = sprites_.find(key_); found != sprites_.end()) {
-    use_order_.splice(use_order_.begin(), use_order_, found->second.used);
-    return found->second.sprite;
+  const bool digits = IsDigits(utf8);
+  Pool& pool = digits ? numbers_ : texts_;
+  if (const TextSprite* kept = pool.Find(key_)) return *kept;
+  if (digits && ComposesDigits(rgb)) {
+    ++composed_;
+    return pool.Keep(key_, Compose(rgb, brush, utf8));
   }
-  while (!use_order_.empty() && (sprites_.size() >= kMaxSpritesPerFont ||
-                                 sprite_bytes_ > kMaxSpriteBytesPerFont)) {
+  ++drawn_;
+  return pool.Keep(key_, Render(rgb, brush, utf8));
+}
+
+const TextSprite* SpriteFont::Pool::Find(const std::string& key) {
+  const auto found = sprites_.find(key);
+  if (found == sprites_.end()) return nullptr;
+  use_order_.splice(use_order_.begin(), use_order_, found->second.used);
+  return &found->second.sprite;
+}
+
+const TextSprite& SpriteFont::Pool::Keep(const std::string& key,
+                                         TextSprite sprite) {
+  while (!use_order_.empty() &&
+         (sprites_.size() >= max_sprites_ || bytes_ > max_bytes_)) {
     const auto oldest = sprites_.find(use_order_.back());
-    sprite_bytes_ -= oldest->second.bytes;
+    bytes_ -= oldest->second.bytes;
     sprites_.erase(oldest);
     use_order_.pop_back();
   }
   Kept kept;
-  kept.sprite = Render(rgb, brush, utf8);
-  ++drawn_;
+  kept.sprite = std::move(sprite);
   kept.bytes = kept.sprite.cell.sizeInBytes() +
                static_cast<int64_t>(kept.sprite.overhang.size() *
                                     sizeof(TextSprite::Overhang));
-  sprite_bytes_ += kept.bytes;
-  use_order_.push_front(key_);
+  bytes_ += kept.bytes;
+  use_order_.push_front(key);
   kept.used = use_order_.begin();
-  return sprites_.emplace(key_, std::move(kept)).first->second.sprite;
+  return sprites_.emplace(key, std::move(kept)).first->second.sprite;
 }
 
 std::string_view SpriteFont::Reaching(std::string_view utf8,
@@ -125,24 +192,18 @@ std::string_view SpriteFont::Reaching(std::string_view utf8,
   }
 }
 
-TextSprite SpriteFont::Render(unsigned rgb, unsigned brush,
-                              std::string_view utf8) {
-  const QString text_string =
-      QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-  TextSprite sprite;
-  // The cell the SVG writer gives the text too.
-  sprite.advance = Advance(utf8);
-  sprite.height = height();
+QRect SpriteFont::TextArea(int advance, const QRect& glyphs) const {
   // Glyphs may reach outside their cell; keep them and a pixel of
   // antialiasing around, as far as any text may reach.
-  const QRect cell(0, 0, std::max(sprite.advance, 1), sprite.height);
-  const QRect glyphs =
-      metrics_.boundingRect(text_string).translated(0, metrics_.ascent());
+  const QRect cell(0, 0, std::max(advance, 1), height());
   const QRect reach(-ladder::kTextReach, -ladder::kTextReach,
                     cell.width() + 2 * ladder::kTextReach,
                     2 * ladder::kTextReach);
-  const QRect area =
-      cell.united(glyphs).adjusted(-1, -1, 1, 1).intersected(reach);
+  return cell.united(glyphs).adjusted(-1, -1, 1, 1).intersected(reach);
+}
+
+void SpriteFont::DrawOnScratch(unsigned rgb, const QRect& area,
+                               const QString& text, double x) {
   // Drawn on a scratch picture kept from one text to the next, cleared as
   // far as the text needs.
   if (scratch_.width() < area.width() || scratch_.height() < area.height()) {
@@ -156,19 +217,27 @@ TextSprite SpriteFont::Render(unsigned rgb, unsigned brush,
   const QRect used(0, 0, area.width(), area.height());
   painter_->setCompositionMode(QPainter::CompositionMode_Source);
   painter_->fillRect(used, Qt::transparent);
+  if (text.isEmpty()) return;
   painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);
   painter_->setPen(QColor::fromRgb(rgb));
-  painter_->drawText(QPoint(-area.left(), metrics_.ascent() - area.top()),
-                     text_string);
+  painter_->drawText(QPointF(x - area.left(), metrics_.ascent() - area.top()),
+                     text);
+}
+
+TextSprite SpriteFont::Sprite(unsigned brush, int advance, const QRect& area,
+                              const QRgb* pixels, size_t stride) const {
+  TextSprite sprite;
+  // The cell the SVG writer gives the text too.
+  sprite.advance = advance;
+  sprite.height = height();
   if (sprite.advance > 0 && sprite.height > 0) {
     sprite.cell = QImage(sprite.advance, sprite.height, QImage::Format_RGB32);
     sprite.cell.fill(0xff000000u | brush);
   }
   uchar* const cell_bits = sprite.cell.isNull() ? nullptr : sprite.cell.bits();
   const qsizetype cell_line = sprite.cell.bytesPerLine();
-  const QImage& text = scratch_;
   for (int y = 0; y < area.height(); ++y) {
-    const QRgb* row = reinterpret_cast<const QRgb*>(text.constScanLine(y));
+    const QRgb* row = pixels + static_cast<size_t>(y) * stride;
     const int dy = y + area.top();
     for (int x = 0; x < area.width(); ++x) {
       if (qAlpha(row[x]) == 0) continue;
@@ -182,6 +251,141 @@ TextSprite SpriteFont::Render(unsigned rgb, unsigned brush,
     }
   }
   return sprite;
+}
+
+TextSprite SpriteFont::Render(unsigned rgb, unsigned brush,
+                              std::string_view utf8) {
+  const QString text = FromUtf8(utf8);
+  const int advance = Advance(utf8);
+  const QRect area = TextArea(
+      advance, metrics_.boundingRect(text).translated(0, metrics_.ascent()));
+  DrawOnScratch(rgb, area, text, 0);
+  return Sprite(brush, advance, area,
+                reinterpret_cast<const QRgb*>(scratch_.constBits()),
+                static_cast<size_t>(scratch_.bytesPerLine()) / sizeof(QRgb));
+}
+
+bool SpriteFont::MeasureDigits() {
+  if (digits_measured_ != Digits::kUnmeasured) {
+    return digits_measured_ == Digits::kMeasured;
+  }
+  digits_measured_ = Digits::kInexact;
+  const QFontMetricsF exact(font_);
+  // In 64ths of a pixel, when a whole number of them and not absurd.
+  const auto units = [&exact](const QString& text, int* result) {
+    const double advance = exact.horizontalAdvance(text) * 64;
+    if (!(std::abs(advance) < 1 << 20)) return false;
+    *result = static_cast<int>(std::lround(advance));
+    return advance == *result;
+  };
+  for (int d = 0; d < 10; ++d) {
+    if (!units(QString(QChar('0' + d)), &digit_advance_[d]) ||
+        digit_advance_[d] < 0) {
+      return false;
+    }
+  }
+  for (int a = 0; a < 10; ++a) {
+    for (int b = 0; b < 10; ++b) {
+      int pair = 0;
+      if (!units(QString(QChar('0' + a)) + QChar('0' + b), &pair)) {
+        return false;
+      }
+      digit_kerning_[a][b] = pair - digit_advance_[a] - digit_advance_[b];
+    }
+  }
+  digits_measured_ = Digits::kMeasured;
+  return true;
+}
+
+bool SpriteFont::ComposesDigits(unsigned rgb) {
+  if (!MeasureDigits()) return false;
+  if (const auto known = composes_.find(rgb); known != composes_.end()) {
+    return known->second;
+  }
+  const bool same = SameSprite(Compose(rgb, 0xffffff, kEveryDigitPair),
+                               Render(rgb, 0xffffff, kEveryDigitPair));
+  composes_[rgb] = same;
+  return same;
+}
+
+const SpriteFont::DigitPicture& SpriteFont::Digit(unsigned rgb, int digit,
+                                                  int phase) {
+  const uint64_t key =
+      uint64_t{rgb} << 16 | unsigned(digit) << 8 | unsigned(phase);
+  auto [found, added] = digits_.try_emplace(key);
+  DigitPicture& picture = found->second;
+  if (!added) return picture;
+  // The glyph's box at a whole pixel, widened for the fraction and the
+  // antialiasing.
+  const QChar character('0' + digit);
+  const QRect area = metrics_.boundingRect(character)
+                         .translated(0, metrics_.ascent())
+                         .adjusted(-2, -2, 3, 2);
+  DrawOnScratch(rgb, area, QString(character), phase / 64.0);
+  QRect ink;
+  for (int y = 0; y < area.height(); ++y) {
+    const QRgb* row = reinterpret_cast<const QRgb*>(scratch_.constScanLine(y));
+    for (int x = 0; x < area.width(); ++x) {
+      if (qAlpha(row[x]) != 0) ink |= QRect(x, y, 1, 1);
+    }
+  }
+  picture.ink = ink.translated(area.topLeft());
+  picture.pixels.reserve(static_cast<size_t>(ink.width()) *
+                         static_cast<size_t>(ink.height()));
+  for (int y = ink.top(); y <= ink.bottom(); ++y) {
+    const QRgb* row = reinterpret_cast<const QRgb*>(scratch_.constScanLine(y));
+    picture.pixels.insert(picture.pixels.end(), row + ink.left(),
+                          row + ink.right() + 1);
+  }
+  return picture;
+}
+
+TextSprite SpriteFont::Compose(unsigned rgb, unsigned brush,
+                               std::string_view digits) {
+  // Glyph k's pen position, in 64ths of a pixel, is the advances and
+  // kernings of the digits before it added up; the cell's width is their
+  // sum rounded.
+  placed_.clear();
+  lefts_.clear();
+  int64_t position = 0;
+  QRect ink;
+  for (size_t k = 0; k < digits.size(); ++k) {
+    const int d = digits[k] - '0';
+    const DigitPicture& picture =
+        Digit(rgb, d, static_cast<int>(position & 63));
+    const int left = static_cast<int>(position >> 6);
+    placed_.push_back(&picture);
+    lefts_.push_back(left);
+    ink |= picture.ink.translated(left, 0);
+    position += digit_advance_[d];
+    if (k + 1 < digits.size()) {
+      position += digit_kerning_[d][digits[k + 1] - '0'];
+    }
+  }
+  const int advance = static_cast<int>((position + 32) >> 6);
+  // Only what Render would look at, and within it what holds ink.
+  ink &= TextArea(advance, ink);
+  // The glyphs laid over one another on a transparent layer, in order.
+  const size_t width = static_cast<size_t>(std::max(ink.width(), 0));
+  layer_.assign(width * static_cast<size_t>(std::max(ink.height(), 0)), 0);
+  for (size_t k = 0; k < placed_.size(); ++k) {
+    const DigitPicture& picture = *placed_[k];
+    const QRect at = picture.ink.translated(lefts_[k], 0);
+    const QRect shown = at.intersected(ink);
+    for (int y = shown.top(); y <= shown.bottom(); ++y) {
+      const QRgb* from =
+          picture.pixels.data() +
+          static_cast<size_t>(y - at.top()) * static_cast<size_t>(at.width()) +
+          static_cast<size_t>(shown.left() - at.left());
+      QRgb* to = layer_.data() + static_cast<size_t>(y - ink.top()) * width +
+                 static_cast<size_t>(shown.left() - ink.left());
+      for (int n = 0; n < shown.width(); ++n) {
+        if (from[n] == 0) continue;
+        to[n] = to[n] == 0 ? from[n] : Over(from[n], to[n]);
+      }
+    }
+  }
+  return Sprite(brush, advance, ink, layer_.data(), width);
 }
 
 namespace {

@@ -9,6 +9,8 @@
 #include <QImage>
 #include <QPainter>
 #include <QPoint>
+#include <QRect>
+#include <QRgb>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -57,10 +59,16 @@ class SpriteFont {
   // The width of the text's cell.
   int Advance(std::string_view utf8) const;
 
-  // The text in this font and colour on this brush (both 0xRRGGBB).
+  // The text in this font and colour on this brush (both 0xRRGGBB). A text
+  // of digits only (rung numbers, values) is put together from pictures of
+  // its digits where that gives the pixels drawing it whole gives, and kept
+  // apart from the other texts: the rung numbers of a long listing, each
+  // shown for a page or two, do not push out the tags every page repeats.
   const TextSprite& Get(unsigned rgb, unsigned brush, std::string_view utf8);
-  // How many sprites Get had to draw: the ones it did not keep.
+  // How many sprites Get had to shape and draw whole, and how many it put
+  // together from digits: the ones it did not keep.
   int64_t drawn() const { return drawn_; }
+  int64_t composed() const { return composed_; }
 
   // The start of `utf8` that covers at least `pixels` across, or all of it:
   // what of a long text can reach the edge of a picture. Cut at a character
@@ -79,27 +87,88 @@ class SpriteFont {
     }
   };
 
+  // Sprites by key, the ones used longest ago going first, one at a time,
+  // once the pool holds `max_sprites` or more than `max_bytes` of pixels.
+  class Pool {
+   public:
+    Pool(size_t max_sprites, int64_t max_bytes)
+        : max_sprites_(max_sprites), max_bytes_(max_bytes) {}
+    // The sprite kept under `key`, now the one used last; nullptr if none.
+    const TextSprite* Find(const std::string& key);
+    const TextSprite& Keep(const std::string& key, TextSprite sprite);
+
+   private:
+    struct Kept {
+      TextSprite sprite;
+      int64_t bytes = 0;
+      std::list<std::string>::iterator used;
+    };
+    size_t max_sprites_;
+    int64_t max_bytes_;
+    int64_t bytes_ = 0;
+    std::unordered_map<std::string, Kept, StringHash, std::equal_to<>> sprites_;
+    // Keys, the one used last first.
+    std::list<std::string> use_order_;
+  };
+
+  // The pixels of one digit whose pen position lies `phase` 64ths of a
+  // pixel right of a whole pixel: premultiplied, in the pen colour, over
+  // `ink` (from that whole pixel and the cell's top), the box of those that
+  // are not transparent.
+  struct DigitPicture {
+    QRect ink;
+    std::vector<QRgb> pixels;
+  };
+
+  // Where a text's pixels are looked for, from its cell's origin: the cell
+  // of `advance` and the glyphs' box with a pixel around, as far as any text
+  // may reach.
+  QRect TextArea(int advance, const QRect& glyphs) const;
+  // Draws `text` in `rgb` on the scratch picture, cleared over `area`, at
+  // `x` pixels right of the cell's origin.
+  void DrawOnScratch(unsigned rgb, const QRect& area, const QString& text,
+                     double x);
+  // The sprite of a cell of `advance` on `brush` under the premultiplied
+  // glyph pixels over `area`, rows `stride` pixels apart.
+  TextSprite Sprite(unsigned brush, int advance, const QRect& area,
+                    const QRgb* pixels, size_t stride) const;
   TextSprite Render(unsigned rgb, unsigned brush, std::string_view utf8);
 
-  // A sprite and its place in the order of use.
-  struct Kept {
-    TextSprite sprite;
-    int64_t bytes = 0;
-    std::list<std::string>::iterator used;
-  };
+  // Whether digit texts in `rgb` are put together from their digits: they
+  // are once a text holding every pair of digits came out as drawn whole.
+  bool ComposesDigits(unsigned rgb);
+  const DigitPicture& Digit(unsigned rgb, int digit, int phase);
+  TextSprite Compose(unsigned rgb, unsigned brush, std::string_view digits);
+
+  // Measures each digit's advance and each pair's kerning, on first use;
+  // false when one is not a whole number of 64ths of a pixel.
+  bool MeasureDigits();
 
   QFont font_;
   QFontMetrics metrics_;
+  // The digits' advances and pairs' kernings in 64ths of a pixel, the units
+  // text is laid out in.
+  int digit_advance_[10] = {};
+  int digit_kerning_[10][10] = {};
+  enum class Digits { kUnmeasured, kMeasured, kInexact };
+  Digits digits_measured_ = Digits::kUnmeasured;
   // Where Render draws, and the painter kept on it.
   QImage scratch_;
   std::unique_ptr<QPainter> painter_;
   std::string key_;
-  int64_t sprite_bytes_ = 0;
   int64_t drawn_ = 0;
-  std::unordered_map<std::string, Kept, StringHash, std::equal_to<>> sprites_;
-  // Keys, the one used last first: when the cache is full, the sprites used
-  // longest ago go, one at a time.
-  std::list<std::string> use_order_;
+  int64_t composed_ = 0;
+  Pool texts_;
+  Pool numbers_;
+  // By colour, whether digits compose; by colour, digit and phase, their
+  // pictures.
+  std::unordered_map<unsigned, bool> composes_;
+  std::unordered_map<uint64_t, DigitPicture> digits_;
+  // Compose's glyphs, where they stand, and the pixels they make, kept for
+  // the next number.
+  std::vector<const DigitPicture*> placed_;
+  std::vector<int> lefts_;
+  std::vector<QRgb> layer_;
 };
 
 // A premultiplied pixel laid over another.
