@@ -13,7 +13,9 @@ HeadlessWindow::HeadlessWindow(const ladder::Listing* listing, int width,
       make_canvas_(std::move(make_canvas)),
       model_(this, /*caption_follows_selection=*/!basic) {
   model_.SetListing(listing);
-  // The first redraw clamps it further, to the range the diagram needs.
+  // Clamped to the range the diagram needs, not to the one the scroll bar
+  // starts with (0 to 100), which a long listing scrolls past.
+  model_.SettleRange(height);
   model_.SetPosition(scroll);
 }
 

@@ -74,6 +74,12 @@ bool WindowModel::SetPosition(int position) {
   return true;
 }
 
+void WindowModel::SettleRange(int height) {
+  if (const std::optional<ScrollRange> range = ladder_.RangeFor(height)) {
+    range_ = *range;
+  }
+}
+
 void WindowModel::SelectAt(MouseButton button, int x, int y) {
   const PressResult press = ladder_.SelectAt(button, DiagramX(x), DiagramY(y));
   if (!press.hit) return;

@@ -61,6 +61,11 @@ class WindowModel {
   // Moves the position (clamped into the range) for the next redraw to
   // draw at; returns whether it changed.
   bool SetPosition(int position);
+  // Takes the diagram's range for a picture `height` pixels high before a
+  // pass has handed it over, laying out as far as that needs, so that a
+  // position set next is clamped to it rather than to the range the window
+  // starts with; a pass that stops leaves the range as it is.
+  void SettleRange(int height);
   // The horizontal scroll bar moved: draws at `across` steps (clamped into
   // its range) unless the picture shows it already.
   void ScrollAcrossTo(int across);

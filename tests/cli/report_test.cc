@@ -121,6 +121,32 @@ TEST(ReportTest, ScrollPositionsBeyondTheRangeAreClamped) {
     EXPECT_EQ(lines, c.expected);
   }
 
+  // A listing whose range passes the 100 steps the scroll bar starts with
+  // is clamped to its own range, and scrolls within it as asked.
+  const Scratch long_listing;
+  std::string rungs;
+  for (int rung = 0; rung < 100; ++rung)
+    rungs += "SOR\nXIC I0.0\nOTE Q0.0\nEOR\n";
+  const QString path = long_listing.Write("long.txt", rungs + "END\n");
+  const Outcome beyond = RunRungwise({"report", path, "--scroll", "5000"});
+  ASSERT_EQ(beyond.exit_code, 0) << beyond.err;
+  const std::vector<std::string> lines = beyond.lines();
+  const auto max = std::find_if(
+      lines.begin(), lines.end(),
+      [](const std::string& line) { return line.starts_with("max "); });
+  ASSERT_NE(max, lines.end());
+  const int maximum = std::stoi(max->substr(4));
+  EXPECT_GT(maximum, 100);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0],
+            "scroll " + std::to_string(maximum) + " clamped from 5000");
+  const Outcome within =
+      RunRungwise({"report", path, "--scroll", QString::number(maximum - 1)});
+  ASSERT_EQ(within.exit_code, 0) << within.err;
+  EXPECT_TRUE(within.lines().empty() ||
+              !within.lines()[0].starts_with("scroll "))
+      << within.lines()[0];
+
   // A pass that stops hands over no range: the scroll bar keeps its first
   // one, 0 to 100.
   const Scratch scratch;
