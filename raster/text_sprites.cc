@@ -53,7 +53,9 @@ constexpr std::string_view kEveryDigitPair =
     "48495565758596676869778798899"
     "0";
 
-// t / 255 rounded, for t up to 255 * 255, as the painter divides.
+// t / 255 for t up to 255 * 255 as the painter divides: nearly rounded,
+// but not always (152 * 229 gives 136, not 137), so it is kept apart from
+// the rounding BlendPixel does onto the cell.
 unsigned Div255(unsigned t) { return (t + (t >> 8) + 0x80) >> 8; }
 
 // A premultiplied pixel drawn over another, channel by channel, as the
@@ -346,17 +348,15 @@ TextSprite SpriteFont::Compose(unsigned rgb, unsigned brush,
   // kernings of the digits before it added up; the cell's width is their
   // sum rounded.
   placed_.clear();
-  lefts_.clear();
   int64_t position = 0;
   QRect ink;
   for (size_t k = 0; k < digits.size(); ++k) {
     const int d = digits[k] - '0';
     const DigitPicture& picture =
         Digit(rgb, d, static_cast<int>(position & 63));
-    const int left = static_cast<int>(position >> 6);
-    placed_.push_back(&picture);
-    lefts_.push_back(left);
-    ink |= picture.ink.translated(left, 0);
+    const QRect at = picture.ink.translated(static_cast<int>(position >> 6), 0);
+    placed_.push_back({&picture, at});
+    ink |= at;
     position += digit_advance_[d];
     if (k + 1 < digits.size()) {
       position += digit_kerning_[d][digits[k + 1] - '0'];
@@ -368,13 +368,11 @@ TextSprite SpriteFont::Compose(unsigned rgb, unsigned brush,
   // The glyphs laid over one another on a transparent layer, in order.
   const size_t width = static_cast<size_t>(std::max(ink.width(), 0));
   layer_.assign(width * static_cast<size_t>(std::max(ink.height(), 0)), 0);
-  for (size_t k = 0; k < placed_.size(); ++k) {
-    const DigitPicture& picture = *placed_[k];
-    const QRect at = picture.ink.translated(lefts_[k], 0);
+  for (const auto& [picture, at] : placed_) {
     const QRect shown = at.intersected(ink);
     for (int y = shown.top(); y <= shown.bottom(); ++y) {
       const QRgb* from =
-          picture.pixels.data() +
+          picture->pixels.data() +
           static_cast<size_t>(y - at.top()) * static_cast<size_t>(at.width()) +
           static_cast<size_t>(shown.left() - at.left());
       QRgb* to = layer_.data() + static_cast<size_t>(y - ink.top()) * width +

@@ -164,10 +164,13 @@ class SpriteFont {
   // pictures.
   std::unordered_map<unsigned, bool> composes_;
   std::unordered_map<uint64_t, DigitPicture> digits_;
-  // Compose's glyphs, where they stand, and the pixels they make, kept for
-  // the next number.
-  std::vector<const DigitPicture*> placed_;
-  std::vector<int> lefts_;
+  // Compose's glyphs with the boxes their ink covers in the cell, and the
+  // pixels they make, kept for the next number.
+  struct Placed {
+    const DigitPicture* picture;
+    QRect at;
+  };
+  std::vector<Placed> placed_;
   std::vector<QRgb> layer_;
 };
 
