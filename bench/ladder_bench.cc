@@ -35,6 +35,14 @@
 #include "raster/text_sprites.h"
 #include "tests/support/random_listing.h"
 
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_TOGGLE_COLLECT
+#define CALLGRIND_DUMP_STATS_AT(name)
+#endif
+
 namespace {
 
 using rungwise::bench::BenchResult;
@@ -468,6 +476,42 @@ void BM_FirstPress10MMiddle(benchmark::State& state) {
   if (hits != state.iterations()) {
     return state.SkipWithError("a first press hit nothing");
   }
+}
+
+// The work of S3's two sides, for callgrind (bench/press_work.sh): the first
+// press in a window set up as BM_FirstPress10MMiddle sets it up, then four
+// later presses, each part collected and dumped apart. Instruction counts do
+// not depend on the machine's load or on what its caches hold, which the
+// timed ratio does. Returns the process's exit code.
+int PressWork() {
+  std::string error;
+  Shown* later = GetShown("10M", Where::kMiddle, &error);
+  if (!later) {
+    std::fprintf(stderr, "ladder_bench: %s\n", error.c_str());
+    return 1;
+  }
+  Window window(SharedListing("10M"));
+  window.Redraw();
+  window.ScrollTo(later->window->scroll());
+  const int redraws = window.redraws();
+  constexpr int kLaterPresses = 4;
+  CALLGRIND_START_INSTRUMENTATION;
+  CALLGRIND_TOGGLE_COLLECT;
+  window.Press(later->press_x, later->press_y);
+  CALLGRIND_TOGGLE_COLLECT;
+  CALLGRIND_DUMP_STATS_AT("first press");
+  CALLGRIND_TOGGLE_COLLECT;
+  for (int k = 0; k < kLaterPresses; ++k) {
+    window.Press(later->press_x, later->press_y);
+  }
+  CALLGRIND_TOGGLE_COLLECT;
+  CALLGRIND_DUMP_STATS_AT("later presses");
+  if (window.redraws() != redraws + 1 + kLaterPresses) {
+    std::fprintf(stderr, "ladder_bench: a press hit nothing\n");
+    return 1;
+  }
+  std::printf("presses: 1 first, %d later\n", kLaterPresses);
+  return 0;
 }
 
 // Scrolling and pressing on a program of real-length tags, whose diagram
@@ -922,18 +966,26 @@ int main(int argc, char** argv) {
   {
     QGuiApplication app(qt_argc, qt_argv);
     raster::InstallFontSubstitutions();
+    // --press_work runs PressWork alone, in place of the benchmarks.
+    const bool press_work =
+        argc == 2 && std::string_view(argv[1]) == "--press_work";
+    if (press_work) argc = 1;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     try {
       WriteListingFiles();
-      WriteNestedListingFiles();
       WarmUpText();
-      const std::string check = CheckTenMillion();
-      if (!check.empty()) exit_code = 1;
-      ResultsReporter results;
-      benchmark::RunSpecifiedBenchmarks(&results);
-      std::fflush(stdout);
-      PrintSummary(results, check);
+      if (press_work) {
+        exit_code = PressWork();
+      } else {
+        WriteNestedListingFiles();
+        const std::string check = CheckTenMillion();
+        if (!check.empty()) exit_code = 1;
+        ResultsReporter results;
+        benchmark::RunSpecifiedBenchmarks(&results);
+        std::fflush(stdout);
+        PrintSummary(results, check);
+      }
     } catch (const std::exception& error) {
       std::fprintf(stderr, "ladder_bench: %s\n", error.what());
       exit_code = 1;
