@@ -274,13 +274,37 @@ class L5xReader {
       } else if (token == QXmlStreamReader::StartElement) {
         if (xml_.name() == u"LocalizedComment" && !localized) {
           localized = true;
-          text = Utf8(
-              xml_.readElementText(QXmlStreamReader::IncludeChildElements));
+          text = Utf8(ElementText());
         } else {
           xml_.skipCurrentElement();
         }
       } else if (token == QXmlStreamReader::EndElement) {
         break;
+      }
+    }
+    return text;
+  }
+
+  // The text of the element just started and of every element within it,
+  // as readElementText(IncludeChildElements) gives it, read in one loop:
+  // that call recurses once a level, and markup nested 100,000 deep in a
+  // comment overflowed the stack.
+  QString ElementText() {
+    QString text;
+    for (int depth = 1; depth > 0 && !xml_.atEnd();) {
+      switch (xml_.readNext()) {
+        case QXmlStreamReader::Characters:
+        case QXmlStreamReader::EntityReference:
+          text += xml_.text();
+          break;
+        case QXmlStreamReader::StartElement:
+          ++depth;
+          break;
+        case QXmlStreamReader::EndElement:
+          --depth;
+          break;
+        default:
+          break;
       }
     }
     return text;

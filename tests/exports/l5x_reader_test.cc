@@ -183,6 +183,29 @@ TEST(L5xReaderTest, ProgramsUnderTasksAndProtectedRoutines) {
                                       "source-protected; shown as a remark"}));
 }
 
+// A comment's markup nested far deeper than any export's is read for its
+// text alone, without one level of the call stack a level of the markup.
+TEST(L5xReaderTest, CommentNestedDeepIsReadForItsText) {
+  constexpr int kDepth = 200000;
+  std::string nested;
+  for (int i = 0; i < kDepth; ++i) nested += "<b>";
+  nested += "Jam &amp; stop";
+  for (int i = 0; i < kDepth; ++i) nested += "</b>";
+  const std::string bytes =
+      "<?xml version=\"1.0\"?>\n"
+      "<RSLogix5000Content TargetType=\"Routine\"><Controller>\n"
+      "<Programs><Program Name=\"Line\"><Routines>\n"
+      "<Routine Name=\"Main\"><RLLContent>\n"
+      "<Rung Number=\"0\"><Comment><LocalizedComment Lang=\"en\">" +
+      nested +
+      "</LocalizedComment></Comment><Text>XIC(a)OTE(b);</Text></Rung>\n"
+      "</RLLContent></Routine></Routines></Program></Programs>"
+      "</Controller></RSLogix5000Content>\n";
+  EXPECT_EQ(ReadProgram(bytes, "deep.L5X").bytes,
+            Lines({"//COMM Line/Main", "//LINE \"Jam & stop\"", "SOR", "XIC a",
+                   "OTE b", "EOR", "END"}));
+}
+
 struct BadCase {
   const char* what;
   std::string bytes;
