@@ -38,6 +38,70 @@ size_t EntityLength(std::string_view reference) {
   return code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
 }
 
+// The most attributes an element may have. QXmlStreamReader compares each
+// attribute's name with those of every attribute before it, so an element of
+// 100,000 attributes took half a minute to read; an export's elements have a
+// few dozen at most.
+constexpr int kMostAttributes = 256;
+
+// Where the first start tag with more than `most` attributes begins, or npos.
+// It counts the '=' outside quoted values, one an attribute, and passes over
+// comments, CDATA sections, processing instructions and the document type
+// declaration. A file that is no XML at all is left for the reader to refuse.
+size_t CrowdedTag(std::string_view bytes, int most) {
+  constexpr size_t kNone = std::string_view::npos;
+  const auto past = [bytes](size_t from, std::string_view end) {
+    const size_t at = bytes.find(end, from);
+    return at == kNone ? kNone : at + end.size();
+  };
+  for (size_t i = bytes.find('<'); i != kNone; i = bytes.find('<', i)) {
+    const std::string_view tag = bytes.substr(i);
+    if (tag.starts_with("<!--")) {
+      i = past(i + 4, "-->");
+    } else if (tag.starts_with("<![CDATA[")) {
+      i = past(i + 9, "]]>");
+    } else if (tag.starts_with("<?")) {
+      i = past(i + 2, "?>");
+    } else if (tag.starts_with("<!")) {
+      // The declaration ends at a '>' outside its internal subset and quotes.
+      int subset = 0;
+      char quote = 0;
+      for (++i; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (quote != 0) {
+          if (c == quote) quote = 0;
+        } else if (c == '"' || c == '\'') {
+          quote = c;
+        } else if (c == '[') {
+          ++subset;
+        } else if (c == ']') {
+          --subset;
+        } else if (c == '>' && subset <= 0) {
+          break;
+        }
+      }
+    } else {
+      const size_t start = i;
+      int attributes = 0;
+      char quote = 0;
+      for (++i; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (quote != 0) {
+          if (c == quote) quote = 0;
+        } else if (c == '"' || c == '\'') {
+          quote = c;
+        } else if (c == '=') {
+          if (++attributes > most) return start;
+        } else if (c == '>' || c == '<') {
+          break;
+        }
+      }
+    }
+    if (i == kNone) break;
+  }
+  return kNone;
+}
+
 struct Rung {
   int number = 0;
   std::string edit;  // the type of a pending edit's rung, else empty
@@ -56,6 +120,14 @@ class L5xReader {
         file_(file_name) {}
 
   void Read(Program* out) {
+    if (const size_t tag = CrowdedTag(bytes_, kMostAttributes);
+        tag != std::string_view::npos) {
+      const auto [line, column] = LineAndColumn(tag);
+      ThrowReadError(file_, line, column,
+                     "an element with more than " +
+                         std::to_string(kMostAttributes) +
+                         " attributes, more than an export holds");
+    }
     while (Next() != QXmlStreamReader::StartElement) {
       if (xml_.atEnd() || xml_.hasError()) {
         if (xml_.hasError()) FailXml();

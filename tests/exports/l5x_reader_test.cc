@@ -206,6 +206,36 @@ TEST(L5xReaderTest, CommentNestedDeepIsReadForItsText) {
                    "OTE b", "EOR", "END"}));
 }
 
+// Reading an element's attributes takes time growing with the square of
+// their number: an element of more than any export's is refused before the
+// reading starts. Signs in quoted values, comments and rung text are no
+// attributes.
+TEST(L5xReaderTest, ElementsOfTooManyAttributesAreRefused) {
+  const auto rung_of = [](int attributes) {
+    std::string rung = "<Rung Number=\"1\"";
+    for (int i = 0; i < attributes; ++i) {
+      rung += " a" + std::to_string(i) + (i % 2 ? "='x=>y'" : "=\"=\"");
+    }
+    return rung + ">";
+  };
+  const std::string signs(1000, '=');
+  const auto export_of = [&](int attributes) {
+    std::string bytes = RoutineExport("GEQ(a,b)OTE(c);");
+    bytes.replace(bytes.find("<Rung Number=\"1\">"), 17,
+                  "<!-- " + signs + " -->" + rung_of(attributes));
+    return bytes.replace(bytes.find("GEQ(a,b)"), 0, "EQU(" + signs + ")");
+  };
+  EXPECT_NO_THROW(ReadProgram(export_of(255), "many.L5X"));
+  try {
+    ReadProgram(export_of(256), "many.L5X");
+    ADD_FAILURE() << "257 attributes were read";
+  } catch (const ReadError& error) {
+    EXPECT_EQ(std::string(error.what()),
+              "many.L5X:6:1010: error: an element with more than 256 "
+              "attributes, more than an export holds");
+  }
+}
+
 struct BadCase {
   const char* what;
   std::string bytes;
