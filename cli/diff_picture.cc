@@ -23,9 +23,10 @@
 namespace cli {
 namespace {
 
-// PDF readers refuse pages taller than 200 inches; a longer sheet goes on
-// more pages.
+// PDF readers refuse pages of more than 200 inches a side: a longer sheet
+// goes on more pages, and a wider one is refused.
 constexpr int kPdfPageRows = 14000;
+constexpr int kPdfPageColumns = 14000;
 
 QByteArray PngBytes(const QImage& image) {
   QByteArray bytes;
@@ -86,11 +87,23 @@ bool WriteDiffPicture(const QString& path, const compare::Version& old_version,
     bytes = QByteArray::fromStdString(
         WriteSvg(recording.ops(), size.width, size.height, LayOutText));
   } else {
+    const bool pdf = path.endsWith(".pdf", Qt::CaseInsensitive);
+    // The sheet is drawn whole before it is encoded or cut into pages.
+    if (!raster::FitsOneImage(size.width, size.height)) {
+      Complain(TooLargeForPng("The picture of the changes", size.width,
+                              size.height));
+      return false;
+    }
+    if (pdf && size.width > kPdfPageColumns) {
+      Complain("The picture of the changes is " + std::to_string(size.width) +
+               " pixels wide, more than a PDF page can be (" +
+               std::to_string(kPdfPageColumns) +
+               "); write it as PNG or SVG: -o OUT.png");
+      return false;
+    }
     raster::ImageCanvas canvas(size.width, size.height);
     draw(canvas);
-    bytes = path.endsWith(".pdf", Qt::CaseInsensitive)
-                ? PdfBytes(canvas.image())
-                : PngBytes(canvas.image());
+    bytes = pdf ? PdfBytes(canvas.image()) : PngBytes(canvas.image());
   }
   if (const std::optional<std::string> failure = WriteProduct(
           path, bytes, !bytes.isEmpty(), "The picture could not be encoded")) {

@@ -9,9 +9,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 #include "ladder/error.h"
+#include "raster/image_canvas.h"
 
 namespace cli {
 namespace {
@@ -175,6 +177,16 @@ std::optional<std::string> WriteProduct(const QString& output,
           : not_made;
   if (!failure) return std::nullopt;
   return CannotWrite(output.toStdString(), *failure);
+}
+
+std::string TooLargeForPng(const std::string& what, int64_t width,
+                           int64_t height) {
+  return what + " is " + std::to_string(width) + " x " +
+         std::to_string(height) +
+         " pixels, more than one PNG image can hold (" +
+         std::to_string(raster::kMostImageSide) + " a side, " +
+         std::to_string(raster::kMostImagePixels) +
+         " pixels); write it as SVG, which has no limit: -o OUT.svg";
 }
 
 }  // namespace cli

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,6 +41,12 @@ std::string CannotWrite(const std::string& target, const std::string& reason);
 std::optional<std::string> WriteProduct(const QString& output,
                                         const QByteArray& bytes, bool made,
                                         const std::string& not_made);
+
+// "<what> is <width> x <height> pixels, more than one PNG image can hold
+// (...); write it as SVG, which has no limit: -o OUT.svg", the message for a
+// picture that raster::FitsOneImage refuses.
+std::string TooLargeForPng(const std::string& what, int64_t width,
+                           int64_t height);
 
 }  // namespace cli
 

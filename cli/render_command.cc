@@ -33,11 +33,6 @@ QByteArray PngBytes(const QImage& image) {
   return bytes;
 }
 
-// The largest picture the raster canvas draws and PNG holds here: a side of
-// 32,767 pixels, and 2 GiB of 32-bit pixels, what one QImage can hold.
-constexpr int kMaxPngSide = 32767;
-constexpr int64_t kMaxPngPixels = int64_t{1} << 29;
-
 class RenderCommand : public Command {
  public:
   void Declare(QCommandLineParser& parser) override {
@@ -84,15 +79,8 @@ class RenderCommand : public Command {
       width = size.width;
       height = size.height;
       scroll = 0;
-      if (!svg && (width > kMaxPngSide || height > kMaxPngSide ||
-                   int64_t{width} * height > kMaxPngPixels)) {
-        Complain("The whole picture is " + std::to_string(width) + " x " +
-                 std::to_string(height) +
-                 " pixels, more than one PNG image can hold (" +
-                 std::to_string(kMaxPngSide) + " a side, " +
-                 std::to_string(kMaxPngPixels) +
-                 " pixels); write it as SVG, which has no limit: -o "
-                 "OUT.svg");
+      if (!svg && !raster::FitsOneImage(width, height)) {
+        Complain(TooLargeForPng("The whole picture", width, height));
         return kExitUnusable;
       }
     }

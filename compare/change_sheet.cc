@@ -19,6 +19,9 @@ constexpr int kMargin = 10;
 // The sheet stops below this many rows (a picture of some 100 MB); the text
 // report lists every change.
 constexpr int kMostRows = 30000;
+// A rung wider than this is told of, not drawn: the sheet stays within what
+// one picture holds.
+constexpr int kMostColumns = 30000;
 constexpr int kLabelHeight = 18;
 constexpr int kGap = 12;
 
@@ -127,6 +130,11 @@ class SheetWriter {
       Line("(" + std::to_string(int64_t{extent.bottom} - extent.top) +
                " rows tall, not drawn)",
            9, kNoteGray);
+      return;
+    }
+    if (extent.right > kMostColumns) {
+      Line("(" + std::to_string(extent.right) + " columns wide, not drawn)", 9,
+           kNoteGray);
       return;
     }
     width_ = std::max(width_, extent.right + kMargin);

@@ -18,6 +18,15 @@ namespace raster {
 class SpriteFont;
 struct TextSprite;
 
+// The largest picture one canvas draws here: a side of 32,767 pixels, and
+// 2 GiB of 32-bit pixels, what one QImage can hold.
+inline constexpr int kMostImageSide = 32767;
+inline constexpr int64_t kMostImagePixels = int64_t{1} << 29;
+constexpr bool FitsOneImage(int64_t width, int64_t height) {
+  return width <= kMostImageSide && height <= kMostImageSide &&
+         width * height <= kMostImagePixels;
+}
+
 class ImageCanvas : public ladder::Canvas {
  public:
   // A white picture of the given size (Format_RGB32); a negative size counts

@@ -173,5 +173,29 @@ TEST(DiffCommandTest, PicturesInEachFormat) {
   EXPECT_TRUE(pdf.readAll().startsWith("%PDF-"));
 }
 
+// A sheet wider than a PDF page can be is refused as PDF, with what to
+// write instead, and written as PNG.
+TEST(DiffCommandTest, ASheetTooWideForAPdfPageNamesPng) {
+  const Scratch scratch;
+  const QString old_file = scratch.Write("old.txt", kOld);
+  const QString new_file = scratch.Write(
+      "new.txt", "//COMM Pumps\nSOR\nXIC " + std::string(2500, 'S') +
+                     "\nXIO Stop\nOTE Pump\nEOR\nSOR\nXIC Pump\nOTE "
+                     "Lamp\nEOR\nEND\n");
+  const Outcome pdf =
+      RunRungwise({"diff", old_file, new_file, "-o", scratch.Path("out.pdf")});
+  EXPECT_EQ(pdf.exit_code, 2);
+  EXPECT_NE(pdf.err.find("pixels wide, more than a PDF page can be (14000); "
+                         "write it as PNG or SVG"),
+            std::string::npos)
+      << pdf.err;
+  EXPECT_FALSE(QFile::exists(scratch.Path("out.pdf")));
+  const Outcome png =
+      RunRungwise({"diff", old_file, new_file, "-o", scratch.Path("out.png")});
+  EXPECT_EQ(png.exit_code, 1) << png.err;
+  const QImage image(scratch.Path("out.png"));
+  EXPECT_GT(image.width(), 14000);
+}
+
 }  // namespace
 }  // namespace cli_test

@@ -231,5 +231,32 @@ TEST(ChangeSheetTest, AVeryLongSheetEndsWithTheCountOfWhatIsLeft) {
   EXPECT_EQ(drawn + left, 1500);
 }
 
+// A rung wider than one picture holds is told of in its place; the sheet
+// keeps the width of the rest.
+TEST(ChangeSheetTest, ARungTooWideIsToldOfNotDrawn) {
+  const std::string tag(6000, 'T');
+  const Version a(exports::ReadProgram(
+      "SOR\nXIC A\nOTE B\nEOR\nSOR\nXIC C\nOTE D\nEOR\nEND\n", "old.txt"));
+  const Version b(exports::ReadProgram("SOR\nXIC " + tag +
+                                           "\nOTE B\nEOR\nSOR\nXIC C\nXIO "
+                                           "E\nOTE D\nEOR\nEND\n",
+                                       "new.txt"));
+  ladder::RecordingCanvas canvas(kSheetWidth, 1);
+  const SheetSize size =
+      DrawChangeSheet(canvas, a, b, CompareVersions(a, b), "old", "new");
+  EXPECT_LT(size.width, 2000);
+  int told = 0;
+  for (const CanvasOp& op : canvas.ops()) {
+    if (op.kind != CanvasOp::Kind::kText) continue;
+    EXPECT_NE(op.text, tag);
+    told += op.text.ends_with(" columns wide, not drawn)");
+  }
+  // Both versions of rung 0, the old laid out as wide to line up with the
+  // new; rung 1 is drawn.
+  EXPECT_EQ(told, 2);
+  EXPECT_EQ(Texts(canvas.ops(), "A").size(), 0u);
+  EXPECT_EQ(Texts(canvas.ops(), "E").size(), 1u);
+}
+
 }  // namespace
 }  // namespace compare
