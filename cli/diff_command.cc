@@ -46,6 +46,13 @@ class DiffCommand : public Command {
     if (parser.isSet(output_) && parser.value(output_).isEmpty()) {
       throw UsageError("--output wants a file name");
     }
+    if (parser.isSet(output_)) {
+      if (const std::optional<std::string> refused =
+              ReplacesInput(parser.value(output_), operands)) {
+        Complain(*refused);
+        return kExitUnusable;
+      }
+    }
     // Both are read at once; what reading them says is told in order, and
     // nothing of the new one when the old one cannot be read.
     const compare::VersionsRead read =

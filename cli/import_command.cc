@@ -31,6 +31,13 @@ class ImportCommand : public Command {
           const QStringList& operands) override {
     if (operands.size() != 1) throw UsageError("import takes one export");
     const QString& path = operands.first();
+    if (parser.isSet(output_)) {
+      if (const std::optional<std::string> refused =
+              ReplacesInput(parser.value(output_), {path})) {
+        Complain(*refused);
+        return kExitUnusable;
+      }
+    }
     std::optional<exports::Program> program = LoadProgramOrComplain(path);
     if (!program) return kExitUnusable;
     if (program->format == exports::Format::kListing) {

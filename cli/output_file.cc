@@ -179,6 +179,21 @@ std::optional<std::string> WriteProduct(const QString& output,
   return CannotWrite(output.toStdString(), *failure);
 }
 
+std::optional<std::string> ReplacesInput(const QString& output,
+                                         const QStringList& inputs) {
+  if (output == kStandardOutput) return std::nullopt;
+  const fs::path target = QFile::encodeName(output).toStdString();
+  std::error_code code;
+  if (!fs::is_regular_file(target, code)) return std::nullopt;
+  for (const QString& input : inputs) {
+    if (fs::equivalent(target, QFile::encodeName(input).toStdString(), code)) {
+      return CannotWrite(output.toStdString(),
+                         "It is the file read, which writing would replace");
+    }
+  }
+  return std::nullopt;
+}
+
 std::string TooLargeForPng(const std::string& what, int64_t width,
                            int64_t height) {
   return what + " is " + std::to_string(width) + " x " +

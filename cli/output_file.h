@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -41,6 +42,13 @@ std::string CannotWrite(const std::string& target, const std::string& reason);
 std::optional<std::string> WriteProduct(const QString& output,
                                         const QByteArray& bytes, bool made,
                                         const std::string& not_made);
+
+// Whether writing `output` would replace one of the files a command reads
+// (`inputs`), by whatever name or link: then the message to give, as
+// CannotWrite gives it. A device or pipe is written into, not replaced, and
+// never counts.
+std::optional<std::string> ReplacesInput(const QString& output,
+                                         const QStringList& inputs);
 
 // "<what> is <width> x <height> pixels, more than one PNG image can hold
 // (...); write it as SVG, which has no limit: -o OUT.svg", the message for a

@@ -61,6 +61,11 @@ class RenderCommand : public Command {
     const bool svg = output.endsWith(".svg", Qt::CaseInsensitive);
 
     const QString input = operands.value(0, kDefaultListing);
+    if (const std::optional<std::string> refused =
+            ReplacesInput(output, {input})) {
+      Complain(*refused);
+      return kExitUnusable;
+    }
     const std::optional<ladder::Listing> listing = LoadOrComplain(input);
     if (!listing) return kExitUnusable;
     if (output.endsWith(".pdf", Qt::CaseInsensitive)) {

@@ -27,6 +27,7 @@ namespace cli_test {
 namespace {
 
 const QString kExample = SourceDir() + "/examples/temp.txt";
+const QString kMotorL5k = SourceDir() + "/tests/exports/data/motor.L5K";
 
 // Runs rungwise under `sh -c script`, where the script runs it as
 // "$0" "$@", so that it can set up descriptors and limits first.
@@ -221,6 +222,60 @@ const std::vector<EdgeCase>& Cases() {
          EXPECT_EQ(QDir(s.dir()).entryList(QDir::AllEntries | QDir::Hidden |
                                            QDir::NoDotAndDotDot),
                    QStringList{"out.png"});
+       }},
+
+      // A target that is the input itself, by its name, a link or a hard
+      // link: replacing it would lose what was read.
+      {"ImportOntoItsExport",
+       [](const Scratch& s) {
+         s.Write("motor.L5K", ReadAll(kMotorL5k));
+         return std::nullopt;
+       },
+       [](const Scratch& s) {
+         return QStringList{"import", s.Path("motor.L5K"), "-o",
+                            s.Path("motor.L5K")};
+       },
+       "", 2,
+       "rungwise: Cannot write file \".*/motor\\.L5K\"\\. It is the file "
+       "read, which writing would replace\n",
+       [](const Scratch& s, const Outcome&) {
+         EXPECT_EQ(ReadAll(s.Path("motor.L5K")), ReadAll(kMotorL5k));
+       }},
+      {"RenderOntoALinkToItsListing",
+       [](const Scratch& s) {
+         s.Write("in.txt", "SOR\nXIC A\nOTE B\nEOR\n");
+         QFile::link("in.txt", s.Path("out.png"));
+         return std::nullopt;
+       },
+       [](const Scratch& s) {
+         return QStringList{"render", s.Path("in.txt"), "-o",
+                            s.Path("out.png")};
+       },
+       "", 2,
+       "rungwise: Cannot write file \".*/out\\.png\"\\. It is the file "
+       "read, which writing would replace\n",
+       [](const Scratch& s, const Outcome&) {
+         EXPECT_EQ(ReadAll(s.Path("in.txt")), "SOR\nXIC A\nOTE B\nEOR\n");
+       }},
+      {"DiffOntoAHardLinkToTheNewVersion",
+       [](const Scratch& s) -> std::optional<std::string> {
+         s.Write("old.txt", "SOR\nXIC A\nOTE B\nEOR\n");
+         s.Write("new.txt", "SOR\nXIC C\nOTE B\nEOR\n");
+         if (::link(QFile::encodeName(s.Path("new.txt")).constData(),
+                    QFile::encodeName(s.Path("out.svg")).constData()) != 0) {
+           return "hard links are not allowed here";
+         }
+         return std::nullopt;
+       },
+       [](const Scratch& s) {
+         return QStringList{"diff", s.Path("old.txt"), s.Path("new.txt"), "-o",
+                            s.Path("out.svg")};
+       },
+       "", 2,
+       "rungwise: Cannot write file \".*/out\\.svg\"\\. It is the file "
+       "read, which writing would replace\n",
+       [](const Scratch& s, const Outcome&) {
+         EXPECT_EQ(ReadAll(s.Path("new.txt")), "SOR\nXIC C\nOTE B\nEOR\n");
        }},
 
       // Standard output that cannot be written.
