@@ -19,6 +19,7 @@
 
 #include "cli/command.h"
 #include "ladder/error.h"
+#include "ladder/text_codec.h"
 #include "raster/font_map.h"
 
 namespace cli {
@@ -139,8 +140,22 @@ int FinishOutput(int code) {
   return kExitUnusable;
 }
 
+// Qt reads the arguments as UTF-8, putting U+FFFD for bytes that are not:
+// a file named so would be looked for, or written, under another name.
+int RefuseArgumentsNotUtf8(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (!ladder::IsValidUtf8(argv[i])) {
+      Complain("argument " + std::to_string(i) +
+               " is not UTF-8 text; file names must be UTF-8 here");
+      return kExitUnusable;
+    }
+  }
+  return kExitOk;
+}
+
 int Main(int argc, char** argv) {
   HoldClosedStandardDescriptors();
+  if (const int refused = RefuseArgumentsNotUtf8(argc, argv)) return refused;
   qInstallMessageHandler(PassOnlyFailures);
   // Drawing needs no display.
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {

@@ -278,6 +278,18 @@ const std::vector<EdgeCase>& Cases() {
          EXPECT_EQ(ReadAll(s.Path("new.txt")), "SOR\nXIC C\nOTE B\nEOR\n");
        }},
 
+      // A name that is no UTF-8 would be read, or written, as another.
+      {"OutputNameNotUtf8", Nothing,
+       [](const Scratch&) {
+         return QStringList{"render", kExample};
+       },
+       "exec \"$0\" \"$@\" -o \"$(printf 'out\\377.png')\"", 2,
+       "rungwise: argument 4 is not UTF-8 text; file names must be UTF-8 "
+       "here\n",
+       [](const Scratch& s, const Outcome&) {
+         EXPECT_TRUE(QDir(s.dir()).isEmpty());
+       }},
+
       // Standard output that cannot be written.
       {"ReportToDevFull", Nothing,
        [](const Scratch&) {
