@@ -62,26 +62,12 @@ size_t CrowdedTag(std::string_view bytes, int most) {
       i = past(i + 9, "]]>");
     } else if (tag.starts_with("<?")) {
       i = past(i + 2, "?>");
-    } else if (tag.starts_with("<!")) {
-      // The declaration ends at a '>' outside its internal subset and quotes.
-      int subset = 0;
-      char quote = 0;
-      for (++i; i < bytes.size(); ++i) {
-        const char c = bytes[i];
-        if (quote != 0) {
-          if (c == quote) quote = 0;
-        } else if (c == '"' || c == '\'') {
-          quote = c;
-        } else if (c == '[') {
-          ++subset;
-        } else if (c == ']') {
-          --subset;
-        } else if (c == '>' && subset <= 0) {
-          break;
-        }
-      }
     } else {
+      // A declaration (<!DOCTYPE ...>) ends at a '>' outside its internal
+      // subset; a start tag at its '>', or at a '<' when it is broken.
+      const bool declaration = tag.starts_with("<!");
       const size_t start = i;
+      int subset = 0;
       int attributes = 0;
       char quote = 0;
       for (++i; i < bytes.size(); ++i) {
@@ -90,6 +76,9 @@ size_t CrowdedTag(std::string_view bytes, int most) {
           if (c == quote) quote = 0;
         } else if (c == '"' || c == '\'') {
           quote = c;
+        } else if (declaration) {
+          subset += c == '[' ? 1 : c == ']' ? -1 : 0;
+          if (c == '>' && subset <= 0) break;
         } else if (c == '=') {
           if (++attributes > most) return start;
         } else if (c == '>' || c == '<') {
