@@ -384,7 +384,9 @@ class L5xReader {
         const QByteArray utf8 = xml_.text().toUtf8();
         rung->text.append(utf8.constData(), static_cast<size_t>(utf8.size()));
       } else if (token == QXmlStreamReader::StartElement) {
-        xml_.skipCurrentElement();
+        // Left out, its text would leave the rung empty without a word.
+        Fail("a rung's <Text> holds an element <" + Utf8(xml_.name()) +
+             ">; its text must be text alone");
       } else if (token == QXmlStreamReader::EndElement) {
         break;
       }

@@ -268,6 +268,10 @@ TEST(L5xReaderTest, BadExportsAreRefusedWithWhereAndWhy) {
        "bad.L5X:7:4: error: Line 2/Main, rung 1: '(' of OTE is not closed"},
       {"text after the rung", RoutineExport("XIC(a)OTE(c); XIC(d)"),
        "bad.L5X:6:47: error: Line 2/Main, rung 1: text after the rung's ';'"},
+      {"an element in the text",
+       RoutineExport("]]><b>XIC(a)OTE(c);</b><![CDATA["),
+       "bad.L5X:6:39: error: a rung's <Text> holds an element <b>; its text "
+       "must be text alone"},
       {"no ';'", RoutineExport("XIC(a)OTE(c)"),
        "bad.L5X:6:45: error: Line 2/Main, rung 1: the rung ends without ';'"},
   };
