@@ -102,6 +102,7 @@ class Checker {
     if (mnemonic == "BST") groups_.push_back({i, end_ >= 0});
     if (mnemonic == "BND") groups_.pop_back();
     if (end_ >= 0) return;
+    WarnIgnoredOperands(i, mnemonic);
 
     if (mnemonic == "SOR") {
       if (rung_ >= 0) {
@@ -142,6 +143,25 @@ class Checker {
                     LineNumber(first->second));
       }
     }
+  }
+
+  // Tokens the drawing does not show: a tag written with spaces in it
+  // (`XIC Arr[ 0 ]`) is drawn cut at the first.
+  void WarnIgnoredOperands(int i, std::string_view mnemonic) {
+    const bool one = mnemonic == "XIC" || mnemonic == "XIO" ||
+                     mnemonic == "OTE" || mnemonic == "OTL" ||
+                     mnemonic == "OTU";
+    const bool none = mnemonic == "BST" || mnemonic == "NXB" ||
+                      mnemonic == "BND" || mnemonic == "SOR" ||
+                      mnemonic == "EOR" || mnemonic == "END";
+    const size_t shown = one ? 2 : none ? 1 : tokens_.size();
+    if (tokens_.size() <= shown) return;
+    const std::string ignored = std::to_string(tokens_.size() - shown);
+    const std::string name = listing_.ToUtf8(mnemonic);
+    Warn(i, one ? name + " shows only its first operand, \"" +
+                      listing_.ToUtf8(tokens_[1]) + "\"; " + ignored +
+                      " more ignored"
+                : name + " takes no operand; " + ignored + " ignored");
   }
 
   void WarnOpenGroups(const std::string& where) {

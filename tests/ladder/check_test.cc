@@ -77,6 +77,25 @@ TEST(CheckTest, FindsOneOfEach) {
   });
 }
 
+// Tokens past those a line draws are told of: a tag with spaces in it is
+// drawn cut at the first.
+TEST(CheckTest, OperandsTheDrawingIgnoresAreTold) {
+  ExpectFindings({
+      {"SOR 1", kWarning, "SOR takes no operand; 1 ignored"},
+      {"XIC Arr[ 0 ]", kWarning,
+       "XIC shows only its first operand, \"Arr[\"; 2 more ignored"},
+      {"BST X", kWarning, "BST takes no operand; 1 ignored"},
+      {"XIO \"A B\"", {}, ""},
+      {"NXB", {}, ""},
+      {"MOV A B", {}, ""},
+      {"BND", {}, ""},
+      {"OTE D E", kWarning,
+       "OTE shows only its first operand, \"D\"; 1 more ignored"},
+      {"EOR", {}, ""},
+      {"END", {}, ""},
+  });
+}
+
 TEST(CheckTest, TellsUtf16) {
   // "SOR\nEND\n" saved as UTF-16 with its byte-order mark: the listing ends
   // at the first NUL, after the mark and the S.
