@@ -2,18 +2,22 @@
 // Print, and what the window shows of the selection beyond its box (the
 // place of an exported rung, the uses of the selected element's tags).
 // What they find and where pages end is decided below the window.
+#include <QByteArray>
 #include <QDialog>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHelpEvent>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScrollBar>
 #include <QToolTip>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/error_box.h"
 #include "app/frm_main.h"
@@ -22,6 +26,7 @@
 #include "exports/places.h"
 #include "ladder/error.h"
 #include "ladder/find.h"
+#include "ladder/output_file.h"
 #include "ladder/rungs.h"
 #include "raster/page_printer.h"
 
@@ -136,8 +141,32 @@ void TFrmMain::Print1Click() {
     dialog.setObjectName(QStringLiteral("PrintDialog"));
     if (dialog.exec() != QDialog::Accepted) return;
     // A listing that stops the drawing prints what the window shows of it.
-    const raster::PrintResult result =
-        raster::PrintDiagram(printer, *listing_, file_);
+    raster::PrintResult result;
+    if (printer.outputFormat() == QPrinter::PdfFormat &&
+        !printer.outputFileName().isEmpty()) {
+      // Made in memory and then written, so that a full disk is told.
+      QByteArray pdf;
+      result = raster::PrintDiagramToPdf(
+          *listing_, file_,
+          [&printer](QPdfWriter& writer) {
+            writer.setPageLayout(printer.pageLayout());
+            writer.setResolution(printer.resolution());
+            writer.setTitle(printer.docName());
+          },
+          &pdf);
+      if (result.painted) {
+        const QString output = printer.outputFileName();
+        if (const std::optional<std::string> failure = ladder::WriteOutputFile(
+                QFile::encodeName(output).toStdString(),
+                std::string_view(pdf.constData(),
+                                 static_cast<size_t>(pdf.size())))) {
+          throw ladder::Error(
+              ladder::CannotWrite(output.toStdString(), *failure));
+        }
+      }
+    } else {
+      result = raster::PrintDiagram(printer, *listing_, file_);
+    }
     if (!result.painted) {
       throw ladder::Error("Cannot print on \"" +
                           printer.printerName().toStdString() + "\"");

@@ -82,8 +82,8 @@ class DiffCommand : public Command {
                                      ? compare::JsonReport(changes)
                                      : compare::TextReport(changes);
       if (const std::optional<std::string> failure =
-              WriteOutputFile(kStandardOutput, report)) {
-        Complain(CannotWrite(kStandardOutput, *failure));
+              ladder::WriteOutputFile(ladder::kStandardOutput, report)) {
+        Complain(ladder::CannotWrite(ladder::kStandardOutput, *failure));
         return kExitUnusable;
       }
     }

@@ -55,8 +55,8 @@ class ImportCommand : public Command {
     // A device, pipe or link keeps what it is; a file is replaced whole.
     const std::string output = parser.value(output_).toStdString();
     if (const std::optional<std::string> reason =
-            WriteOutputFile(output, program->bytes)) {
-      Complain(CannotWrite(output, *reason));
+            ladder::WriteOutputFile(output, program->bytes)) {
+      Complain(ladder::CannotWrite(output, *reason));
       return kExitUnusable;
     }
     return kExitOk;

@@ -1,6 +1,5 @@
 #include "cli/pdf_output.h"
 
-#include <QBuffer>
 #include <QByteArray>
 #include <QMarginsF>
 #include <QPageLayout>
@@ -19,18 +18,16 @@ namespace cli {
 int WritePdf(const ladder::Listing& listing, const QString& output,
              const QString& title) {
   QByteArray bytes;
-  raster::PrintResult result;
-  {
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QPdfWriter writer(&buffer);
-    writer.setTitle(title);
-    writer.setCreator(QStringLiteral("rungwise"));
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    writer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
-    result = raster::PrintDiagram(writer, listing, title);
-    // The writer finishes the document when it goes.
-  }
+  const raster::PrintResult result = raster::PrintDiagramToPdf(
+      listing, title,
+      [&title](QPdfWriter& writer) {
+        writer.setTitle(title);
+        writer.setCreator(QStringLiteral("rungwise"));
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageMargins(QMarginsF(15, 15, 15, 15),
+                              QPageLayout::Millimeter);
+      },
+      &bytes);
   if (result.error) Complain(ErrorBoxText(*result.error));
   if (const std::optional<std::string> failure = WriteProduct(
           output, bytes, result.painted, "The document could not be made")) {

@@ -1,9 +1,11 @@
 #include "raster/page_printer.h"
 
+#include <QBuffer>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QRectF>
 #include <algorithm>
 #include <vector>
@@ -82,6 +84,24 @@ PrintResult PrintDiagram(QPagedPaintDevice& device,
     painter.restore();
   }
   painter.end();
+  return result;
+}
+
+PrintResult PrintDiagramToPdf(const ladder::Listing& listing,
+                              const QString& title,
+                              const std::function<void(QPdfWriter&)>& setup,
+                              QByteArray* pdf) {
+  pdf->clear();
+  PrintResult result;
+  QBuffer buffer(pdf);
+  buffer.open(QIODevice::WriteOnly);
+  {
+    QPdfWriter writer(&buffer);
+    setup(writer);
+    result = PrintDiagram(writer, listing, title);
+    // The writer finishes the document when it goes.
+  }
+  if (!result.painted) pdf->clear();
   return result;
 }
 

@@ -3,13 +3,16 @@
 #ifndef RASTER_PAGE_PRINTER_H_
 #define RASTER_PAGE_PRINTER_H_
 
+#include <QByteArray>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <string>
 
 #include "ladder/listing.h"
 
 class QPagedPaintDevice;
+class QPdfWriter;
 
 namespace raster {
 
@@ -25,6 +28,16 @@ struct PrintResult {
 // the page; `title` heads every page.
 PrintResult PrintDiagram(QPagedPaintDevice& device,
                          const ladder::Listing& listing, const QString& title);
+
+// Prints `listing` as PrintDiagram does, on a PDF document made in memory:
+// `setup` sets its writer up (pages, resolution, title) before the first
+// page, and `*pdf` gets the document. Written to a file afterwards, a
+// failed write can be told, which a writer given the file's name keeps to
+// itself.
+PrintResult PrintDiagramToPdf(const ladder::Listing& listing,
+                              const QString& title,
+                              const std::function<void(QPdfWriter&)>& setup,
+                              QByteArray* pdf);
 
 }  // namespace raster
 

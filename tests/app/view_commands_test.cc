@@ -330,6 +330,29 @@ TEST_F(ViewCommandTest, PrintWritesTheWholeDiagramThroughThePrintDialog) {
   EXPECT_TRUE(boxes_.empty());
 }
 
+// A document that cannot be written whole is told, not counted as printed:
+// /dev/full takes no byte.
+TEST_F(ViewCommandTest, PrintToAFileThatCannotBeWrittenIsTold) {
+  Open(LongListing());
+  DialogAnswer answer(QStringLiteral("PrintDialog"), [](QWidget* dialog) {
+    QLineEdit* file = nullptr;
+    for (QLineEdit* edit : dialog->findChildren<QLineEdit*>()) {
+      if (edit->isVisible() && edit->isEnabled()) file = edit;
+    }
+    ASSERT_NE(file, nullptr);
+    file->selectAll();
+    QTest::keyClicks(file, QStringLiteral("/dev/full"));
+    static_cast<QDialog*>(dialog)->accept();
+  });
+  Key("Ctrl+P");
+  ASSERT_TRUE(answer.shown());
+  EXPECT_TRUE(QTest::qWaitFor([this] { return !boxes_.empty(); }, 3000));
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0].text, QStringLiteral("Cannot write file \"/dev/full\". "
+                                           "No space left on device."));
+  EXPECT_NE(window().PanelText(2), QStringLiteral("4 pages printed"));
+}
+
 TEST_F(ViewCommandTest, TheSelectedElementsToolTipListsItsTagsUses) {
   Open(std::string(kExample));
   PressOn(4);  // XIC Q0.0
