@@ -160,14 +160,29 @@ std::string DescribeUsesOfLine(const CrossReference& xref,
   Tokenize(listing.line(line), &tokens);
   std::string text;
   std::set<std::string, std::less<>> told;
+  int tags_left = 0;
   for (const TagOperand& operand : TagsOfLine(tokens)) {
     const std::string tag = listing.ToUtf8(operand.tag);
     if (!told.insert(tag).second) continue;
     const TagUses* entry = xref.Find(tag);
     if (entry == nullptr) continue;
+    if (told.size() > kMostTagsTold) {
+      ++tags_left;
+      continue;
+    }
     if (!text.empty()) text += '\n';
     text += tag;
-    for (const TagUse& use : entry->uses) text += "\n  " + DescribeUse(use);
+    const size_t shown = std::min(entry->uses.size(), kMostUsesTold);
+    for (size_t u = 0; u < shown; ++u) {
+      text += "\n  " + DescribeUse(entry->uses[u]);
+    }
+    if (shown < entry->uses.size()) {
+      text += "\n  and " + std::to_string(entry->uses.size() - shown) + " more";
+    }
+  }
+  if (tags_left > 0) {
+    text += "\nand " + std::to_string(tags_left) +
+            (tags_left == 1 ? " more tag" : " more tags");
   }
   return text;
 }

@@ -4,6 +4,7 @@
 #ifndef LADDER_XREF_H_
 #define LADDER_XREF_H_
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,6 +54,10 @@ std::string DescribeUse(const TagUse& use);
 
 // Each tag `line` names, then its uses in the listing, one a line: what the
 // window shows for the selected element. Empty when the line names none.
+// So that it fits a screen, it tells the first kMostTagsTold tags and their
+// first kMostUsesTold uses, and how many more there are.
+inline constexpr size_t kMostTagsTold = 3;
+inline constexpr size_t kMostUsesTold = 8;
 std::string DescribeUsesOfLine(const CrossReference& xref,
                                const Listing& listing, int line);
 

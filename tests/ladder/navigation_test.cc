@@ -206,5 +206,24 @@ TEST(DescribeUsesTest, TellsEachTagOfTheLineWithItsUses) {
   EXPECT_EQ(DescribeUsesOfLine(xref, listing, 99), "");
 }
 
+// A tag used all over a long program, or a block of many tags, is told in
+// part, with the count of the rest, so that the tip fits a screen.
+TEST(DescribeUsesTest, ManyUsesAndTagsAreCounted) {
+  std::string bytes = "SOR\nMOV A B C D E\nEOR\n";
+  for (int k = 0; k < 12; ++k) bytes += "SOR\nXIC A\nOTE Q\nEOR\n";
+  const Listing listing = Listing::FromBytes(bytes);
+  const CrossReference xref(listing);
+  std::string a = "A\n  rung 0, line 2: read (MOV)";
+  for (int k = 0; k < 7; ++k) {
+    a += "\n  rung " + std::to_string(k + 1) + ", line " +
+         std::to_string(4 * k + 5) + ": read (XIC)";
+  }
+  EXPECT_EQ(DescribeUsesOfLine(xref, listing, 1),
+            a + "\n  and 5 more\n"
+                "B\n  rung 0, line 2: read (MOV)\n"
+                "C\n  rung 0, line 2: read (MOV)\n"
+                "and 2 more tags");
+}
+
 }  // namespace
 }  // namespace ladder
