@@ -7,12 +7,42 @@
 
 namespace compare {
 
+namespace {
+
+// Where a routine removed at `r` of the diff stood in the new version: the
+// first line of the routine that now follows it, else the last rung there
+// is, as for a removed rung at a routine's end; -1 when the new version has
+// no rung.
+int RemovedRoutinePlace(const std::vector<RoutineDiff>& routines, size_t r) {
+  for (size_t n = r + 1; n < routines.size(); ++n) {
+    const Routine* next = routines[n].new_routine;
+    if (next == nullptr) continue;
+    if (next->remark_line >= 0) return next->remark_line;
+    if (!next->rungs.empty()) return next->rungs.front().sor_line;
+  }
+  for (size_t p = r; p-- > 0;) {
+    const Routine* before = routines[p].new_routine;
+    if (before != nullptr && !before->rungs.empty()) {
+      return before->rungs.back().sor_line;
+    }
+  }
+  return -1;
+}
+
+}  // namespace
+
 ChangeMarks::ChangeMarks(const ProgramDiff& diff) {
-  for (const RoutineDiff& routine : diff.routines) {
+  for (size_t r = 0; r < diff.routines.size(); ++r) {
+    const RoutineDiff& routine = diff.routines[r];
     const Kind kind = routine.kind();
-    if (kind == Kind::kSame || kind == Kind::kRemoved) {
-      // A removed routine has no place in the new version's diagram but the
-      // one its neighbours leave; the report names it.
+    if (kind == Kind::kSame) continue;
+    if (kind == Kind::kRemoved) {
+      // A bar where it stood, as for a removed rung.
+      const int place = RemovedRoutinePlace(diff.routines, r);
+      if (place >= 0) {
+        marks_.push_back({place, Shape::kRemoved});
+        stops_.push_back(place);
+      }
       continue;
     }
     const Routine& now = *routine.new_routine;

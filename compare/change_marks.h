@@ -22,7 +22,8 @@ class ChangeMarks {
   explicit ChangeMarks(const ProgramDiff& diff);
 
   // Lines of the new version, ascending: each change's rung (for removed
-  // rungs, the rung that now follows them, or the routine's remark).
+  // rungs, the rung that now follows them, or the routine's remark; for a
+  // removed routine, the first line of the routine that now follows it).
   const std::vector<int>& stops() const { return stops_; }
   // The first stop after `line`, else the first stop; -1 when none.
   int NextStop(int line) const;

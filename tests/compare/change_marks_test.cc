@@ -100,6 +100,43 @@ TEST(ChangeMarksTest, EachKindOfChangeIsMarkedWhereItIs) {
   }
 }
 
+// A removed routine is marked where it stood: a bar above the routine that
+// now follows it, or above the last rung when it was the last.
+TEST(ChangeMarksTest, ARemovedRoutineIsMarkedWhereItStood) {
+  const std::string alpha = "//COMM Alpha\nSOR\nXIC A\nOTE B\nEOR\n";
+  const std::string beta = "//COMM Beta\nSOR\nXIC C\nOTE D\nEOR\n";
+  const std::string gamma = "//COMM Gamma\nSOR\nXIC E\nOTE F\nEOR\n";
+  struct Case {
+    std::string old_text, new_text;
+    int place;  // the line of the new version the bar stands above
+  };
+  const Case cases[] = {
+      {alpha + beta + gamma + "END\n", alpha + gamma + "END\n", 5},
+      {alpha + beta + gamma + "END\n", alpha + beta + "END\n", 6},
+      {alpha + beta + "END\n", beta + "END\n", 0},
+  };
+  for (const Case& c : cases) {
+    const Version a(exports::ReadProgram(c.old_text, "old.txt"));
+    const Version b(exports::ReadProgram(c.new_text, "new.txt"));
+    const ChangeMarks marks(CompareVersions(a, b));
+    EXPECT_EQ(marks.stops(), std::vector<int>{c.place}) << c.new_text;
+    ladder::LadderView view;
+    view.SetListing(&b.listing());
+    ladder::RecordingCanvas canvas(800, 2000);
+    view.DrawListing(canvas);
+    canvas.clear();
+    marks.Draw(canvas, view.table(), view.count());
+    const int bar = view.table()[static_cast<size_t>(c.place)].top - 6;
+    EXPECT_TRUE(std::any_of(canvas.ops().begin(), canvas.ops().end(),
+                            [&](const CanvasOp& op) {
+                              return op.kind == CanvasOp::Kind::kLine &&
+                                     op.y1 == bar && op.y2 == bar &&
+                                     op.pen.width == 4 && op.x1 == 0;
+                            }))
+        << c.new_text;
+  }
+}
+
 // A comment's text starts above its box: the window's frame of a changed
 // comment passes above its first line, not through it.
 TEST(ChangeMarksTest, AChangedCommentIsFramedClearOfItsText) {
