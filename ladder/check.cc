@@ -146,11 +146,12 @@ class Checker {
   }
 
   // Tokens the drawing does not show: a tag written with spaces in it
-  // (`XIC Arr[ 0 ]`) is drawn cut at the first.
+  // (`XIC Arr[ 0 ]`) is drawn cut at the first, a remark of several words
+  // not in double quotes shows its first word alone.
   void WarnIgnoredOperands(int i, std::string_view mnemonic) {
     const bool one = mnemonic == "XIC" || mnemonic == "XIO" ||
                      mnemonic == "OTE" || mnemonic == "OTL" ||
-                     mnemonic == "OTU";
+                     mnemonic == "OTU" || mnemonic == "//COMM";
     const bool none = mnemonic == "BST" || mnemonic == "NXB" ||
                       mnemonic == "BND" || mnemonic == "SOR" ||
                       mnemonic == "EOR" || mnemonic == "END";

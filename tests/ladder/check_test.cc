@@ -78,9 +78,13 @@ TEST(CheckTest, FindsOneOfEach) {
 }
 
 // Tokens past those a line draws are told of: a tag with spaces in it is
-// drawn cut at the first.
+// drawn cut at the first, a remark of unquoted words shows the first.
 TEST(CheckTest, OperandsTheDrawingIgnoresAreTold) {
   ExpectFindings({
+      {"//COMM Pump station", kWarning,
+       "//COMM shows only its first operand, \"Pump\"; 1 more ignored"},
+      {"//COMM \"Pump station\"", {}, ""},
+      {"//LINE Pump station", {}, ""},
       {"SOR 1", kWarning, "SOR takes no operand; 1 ignored"},
       {"XIC Arr[ 0 ]", kWarning,
        "XIC shows only its first operand, \"Arr[\"; 2 more ignored"},
