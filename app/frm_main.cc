@@ -6,6 +6,7 @@
 #include <QDropEvent>
 #include <QEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QFont>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -250,15 +251,29 @@ void TFrmMain::CompareWith(const QString& old_file) {
         compare::Comparison::Load(QFile::encodeName(old_file).toStdString(),
                                   QFile::encodeName(file_).toStdString());
     marks_ = std::make_unique<compare::ChangeMarks>(comparison_->diff);
+    compared_with_ = QFileInfo(old_file).fileName();
     Redraw();
+    TellChanges();
   });
+}
+
+void TFrmMain::TellChanges() {
+  const size_t changes = marks_->stops().size();
+  Tell(changes == 0 ? QStringLiteral("no change from %1").arg(compared_with_)
+                    : QStringLiteral("%1 %2 from %3; F3 goes to the next")
+                          .arg(changes)
+                          .arg(changes == 1 ? "change" : "changes")
+                          .arg(compared_with_));
 }
 
 void TFrmMain::NextChange() {
   ReportingErrors([this] {
     if (!marks_) return;
     const int line = marks_->NextStop(ladder().selection().first);
-    if (line < 0 || line >= ladder().count()) return;
+    if (line < 0 || line >= ladder().count()) {
+      TellChanges();
+      return;
+    }
     // Selected and scrolled into view as a found element is.
     SelectLineAt(line,
                  ladder::ScrollToShow(ladder().table()[line], model_.position(),

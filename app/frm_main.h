@@ -140,6 +140,8 @@ class TFrmMain : public QMainWindow, public ladder::WindowServices {
   void ShowPlace();
   // What the window tells in panel 2 rather than in the error box.
   void Tell(const QString& text);
+  // In the status bar: how many changes the comparison marks.
+  void TellChanges();
   bool ShowUsesTip(QHelpEvent* event);
 
   Edition edition_;
@@ -161,6 +163,7 @@ class TFrmMain : public QMainWindow, public ladder::WindowServices {
   int wheel_angle_across_ = 0;
   std::unique_ptr<compare::Comparison> comparison_;
   std::unique_ptr<compare::ChangeMarks> marks_;
+  QString compared_with_;  // the old version's file name
 
   ToolBar* tlb1_ = nullptr;
   QFrame* ScrollBox1_ = nullptr;

@@ -62,6 +62,8 @@ TEST_F(CompareWindowTest, MarksTheChangesAndF3StepsThroughThem) {
   ASSERT_NE(window.change_marks(), nullptr);
   // The stops: the SOR lines of rung 1 and of the inserted rung.
   EXPECT_EQ(window.change_marks()->stops(), (std::vector<int>{4, 160}));
+  EXPECT_EQ(window.PanelText(2),
+            QStringLiteral("2 changes from old.txt; F3 goes to the next"));
 
   // Rung 1's wire is at y 110: its contact (x 100 to 160) is framed, rung 0
   // is not.
@@ -86,6 +88,21 @@ TEST_F(CompareWindowTest, MarksTheChangesAndF3StepsThroughThem) {
   QTest::keyClick(&window, Qt::Key_F3);
   EXPECT_EQ(window.ladder().selection().first, 4);
   EXPECT_TRUE(boxes_.empty());
+}
+
+// Versions alike: nothing is marked, and F3 tells so rather than nothing.
+TEST_F(CompareWindowTest, VersionsAlikeAreToldSo) {
+  TFrmMain& window = Open(Rungs(3));
+  Write("old.txt", Rungs(3));
+  window.CompareWith("old.txt");
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(boxes_.empty()) << boxes_.front().text.toStdString();
+  EXPECT_EQ(window.PanelText(2), QStringLiteral("no change from old.txt"));
+  window.SetPanelText(2, "");
+  QTest::keyClick(&window, Qt::Key_F3);
+  EXPECT_EQ(window.ladder().selection().first, -1);
+  EXPECT_EQ(window.PanelText(2), QStringLiteral("no change from old.txt"));
+  EXPECT_EQ(MarkPixels(picture(), picture().rect()), 0);
 }
 
 TEST_F(CompareWindowTest, WithoutAComparisonF3ChangesNothing) {
