@@ -13,6 +13,7 @@
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QScrollBar>
 #include <QToolTip>
 #include <optional>
@@ -140,10 +141,23 @@ void TFrmMain::Print1Click() {
     QPrintDialog dialog(&printer, this);
     dialog.setObjectName(QStringLiteral("PrintDialog"));
     if (dialog.exec() != QDialog::Accepted) return;
+    // A long listing takes a while: its progress shows, with a way out.
+    QProgressDialog progress(QStringLiteral("Printing..."),
+                             QStringLiteral("Cancel"), 0, 1, this);
+    progress.setObjectName(QStringLiteral("PrintProgress"));
+    progress.setWindowModality(Qt::ApplicationModal);
+    progress.setMinimumDuration(500);
+    progress.setAutoReset(false);
+    const raster::PrintProgress step = [&progress](int done, int pages) {
+      progress.setMaximum(pages);
+      progress.setValue(done);  // lets the events in, the cancel among them
+      return !progress.wasCanceled();
+    };
     // A listing that stops the drawing prints what the window shows of it.
     raster::PrintResult result;
-    if (printer.outputFormat() == QPrinter::PdfFormat &&
-        !printer.outputFileName().isEmpty()) {
+    const bool to_file = printer.outputFormat() == QPrinter::PdfFormat &&
+                         !printer.outputFileName().isEmpty();
+    if (to_file) {
       // Made in memory and then written, so that a full disk is told.
       QByteArray pdf;
       result = raster::PrintDiagramToPdf(
@@ -153,8 +167,8 @@ void TFrmMain::Print1Click() {
             writer.setResolution(printer.resolution());
             writer.setTitle(printer.docName());
           },
-          &pdf);
-      if (result.painted) {
+          &pdf, step);
+      if (result.painted && !result.cancelled) {
         const QString output = printer.outputFileName();
         if (const std::optional<std::string> failure = ladder::WriteOutputFile(
                 QFile::encodeName(output).toStdString(),
@@ -165,11 +179,18 @@ void TFrmMain::Print1Click() {
         }
       }
     } else {
-      result = raster::PrintDiagram(printer, *listing_, file_);
+      result = raster::PrintDiagram(printer, *listing_, file_, step);
     }
+    progress.reset();
     if (!result.painted) {
       throw ladder::Error("Cannot print on \"" +
                           printer.printerName().toStdString() + "\"");
+    }
+    if (result.cancelled) {
+      Tell(to_file ? QStringLiteral("printing cancelled; nothing written")
+                   : QStringLiteral("printing cancelled after %1 pages")
+                         .arg(result.pages));
+      return;
     }
     Tell(QStringLiteral("%1 pages printed").arg(result.pages));
   });

@@ -25,7 +25,8 @@ constexpr double kPictureDpi = 96.0;
 }  // namespace
 
 PrintResult PrintDiagram(QPagedPaintDevice& device,
-                         const ladder::Listing& listing, const QString& title) {
+                         const ladder::Listing& listing, const QString& title,
+                         const PrintProgress& progress) {
   PrintResult result;
   const ladder::DiagramExtent extent = ladder::MeasureDiagram(listing);
   result.error = extent.error;
@@ -53,6 +54,11 @@ PrintResult PrintDiagram(QPagedPaintDevice& device,
   ladder::LadderView view;
   view.SetListing(&listing);
   for (size_t k = 0; k < pages.size(); ++k) {
+    if (progress && !progress(static_cast<int>(k), result.pages)) {
+      result.pages = static_cast<int>(k);
+      result.cancelled = true;
+      break;
+    }
     if (k > 0) device.newPage();
     const ladder::PageSlice& page = pages[k];
     painter.setFont(header_font);
@@ -90,7 +96,7 @@ PrintResult PrintDiagram(QPagedPaintDevice& device,
 PrintResult PrintDiagramToPdf(const ladder::Listing& listing,
                               const QString& title,
                               const std::function<void(QPdfWriter&)>& setup,
-                              QByteArray* pdf) {
+                              QByteArray* pdf, const PrintProgress& progress) {
   pdf->clear();
   PrintResult result;
   QBuffer buffer(pdf);
@@ -98,7 +104,7 @@ PrintResult PrintDiagramToPdf(const ladder::Listing& listing,
   {
     QPdfWriter writer(&buffer);
     setup(writer);
-    result = PrintDiagram(writer, listing, title);
+    result = PrintDiagram(writer, listing, title, progress);
     // The writer finishes the document when it goes.
   }
   if (!result.painted) pdf->clear();

@@ -21,13 +21,19 @@ struct PrintResult {
   // The message of the line that stops the drawing; the pages show what
   // was drawn before it.
   std::optional<std::string> error;
-  bool painted = false;  // false when the device could not be painted on
+  bool painted = false;    // false when the device could not be painted on
+  bool cancelled = false;  // the progress asked to stop; `pages` were done
 };
+
+// Told before each page is drawn: the pages done and the pages in all.
+// Returning false stops the printing there.
+using PrintProgress = std::function<bool(int done, int pages)>;
 
 // Prints `listing` on `device`, scaled down where the diagram is wider than
 // the page; `title` heads every page.
 PrintResult PrintDiagram(QPagedPaintDevice& device,
-                         const ladder::Listing& listing, const QString& title);
+                         const ladder::Listing& listing, const QString& title,
+                         const PrintProgress& progress = nullptr);
 
 // Prints `listing` as PrintDiagram does, on a PDF document made in memory:
 // `setup` sets its writer up (pages, resolution, title) before the first
@@ -37,7 +43,8 @@ PrintResult PrintDiagram(QPagedPaintDevice& device,
 PrintResult PrintDiagramToPdf(const ladder::Listing& listing,
                               const QString& title,
                               const std::function<void(QPdfWriter&)>& setup,
-                              QByteArray* pdf);
+                              QByteArray* pdf,
+                              const PrintProgress& progress = nullptr);
 
 }  // namespace raster
 

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMetaObject>
 #include <QPrintDialog>
+#include <QProgressDialog>
 #include <QScrollBar>
 #include <QSettings>
 #include <QTest>
@@ -351,6 +352,42 @@ TEST_F(ViewCommandTest, PrintToAFileThatCannotBeWrittenIsTold) {
   EXPECT_EQ(boxes_[0].text, QStringLiteral("Cannot write file \"/dev/full\". "
                                            "No space left on device."));
   EXPECT_NE(window().PanelText(2), QStringLiteral("4 pages printed"));
+}
+
+// Printing a long listing shows its progress, and Cancel stops it: a PDF
+// file is then not written at all.
+TEST_F(ViewCommandTest, PrintingCanBeCancelledFromItsProgress) {
+  std::string listing;
+  for (int k = 0; k < 40000; ++k) {
+    listing += "SOR\nXIC In" + std::to_string(k) + "\nOTE Out\nEOR\n";
+  }
+  Open(listing + "END\n");
+  const QString pdf = QDir::current().filePath(QStringLiteral("long.pdf"));
+  DialogAnswer print(QStringLiteral("PrintDialog"), [pdf](QWidget* dialog) {
+    QLineEdit* file = nullptr;
+    for (QLineEdit* edit : dialog->findChildren<QLineEdit*>()) {
+      if (edit->isVisible() && edit->isEnabled()) file = edit;
+    }
+    ASSERT_NE(file, nullptr);
+    file->selectAll();
+    QTest::keyClicks(file, pdf);
+    static_cast<QDialog*>(dialog)->accept();
+  });
+  int done_when_cancelled = -1;
+  DialogAnswer cancel(QStringLiteral("PrintProgress"),
+                      [&done_when_cancelled](QWidget* dialog) {
+                        auto* progress = static_cast<QProgressDialog*>(dialog);
+                        done_when_cancelled = progress->value();
+                        progress->cancel();
+                      });
+  Key("Ctrl+P");
+  ASSERT_TRUE(print.shown());
+  ASSERT_TRUE(cancel.shown());
+  EXPECT_GE(done_when_cancelled, 0);
+  EXPECT_EQ(window().PanelText(2),
+            QStringLiteral("printing cancelled; nothing written"));
+  EXPECT_FALSE(QFile::exists(pdf));
+  EXPECT_TRUE(boxes_.empty());
 }
 
 TEST_F(ViewCommandTest, TheSelectedElementsToolTipListsItsTagsUses) {
