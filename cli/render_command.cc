@@ -42,7 +42,10 @@ class RenderCommand : public Command {
         "writes the final picture: PNG, or SVG when the output ends in .svg. "
         "An output ending in .pdf gets the whole diagram on A4 pages instead, "
         "each headed by the file's name and its number, a page ending "
-        "between rungs; --size, --scroll and --press do not apply to it.",
+        "between rungs; --size, --scroll and --press do not apply to it. "
+        "Exits 0; 1 when a line stops the drawing (what was drawn before it "
+        "is written, and the error told); 2 for bad arguments, or when nothing "
+        "could be read or written.",
         "render");
     parser.addPositionalArgument(
         "listing", "The ladder listing or L5X/L5K export (default temp.txt).",
