@@ -307,20 +307,26 @@ TEST_F(ViewCommandTest, OpenReplacesTheDiagramAndAnUnreadableFileKeepsIt) {
   EXPECT_EQ(picture(), shown);
 }
 
-TEST_F(ViewCommandTest, PrintWritesTheWholeDiagramThroughThePrintDialog) {
-  Open(LongListing());
-  // Without printers the dialog offers a PDF file; its name is typed in.
-  const QString pdf = QDir::current().filePath(QStringLiteral("printed.pdf"));
-  DialogAnswer answer(QStringLiteral("PrintDialog"), [pdf](QWidget* dialog) {
+// The print dialog's answer: without printers it offers a PDF file, whose
+// name is typed in, and is accepted.
+std::function<void(QWidget*)> PrintToFile(const QString& path) {
+  return [path](QWidget* dialog) {
     QLineEdit* file = nullptr;
     for (QLineEdit* edit : dialog->findChildren<QLineEdit*>()) {
       if (edit->isVisible() && edit->isEnabled()) file = edit;
     }
     ASSERT_NE(file, nullptr);
     file->selectAll();
-    QTest::keyClicks(file, pdf);
+    QTest::keyClicks(file, path);
     static_cast<QDialog*>(dialog)->accept();
-  });
+  };
+}
+
+TEST_F(ViewCommandTest, PrintWritesTheWholeDiagramThroughThePrintDialog) {
+  Open(LongListing());
+  // Without printers the dialog offers a PDF file; its name is typed in.
+  const QString pdf = QDir::current().filePath(QStringLiteral("printed.pdf"));
+  DialogAnswer answer(QStringLiteral("PrintDialog"), PrintToFile(pdf));
   Key("Ctrl+P");
   ASSERT_TRUE(answer.shown());
   QFile printed(pdf);
@@ -335,16 +341,8 @@ TEST_F(ViewCommandTest, PrintWritesTheWholeDiagramThroughThePrintDialog) {
 // /dev/full takes no byte.
 TEST_F(ViewCommandTest, PrintToAFileThatCannotBeWrittenIsTold) {
   Open(LongListing());
-  DialogAnswer answer(QStringLiteral("PrintDialog"), [](QWidget* dialog) {
-    QLineEdit* file = nullptr;
-    for (QLineEdit* edit : dialog->findChildren<QLineEdit*>()) {
-      if (edit->isVisible() && edit->isEnabled()) file = edit;
-    }
-    ASSERT_NE(file, nullptr);
-    file->selectAll();
-    QTest::keyClicks(file, QStringLiteral("/dev/full"));
-    static_cast<QDialog*>(dialog)->accept();
-  });
+  DialogAnswer answer(QStringLiteral("PrintDialog"),
+                      PrintToFile(QStringLiteral("/dev/full")));
   Key("Ctrl+P");
   ASSERT_TRUE(answer.shown());
   EXPECT_TRUE(QTest::qWaitFor([this] { return !boxes_.empty(); }, 3000));
@@ -363,16 +361,7 @@ TEST_F(ViewCommandTest, PrintingCanBeCancelledFromItsProgress) {
   }
   Open(listing + "END\n");
   const QString pdf = QDir::current().filePath(QStringLiteral("long.pdf"));
-  DialogAnswer print(QStringLiteral("PrintDialog"), [pdf](QWidget* dialog) {
-    QLineEdit* file = nullptr;
-    for (QLineEdit* edit : dialog->findChildren<QLineEdit*>()) {
-      if (edit->isVisible() && edit->isEnabled()) file = edit;
-    }
-    ASSERT_NE(file, nullptr);
-    file->selectAll();
-    QTest::keyClicks(file, pdf);
-    static_cast<QDialog*>(dialog)->accept();
-  });
+  DialogAnswer print(QStringLiteral("PrintDialog"), PrintToFile(pdf));
   int done_when_cancelled = -1;
   DialogAnswer cancel(QStringLiteral("PrintProgress"),
                       [&done_when_cancelled](QWidget* dialog) {

@@ -33,6 +33,19 @@ constexpr char kNew[] =
     "SOR\nXIC F\nOTE H\nEOR\n"   // 14-17
     "END\n";
 
+// The marks drawn over the whole diagram of `listing` (800 x 2000), which
+// `view` shows after.
+std::vector<CanvasOp> MarkOps(const ladder::Listing& listing,
+                              const ChangeMarks& marks,
+                              ladder::LadderView* view) {
+  view->SetListing(&listing);
+  ladder::RecordingCanvas canvas(800, 2000);
+  view->DrawListing(canvas);
+  canvas.clear();
+  marks.Draw(canvas, view->table(), view->count());
+  return canvas.ops();
+}
+
 TEST(ChangeMarksTest, EachKindOfChangeIsMarkedWhereItIs) {
   const Version a(exports::ReadProgram(kOld, "old.txt"));
   const Version b(exports::ReadProgram(kNew, "new.txt"));
@@ -45,18 +58,14 @@ TEST(ChangeMarksTest, EachKindOfChangeIsMarkedWhereItIs) {
   EXPECT_EQ(marks.NextStop(13), 1);  // round again
 
   ladder::LadderView view;
-  view.SetListing(&b.listing());
-  ladder::RecordingCanvas canvas(800, 2000);
-  view.DrawListing(canvas);
-  canvas.clear();
-  marks.Draw(canvas, view.table(), view.count());
+  const std::vector<CanvasOp> ops = MarkOps(b.listing(), marks, &view);
 
   // Every mark is drawn in the mark colour; gather its lines.
   struct Segment {
     int x1, y1, x2, y2, width;
   };
   std::vector<Segment> lines;
-  for (const CanvasOp& op : canvas.ops()) {
+  for (const CanvasOp& op : ops) {
     ASSERT_EQ(op.kind, CanvasOp::Kind::kLine) << op.ToString();
     ASSERT_EQ(op.pen.color, kChangeMark) << op.ToString();
     lines.push_back({op.x1, op.y1, op.x2, op.y2, op.pen.width});
@@ -121,19 +130,12 @@ TEST(ChangeMarksTest, ARemovedRoutineIsMarkedWhereItStood) {
     const ChangeMarks marks(CompareVersions(a, b));
     EXPECT_EQ(marks.stops(), std::vector<int>{c.place}) << c.new_text;
     ladder::LadderView view;
-    view.SetListing(&b.listing());
-    ladder::RecordingCanvas canvas(800, 2000);
-    view.DrawListing(canvas);
-    canvas.clear();
-    marks.Draw(canvas, view.table(), view.count());
+    const std::vector<CanvasOp> ops = MarkOps(b.listing(), marks, &view);
     const int bar = view.table()[static_cast<size_t>(c.place)].top - 6;
-    EXPECT_TRUE(std::any_of(canvas.ops().begin(), canvas.ops().end(),
-                            [&](const CanvasOp& op) {
-                              return op.kind == CanvasOp::Kind::kLine &&
-                                     op.y1 == bar && op.y2 == bar &&
-                                     op.pen.width == 4 && op.x1 == 0;
-                            }))
-        << c.new_text;
+    EXPECT_TRUE(std::any_of(ops.begin(), ops.end(), [&](const CanvasOp& op) {
+      return op.kind == CanvasOp::Kind::kLine && op.y1 == bar && op.y2 == bar &&
+             op.pen.width == 4 && op.x1 == 0;
+    })) << c.new_text;
   }
 }
 
