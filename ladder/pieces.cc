@@ -33,8 +33,11 @@ std::vector<LineRange> RungPieces(const Listing& listing, size_t piece_lines) {
                          kPiecesPerProcessor * Processors());
   std::vector<LineRange> pieces;
   for (size_t k = 0; k < count; ++k) {
-    const size_t begin =
-        k == 0 ? 0 : LineAfterRungEnd(listing, k * (lines / count), lines);
+    const size_t from = k * (lines / count);
+    // A rung longer than a piece: the search from here would end where the
+    // last one did.
+    if (k > 0 && from <= pieces.back().begin) continue;
+    const size_t begin = k == 0 ? 0 : LineAfterRungEnd(listing, from, lines);
     if (k > 0 && begin >= lines) break;
     if (!pieces.empty() && begin <= pieces.back().begin) continue;
     if (!pieces.empty()) pieces.back().end = begin;
