@@ -12,8 +12,22 @@ namespace {
 // pressed on lately.
 constexpr size_t kKeptStretches = 64;
 
-int FloorOf(const LayoutState& state) {
-  return ClampCoordinate(int64_t{state.Floor()} - kReachAboveFloor);
+int FloorOf(int floor) {
+  return ClampCoordinate(int64_t{floor} - kReachAboveFloor);
+}
+
+// Brings `floors[i]`, the least of `value(stack[j])` for j <= i, up to date
+// from entry `from` on.
+template <typename T, typename Value>
+int RunningLeast(const std::vector<T>& stack, size_t from, Value value,
+                 std::vector<int>* floors) {
+  floors->resize(stack.size());
+  from = std::min(from, stack.size());
+  for (size_t i = from; i < stack.size(); ++i) {
+    const int least = value(stack[i]);
+    (*floors)[i] = i ? std::min((*floors)[i - 1], least) : least;
+  }
+  return floors->empty() ? INT_MAX : floors->back();
 }
 
 // Lays out without drawing.
@@ -73,7 +87,9 @@ Diagram::Diagram(const Listing& listing, const Room& decided)
     : Diagram(listing, std::optional<Room>(decided)) {}
 
 Diagram::Diagram(const Listing& listing, std::optional<Room> decided)
-    : listing_(listing), frontier_boxes_(std::make_unique<WindowSink>()) {
+    : listing_(listing),
+      frontier_boxes_(std::make_unique<WindowSink>()),
+      replay_boxes_(std::make_unique<WindowSink>()) {
   if (decided) {
     room_ = *decided;
     checking_ = false;
@@ -98,6 +114,10 @@ void Diagram::Restart() {
   count_ = last_entry_ = bottom_ = 0;
   frontier_ =
       std::make_unique<LayoutPass>(listing_, frontier_boxes_.get(), room_);
+  row_floors_.clear();
+  group_floors_.clear();
+  replay_.reset();  // it lays out with the room it was made with
+  replay_at_ = SIZE_MAX;
   extents_ = std::make_unique<ExtentCanvas>();
   if (checking_) extents_->set_fit(&fit_);
   LayoutPass::PrepareCanvas(*extents_);
@@ -132,7 +152,7 @@ void Diagram::LayOutStretch() {
   checkpoint.begin = next_;
   {
     LayoutState& state = frontier_->state();
-    checkpoint.floor = FloorOf(state);
+    checkpoint.floor = FrontierFloor();
     if (checking_) fit_.Forget(state.FitHorizon());
     checkpoint.rows = rows_.Save(state.rows, frontier_->unchanged_rows());
     checkpoint.groups =
@@ -197,11 +217,37 @@ void Diagram::LayOutStretch() {
   if (checking_ && !fit_.fits()) MakeRoom();
 }
 
+int Diagram::FrontierFloor() {
+  const LayoutState& state = frontier_->state();
+  const int rows = RunningLeast(
+      state.rows, frontier_->unchanged_rows(),
+      [](const LayoutState::Row& r) { return std::min(r.y, r.y0); },
+      &row_floors_);
+  const int groups = RunningLeast(
+      state.groups, frontier_->unchanged_groups(),
+      [](const LayoutState::Group& g) { return g.branch_y; }, &group_floors_);
+  return FloorOf(std::min(rows, groups));
+}
+
 void Diagram::Restore(size_t k, LayoutState* state) const {
   const Checkpoint& checkpoint = checkpoints_[k];
   *state = checkpoint.start;
   rows_.Restore(checkpoint.rows, &state->rows);
   groups_.Restore(checkpoint.groups, &state->groups);
+}
+
+LayoutPass& Diagram::ReplayFrom(size_t k, std::vector<ElementBox>* boxes) {
+  if (!replay_) {
+    replay_ =
+        std::make_unique<LayoutPass>(listing_, replay_boxes_.get(), room_);
+    replay_at_ = SIZE_MAX;
+  }
+  // The layout is a function of the state and the lines: a stretch run
+  // through from the start of stretch k - 1 ends in the state saved at k.
+  if (replay_at_ != k) Restore(k, &replay_->state());
+  replay_at_ = SIZE_MAX;
+  replay_boxes_->Reset(boxes, checkpoints_[k].begin);
+  return *replay_;
 }
 
 void Diagram::FinishRungStart(int entry, int bottom) {
@@ -230,7 +276,7 @@ void Diagram::LayOutTo(int row) {
   // A text hidden anywhere makes room everywhere, moving what the picture
   // shows: the fixed layout is final only once the whole listing fits.
   while (!complete_ && checking_) LayOutStretch();
-  while (!complete_ && FloorOf(frontier_->state()) <= row) LayOutStretch();
+  while (!complete_ && FrontierFloor() <= row) LayOutStretch();
 }
 
 const std::vector<ElementBox>& Diagram::Keep(size_t k,
@@ -262,14 +308,11 @@ const std::vector<ElementBox>& Diagram::StretchBoxes(size_t k) {
       return kept.boxes;
     }
   }
-  const Checkpoint& checkpoint = checkpoints_[k];
-  WindowSink sink;
-  sink.Reset(&scratch_, checkpoint.begin);
-  LayoutPass pass(listing_, &sink, room_);
-  Restore(k, &pass.state());
+  LayoutPass& pass = ReplayFrom(k, &scratch_);
   NullCanvas canvas;
   try {
-    pass.Run(canvas, checkpoint.begin, StretchEnd(k));
+    pass.Run(canvas, checkpoints_[k].begin, StretchEnd(k));
+    ReplayRanThrough(k);
   } catch (const LayoutError&) {
   }
   return Keep(k, &scratch_);
@@ -308,16 +351,14 @@ void Diagram::Draw(Canvas& canvas, int top, int bottom) {
   size_t first = 0;
   size_t last = 0;
   Candidates(top, bottom, /*boxes=*/false, &first, &last);
-  WindowSink sink;
-  LayoutPass pass(listing_, &sink, room_);
   for (size_t k = first; k <= last && k < checkpoints_.size(); ++k) {
     const Checkpoint& checkpoint = checkpoints_[k];
     if (checkpoint.bottom < top || checkpoint.top > bottom) continue;
-    Restore(k, &pass.state());
-    sink.Reset(&scratch_, checkpoint.begin);
+    LayoutPass& pass = ReplayFrom(k, &scratch_);
     bool stopped = false;
     try {
       pass.Run(canvas, checkpoint.begin, StretchEnd(k));
+      ReplayRanThrough(k);
     } catch (const LayoutError&) {
       stopped = true;  // the stretch that stops the pass is the last one
     }

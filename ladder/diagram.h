@@ -93,7 +93,7 @@ class Diagram {
     LayoutState start;
     StackArchive<LayoutState::Row>::Saved rows;
     StackArchive<LayoutState::Group>::Saved groups;
-    int floor = 0;  // start.Floor() - kReachAboveFloor
+    int floor = 0;  // the floor of `start` less kReachAboveFloor
     int top = 0;    // rows its drawing reaches, conservatively
     int bottom = 0;
     int box_top = INT32_MAX;  // rows its boxes span, all-zero boxes left out
@@ -116,6 +116,9 @@ class Diagram {
   class WindowSink;
 
   void LayOutStretch();
+  // FloorOf the frontier's state. Costs the rows and groups changed since
+  // the last checkpoint: the floors of those below are kept.
+  int FrontierFloor();
   // The fixed layout hides a text: decides the columns of the layout that
   // makes room and starts over with it.
   void MakeRoom();
@@ -125,6 +128,12 @@ class Diagram {
   void Restore(size_t k, LayoutState* state) const;
   // A later line set the bottom of entry `entry` of an earlier stretch.
   void FinishRungStart(int entry, int bottom);
+  // The pass that lays stretches out again, its state put at the start of
+  // stretch k with `boxes` as its sink. Once a stretch has run through, the
+  // caller says so with ReplayRanThrough, and the next stretch then goes on
+  // from there: restoring a state costs its nesting depth.
+  LayoutPass& ReplayFrom(size_t k, std::vector<ElementBox>* boxes);
+  void ReplayRanThrough(size_t k) { replay_at_ = k + 1; }
   // The boxes of stretch k, laid out again unless kept.
   const std::vector<ElementBox>& StretchBoxes(size_t k);
   // Keeps `boxes` (swapped out) as those of stretch k.
@@ -160,8 +169,18 @@ class Diagram {
   std::unique_ptr<WindowSink> frontier_boxes_;
   std::unique_ptr<LayoutPass> frontier_;
   std::unique_ptr<ExtentCanvas> extents_;
+  // The least wire of the frontier's rows, and of its groups' branch
+  // points, up to and including each one.
+  std::vector<int> row_floors_;
+  std::vector<int> group_floors_;
   size_t next_ = 0;  // first line not laid out
   bool complete_ = false;
+
+  // The pass that draws pictures and lays stretches out again, and the
+  // stretch its state is at the start of (SIZE_MAX when none is known).
+  std::unique_ptr<WindowSink> replay_boxes_;
+  std::unique_ptr<LayoutPass> replay_;
+  size_t replay_at_ = SIZE_MAX;
 
   std::vector<CachedBoxes> cache_;
   uint64_t uses_ = 0;

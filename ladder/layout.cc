@@ -44,13 +44,6 @@ int LayoutState::current_row() const {
   return group.pending ? group.upper_row : static_cast<int>(rows.size()) - 1;
 }
 
-int LayoutState::Floor() const {
-  int floor = INT_MAX;
-  for (const Row& r : rows) floor = std::min({floor, r.y, r.y0});
-  for (const Group& g : groups) floor = std::min(floor, g.branch_y);
-  return floor;
-}
-
 int LayoutState::FitHorizon() const {
   int top = rows.front().y;
   if (!groups.empty()) top = std::min(top, groups.front().branch_y);

@@ -91,9 +91,6 @@ struct LayoutState {
   int64_t open_height = 50;
 
   int current_row() const;
-  // The highest wire any later line can start from: rows only move down,
-  // and new rows start at or below a row or branch point open now.
-  int Floor() const;
   // No text or black line any later line draws meets a text cell whose
   // bottom lies above this row: later lines draw nowhere above the rung's
   // own row and the outermost open group's branch point, texts included.
@@ -101,9 +98,11 @@ struct LayoutState {
 };
 
 // No later line draws anything, or has a box, higher than this above the
-// Floor() of the state it starts from (labels sit up to 27 pixels above
-// their wire and reach kTextReach above that; a rung start's box begins 35
-// above).
+// floor of the state it starts from: the highest wire any later line can
+// start from, the least wire of its rows and branch points, since rows only
+// move down and new rows start at or below a row or branch point open now
+// (labels sit up to 27 pixels above their wire and reach kTextReach above that;
+// a rung start's box begins 35 above).
 inline constexpr int kReachAboveFloor = 2 * kTextReach + 64;
 
 // Where a pass writes the element boxes: entry i belongs to line i.
