@@ -734,6 +734,36 @@ void BM_MemoryNested100000(benchmark::State& state) {
   MeasureNested(state, 100000);
 }
 
+// Every box of a listing of groups nested `depth` deep, in order, as the
+// command-line report reads them: each stretch of lines is laid out again,
+// and its start must not cost the depth.
+void TableInOrderNested(benchmark::State& state, int depth) {
+  const ladder::Listing listing =
+      ladder::LoadListing(File("nested " + std::to_string(depth)).path);
+  int64_t sum = 0;
+  size_t lines = 0;
+  for (auto _ : state) {
+    ladder::LadderView shown;
+    shown.SetListing(&listing);
+    {
+      raster::ImageCanvas canvas(kWidth, kHeight);
+      shown.DrawListing(canvas, 0);
+    }
+    const ladder::BoxTable table = shown.table();
+    for (size_t i = 0; i < table.size(); ++i) sum += table[i].bottom;
+    benchmark::DoNotOptimize(sum);
+    lines = table.size();
+  }
+  state.counters["lines"] = static_cast<double>(lines);
+}
+
+void BM_TableInOrderNested50000(benchmark::State& state) {
+  TableInOrderNested(state, 50000);
+}
+void BM_TableInOrderNested100000(benchmark::State& state) {
+  TableInOrderNested(state, 100000);
+}
+
 BENCHMARK(BM_WhiteBitmap)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Redraw2001Selected)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Redraw100)->Unit(benchmark::kMillisecond);
@@ -757,6 +787,8 @@ BENCHMARK(BM_Memory1M)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_MemoryTerse1M)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_MemoryNested50000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_MemoryNested100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TableInOrderNested50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TableInOrderNested100000)->Unit(benchmark::kMillisecond);
 
 // The benchmark's own check at ten million lines, too slow for the test
 // suite: the window's picture of the middle, its boxes and its hits equal
@@ -940,6 +972,11 @@ void PrintSummary(const ResultsReporter& results, const std::string& check) {
   PrintMemoryTarget(results, "M2 peak heap for 1M terse lines / file size",
                     "BM_MemoryTerse1M", 2.5);
   PrintNestedMemoryTarget(results, 2.2);
+  PrintTimeTarget(results,
+                  "T1 box table in order, 100000 nested groups / 50000 nested "
+                  "groups",
+                  "BM_TableInOrderNested100000", "BM_TableInOrderNested50000",
+                  2.2);
   PrintTimeTarget(results,
                   "P4f load + first pass of 500000 lines that fit / ifstream + "
                   "getline",
