@@ -68,14 +68,13 @@ void PainterCanvas::DoLine(int x1, int y1, int x2, int y2) {
 }
 
 void PainterCanvas::DoText(int x, int y, std::string_view utf8) {
-  if (utf8.empty()) return;
+  // A text belongs to the page its top lies on and is drawn whole there,
+  // past the page's clip, so that none is cut or found twice.
+  if (utf8.empty() || y < visible_top_ || y >= visible_bottom_) return;
   QFont font(MapFontFace(this->font().face));
   font.setPixelSize(PointsToPixels(this->font().size));
   const QString text =
       QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-  // A text belongs to the page its top lies on and is drawn whole there,
-  // past the page's clip, so that none is cut or found twice.
-  if (y < visible_top_ || y >= visible_bottom_) return;
   const QFontMetrics metrics(font);
   painter_->save();
   painter_->setClipping(false);
