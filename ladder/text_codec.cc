@@ -112,7 +112,12 @@ bool ReadsAsUtf8(std::string_view bytes) {
                          code != 0xF7;  // not × or ÷
       const bool beside_letter = (i > 0 && IsAsciiLetter(byte(i - 1))) ||
                                  IsAsciiLetter(byte(i + length));
-      if (latin && beside_letter) ++like_utf8;
+      // Signs of units and tolerances (80 °C, ± 5, m³, µs) stand among
+      // ASCII; the GB2312 characters of the same bytes stand in words.
+      const bool sign = (code >= 0xB0 && code <= 0xB3) || code == 0xB5;
+      const bool alone = (i == 0 || byte(i - 1) < 0x80) &&
+                         (i + length >= bytes.size() || byte(i + length) < 0x80);
+      if ((latin && beside_letter) || (sign && alone)) ++like_utf8;
     }
     i = SkipAscii(bytes, i + std::max<size_t>(length, 1));
   }

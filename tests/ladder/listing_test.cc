@@ -374,6 +374,13 @@ TEST(EncodingDecisionTest, TextsThatCanOnlyBeOneEncoding) {
       {"//COMM Türöffner\n", Encoding::kUtf8},  // Latin letters in words
       {"//COMM Größe\n", Encoding::kUtf8},
       {"//COMM Стоп\n", Encoding::kUtf8},
+      // Signs of units among ASCII; in GB2312 the same bytes are the
+      // characters 掳, 卤, 鲁 and 碌, which stand in words.
+      {"//COMM Oven above 80 \xC2\xB0" "C\n", Encoding::kUtf8},
+      {"//COMM Flow \xC2\xB1 5 % in m\xC2\xB3/h\n", Encoding::kUtf8},
+      {"//COMM Delay 50 \xC2\xB5s\n", Encoding::kUtf8},
+      {"//COMM \xC2\xB0\xC2\xB1\n", Encoding::kGb18030},  // 掳卤
+      {"//COMM \xC2\xB3\xCD\xA3\n", Encoding::kGb18030},  // 鲁停
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Listing::FromBytes(c.bytes).encoding(), c.encoding) << c.bytes;
