@@ -101,8 +101,13 @@ Program ReadProgram(std::string_view bytes, const std::string& file_name) {
 }
 
 ladder::Listing TakeListing(Program& program) {
+  // What a reader made of an export is UTF-8, whatever it holds.
+  const std::optional<ladder::Encoding> known =
+      program.format == Format::kListing
+          ? std::nullopt
+          : std::optional<ladder::Encoding>(ladder::Encoding::kUtf8);
   ladder::Listing listing = ladder::Listing::FromOwnedBytes(
-      std::move(program.bytes), program.looks_utf16);
+      std::move(program.bytes), program.looks_utf16, known);
   program.bytes = std::string();
   return listing;
 }

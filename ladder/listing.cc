@@ -181,7 +181,8 @@ Listing Listing::FromBytes(std::string_view bytes, bool looks_utf16) {
   return FromOwnedBytes(std::string(bytes), looks_utf16);
 }
 
-Listing Listing::FromOwnedBytes(std::string&& bytes, bool looks_utf16) {
+Listing Listing::FromOwnedBytes(std::string&& bytes, bool looks_utf16,
+                                std::optional<Encoding> known) {
   Listing listing;
   listing.looks_utf16_ = looks_utf16;
   // A long listing is looked at in chunks on threads: what bytes it holds,
@@ -198,7 +199,13 @@ Listing Listing::FromOwnedBytes(std::string&& bytes, bool looks_utf16) {
   if (bytes.size() > kMaxListingBytes) throw Error("Listing too large");
   const ByteSurvey whole = Whole(surveys);
   // Bytes all of ASCII are read as ASCII text alone is.
-  listing.encoding_ = DetectEncoding(whole.high ? bytes : std::string_view());
+  if (!whole.high) {
+    listing.encoding_ = Encoding::kUtf8;
+  } else if (known && (*known != Encoding::kUtf8 || IsValidUtf8(bytes))) {
+    listing.encoding_ = *known;
+  } else {
+    listing.encoding_ = DetectEncoding(bytes);
+  }
   listing.text_ = std::move(bytes);
   const char* const data = listing.text_.data();
   const size_t size = listing.text_.size();

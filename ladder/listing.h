@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,8 +28,11 @@ class Listing {
   // the file's bytes were cut at a NUL where they look like UTF-16 text
   // (ReadListingFile's finding).
   static Listing FromBytes(std::string_view bytes, bool looks_utf16 = false);
-  // The same, keeping `bytes` as they are rather than copying them.
-  static Listing FromOwnedBytes(std::string&& bytes, bool looks_utf16 = false);
+  // The same, keeping `bytes` as they are rather than copying them. Given
+  // `known`, the bytes are taken to be in that encoding rather than judged
+  // (a reader's UTF-8), unless they are not valid UTF-8.
+  static Listing FromOwnedBytes(std::string&& bytes, bool looks_utf16 = false,
+                                std::optional<Encoding> known = std::nullopt);
 
   size_t size() const { return starts_.empty() ? 0 : starts_.size() - 1; }
   bool empty() const { return size() == 0; }

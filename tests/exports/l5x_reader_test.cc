@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "exports/program.h"
@@ -155,6 +156,33 @@ TEST(L5xReaderTest, RoutineWithoutTypeHoldingRungsIsLadder) {
   EXPECT_EQ(program.bytes,
             Lines({"//COMM \"Line 2/Main\"", "SOR", "XIC a", "OTE b", "EOR",
                    "SOR", "XIO c", "OTE d", "EOR", "END"}));
+}
+
+// The listing a reader makes is UTF-8 whatever it holds: «» alone would be
+// judged GB2312 (芦, 禄) were the listing's bytes judged as a file's are.
+// Both formats' readers are checked here, since they share the listing.
+TEST(ReadListingTest, ListingOfAnExportIsUtf8) {
+  const std::string text =
+      "MOV('\xC2\xAB"
+      "Start\xC2\xBB',Name)";
+  for (const auto& [bytes, name] :
+       {std::pair<std::string, const char*>{RoutineExport(text + ";"), "r.L5X"},
+        // The file is UTF-8 by its other text, which the listing leaves out.
+        {"(* Gr\xC3\xB6\xC3\x9F"
+         "e *)\nROUTINE Main\n\tN: " +
+             text + ";\nEND_ROUTINE\n",
+         "r.L5K"}}) {
+    Program program = ReadProgram(bytes, name);
+    const ladder::Listing listing = TakeListing(program);
+    ASSERT_EQ(listing.encoding(), ladder::Encoding::kUtf8) << name;
+    bool found = false;
+    for (size_t i = 0; i < listing.size(); ++i) {
+      found = found || listing.ToUtf8(listing.line(i)) ==
+                           "MOV '\xC2\xAB"
+                           "Start\xC2\xBB' Name";
+    }
+    EXPECT_TRUE(found) << name;
+  }
 }
 
 // Some exporters put programs under their task, and a protected routine is
