@@ -139,31 +139,30 @@ class L5kReader {
   }
 
  private:
+  // The line (from 1) of a byte offset. The starts of lines are found once,
+  // as far as offsets are asked for.
+  int Line(size_t offset) const {
+    offset = std::min(offset, text_.size());
+    for (; scanned_to_ < offset; ++scanned_to_) {
+      if (text_[scanned_to_] == '\n') line_starts_.push_back(scanned_to_ + 1);
+    }
+    return static_cast<int>(
+        std::upper_bound(line_starts_.begin(), line_starts_.end(), offset) -
+        line_starts_.begin());
+  }
+
   // Line (from 1) and column (from 1, in characters) of a byte offset.
-  // Offsets are mostly asked for in file order, so the count of lines goes
-  // on from the last one asked for.
   std::pair<int, int> Position(size_t offset) const {
     offset = std::min(offset, text_.size());
-    if (offset < counted_to_) {
-      counted_to_ = 0;
-      counted_line_ = 1;
-      counted_line_start_ = 0;
-    }
-    for (size_t i = counted_to_; i < offset; ++i) {
-      if (text_[i] == '\n') {
-        ++counted_line_;
-        counted_line_start_ = i + 1;
-      }
-    }
-    counted_to_ = offset;
+    const int line = Line(offset);
+    const size_t line_start = line_starts_[line - 1];
     int column = 1;
     // A byte-order mark is no character of the first line.
-    const size_t from =
-        counted_line_start_ == 0 && has_bom_ ? 3 : counted_line_start_;
+    const size_t from = line_start == 0 && has_bom_ ? 3 : line_start;
     for (size_t i = from; i < offset; ++i) {
       if ((static_cast<unsigned char>(text_[i]) & 0xC0) != 0x80) ++column;
     }
-    return {counted_line_, column};
+    return {line, column};
   }
 
   [[noreturn]] void FailAt(size_t offset, const std::string& text) const {
@@ -269,7 +268,7 @@ class L5kReader {
     const std::string routine(NameAfter(start));
     Attributes();
     ListingWriter& out = *section_;
-    out.BeginRoutine(owner_, routine, Position(start).first);
+    out.BeginRoutine(owner_, routine, Line(start));
     std::string comment;
     int number = 0;
     int pending_edits = 0;
@@ -285,7 +284,7 @@ class L5kReader {
         if (!comment.empty()) {
           // A comment is drawn above its rung; this one has none.
           warnings_.push_back(Warning(
-              file_, Position(statement).first,
+              file_, Line(statement),
               RoutineName(owner_, routine) +
                   " ends with a rung comment without its rung; not shown"));
         }
@@ -310,7 +309,7 @@ class L5kReader {
         ++pending_edits;
       }
       out.Comment(comment);
-      out.BeginRung(number, Position(statement).first);
+      out.BeginRung(number, Line(statement));
       comment.clear();
       try {
         pos_ += WriteRungText(text_.substr(pos_), &out);
@@ -324,7 +323,7 @@ class L5kReader {
     SkipLine();
     if (pending_edits > 0) {
       warnings_.push_back(Warning(
-          file_, Position(start).first,
+          file_, Line(start),
           PendingEditsText(RoutineName(owner_, routine), pending_edits)));
     }
   }
@@ -383,8 +382,8 @@ class L5kReader {
     SkipLine();
     const std::string size =
         what + " " + std::to_string(count) + " " + (count == 1 ? one : many);
-    section_->RoutineNotShown(owner_, routine, Position(start).first, size);
-    warnings_.push_back(Warning(file_, Position(start).first,
+    section_->RoutineNotShown(owner_, routine, Line(start), size);
+    warnings_.push_back(Warning(file_, Line(start),
                                 RoutineName(owner_, routine) + " is a " + size +
                                     "; shown as a remark"));
   }
@@ -405,7 +404,7 @@ class L5kReader {
       if (Word() == "END_ENCODED_DATA") break;
     }
     SkipLine();
-    const int line = Position(start).first;
+    const int line = Line(start);
     if (type == "ADD_ON_INSTRUCTION_DEFINITION") {
       instructions_.RoutineNotShown(
           name, "", line, "add-on instruction whose logic is source-protected");
@@ -464,9 +463,8 @@ class L5kReader {
   ListingWriter* section_ = &programs_;
   std::vector<std::pair<std::string, size_t>> open_;  // keyword, offset
   std::vector<std::string> warnings_;
-  mutable size_t counted_to_ = 0;  // Position's count of lines so far
-  mutable int counted_line_ = 1;
-  mutable size_t counted_line_start_ = 0;
+  mutable std::vector<size_t> line_starts_ = {0};  // as far as scanned_to_
+  mutable size_t scanned_to_ = 0;
 };
 
 }  // namespace
