@@ -46,6 +46,30 @@ bool StartsL5k(std::string_view text) {
          word == "ROUTINE" || word == "ADD_ON_INSTRUCTION_DEFINITION";
 }
 
+// Whether the text is the export's root element, after any XML comments,
+// processing instructions and document type that may come before it.
+bool StartsL5x(std::string_view text) {
+  for (;;) {
+    text = SkipSpace(text);
+    std::string_view end;
+    if (text.starts_with("<!--")) {
+      end = "-->";
+    } else if (text.starts_with("<?")) {
+      end = "?>";
+    } else if (text.starts_with("<!DOCTYPE")) {
+      // An internal subset holds declarations of its own.
+      const size_t subset = text.find_first_of("[>");
+      end =
+          subset != std::string_view::npos && text[subset] == '[' ? "]>" : ">";
+    } else {
+      return text.starts_with("<RSLogix5000Content");
+    }
+    const size_t at = text.find(end);
+    if (at == std::string_view::npos) return false;
+    text.remove_prefix(at + end.size());
+  }
+}
+
 }  // namespace
 
 std::string RoutineOrigin::Name() const {
@@ -77,9 +101,7 @@ Format DetectFormat(std::string_view bytes) {
   // No UTF-16 export reaches here whole: the file's text ends at its first
   // NUL. Such a file is a listing, which the check says looks like UTF-16.
   const std::string_view text = SkipSpace(bytes);
-  if (text.starts_with("<?xml") || text.starts_with("<RSLogix5000Content")) {
-    return Format::kL5x;
-  }
+  if (text.starts_with("<?xml") || StartsL5x(text)) return Format::kL5x;
   if (StartsL5k(text)) return Format::kL5k;
   return Format::kListing;
 }

@@ -23,6 +23,14 @@ TEST(DetectFormatTest, ByTheFirstWordsOfTheFile) {
       // UTF-16 text ends at its first NUL: a listing, which check warns of.
       {std::string("\xFF\xFE<\0?\0", 6), Format::kListing},
       {"<?xml version=\"1.0\"?><html/>", Format::kL5x},  // refused on reading
+      // Without a declaration: what XML lets come before the root.
+      {"<!-- exported -->\n<RSLogix5000Content>", Format::kL5x},
+      {"<!DOCTYPE RSLogix5000Content>\r\n<RSLogix5000Content>", Format::kL5x},
+      {"<!DOCTYPE r [<!ENTITY e \"x\">]>\n<!--a--><RSLogix5000Content>",
+       Format::kL5x},
+      {"<?pi x?><RSLogix5000Content/>", Format::kL5x},
+      {"<!-- never closed <RSLogix5000Content>", Format::kListing},
+      {"<!-- x --><html/>", Format::kListing},
       {"IE_VER := 2.25;\n", Format::kL5k},
       {"IE_VER:=2.25;\n", Format::kL5k},
       {"(*****\n header \n*****)\r\nIE_VER := 2.25;", Format::kL5k},
