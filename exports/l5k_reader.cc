@@ -94,7 +94,7 @@ class L5kReader {
       const size_t start = pos_;
       const std::string_view word = Word();
       if (word.empty()) {
-        SkipLine();
+        SkipRestOfLine();
         continue;
       }
       if (word == "CONTROLLER" || word == "PROGRAM" ||
@@ -120,7 +120,7 @@ class L5kReader {
         Encoded(start);
       } else {
         // Data types, modules, tags, tasks and the like hold no logic.
-        SkipLine();
+        SkipRestOfLine();
       }
     }
     if (!open_.empty()) {
@@ -190,6 +190,32 @@ class L5kReader {
     pos_ = end == std::string_view::npos ? text_.size() : end + 1;
   }
 
+  // Skips the rest of a line that holds no logic, and the whole of any
+  // comment opening on it, however many lines that takes. A comment's
+  // opening inside a text quoted on the line is no comment.
+  void SkipRestOfLine() {
+    size_t line_end = text_.find('\n', pos_);
+    if (line_end == std::string_view::npos) line_end = text_.size();
+    while (pos_ < line_end) {
+      const char c = text_[pos_];
+      if (c == '"' || c == '\'') {
+        const size_t end = QuotedTextEnd(text_.substr(0, line_end), pos_);
+        pos_ = end == std::string_view::npos ? pos_ + 1 : end;
+      } else if (text_.substr(pos_, 2) == "(*") {
+        const size_t close = text_.find("*)", pos_ + 2);
+        if (close == std::string_view::npos) {
+          FailAt(pos_, "the file is cut short: a comment is not closed");
+        }
+        pos_ = close + 2;
+        line_end = text_.find('\n', pos_);
+        if (line_end == std::string_view::npos) line_end = text_.size();
+      } else {
+        ++pos_;
+      }
+    }
+    pos_ = std::min(line_end + 1, text_.size());
+  }
+
   std::string_view Word() {
     const size_t start = pos_;
     while (pos_ < text_.size() && IsWordChar(text_[pos_])) ++pos_;
@@ -212,7 +238,10 @@ class L5kReader {
   std::string_view Attributes() {
     size_t i = pos_;
     while (i < text_.size() && IsSpace(text_[i])) ++i;
-    if (i >= text_.size() || text_[i] != '(') return {};
+    // A comment is no attribute list.
+    if (i >= text_.size() || text_[i] != '(' || text_.substr(i, 2) == "(*") {
+      return {};
+    }
     const size_t open = i;
     int depth = 0;
     for (; i < text_.size(); ++i) {
@@ -248,7 +277,7 @@ class L5kReader {
       section_ = &instructions_;
     }
     open_.emplace_back(std::string(word), start);
-    SkipLine();
+    SkipRestOfLine();
   }
 
   void Close(std::string_view word, size_t start) {

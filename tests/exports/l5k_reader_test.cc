@@ -90,6 +90,30 @@ TEST(L5kReaderTest, ExportThatIsNotUtf8IsReadAsGb18030) {
                    "MOV '\xE9\xA3\x8E\xE6\x9C\xBA' Name", "EOR", "END"}));
 }
 
+// A comment may open after a statement on its line and run over lines,
+// and may stand between a routine's name and its rungs; a comment's opening
+// quoted in a tag's value is no comment.
+TEST(L5kReaderTest, CommentsAnywhereHideWhatTheyHold) {
+  const Program program = ReadProgram(
+      "CONTROLLER P ()\n"
+      "\tTAG\n"
+      "\t\tMotor : BOOL := 0; (* old code, kept for reference:\n"
+      "\t\tROUTINE Old\n\t\t\tN: OTE(x);\n\t\tEND_ROUTINE *)\n"
+      "\t\tName : STRING := '(* no comment';\n"
+      "\tEND_TAG\n"
+      "\tPROGRAM MainProgram ()\n"
+      "\t\tROUTINE Main\n"
+      "\t\t\t(* it's a note (see below *)\n"
+      "\t\t\tN: XIC(a)OTE(b);\n"
+      "\t\tEND_ROUTINE\n"
+      "\tEND_PROGRAM\n"
+      "END_CONTROLLER\n",
+      "c.L5K");
+  EXPECT_EQ(program.bytes, Lines({"//COMM MainProgram/Main", "SOR", "XIC a",
+                                  "OTE b", "EOR", "END"}));
+  EXPECT_TRUE(program.warnings.empty());
+}
+
 TEST(L5kReaderTest, ACommentWithoutItsRungIsToldOf) {
   const Program program = ReadProgram(
       "ROUTINE R\n\tN: XIC(a)OTE(b);\n\tRC: \"dangling\";\nEND_ROUTINE\n",
