@@ -13,6 +13,7 @@
 #include "exports/diagnostics.h"
 #include "exports/listing_writer.h"
 #include "exports/rung_text.h"
+#include "ladder/text_codec.h"
 
 namespace exports {
 namespace {
@@ -176,10 +177,50 @@ class L5xReader {
   }
 
   [[noreturn]] void FailXml() const {
+    // The reader tells bytes that are not UTF-8 at the declaration, not
+    // where they are.
+    if (xml_.error() == QXmlStreamReader::NotWellFormedError) {
+      const size_t bad = ladder::FirstInvalidUtf8(bytes_);
+      const std::string why =
+          bad == std::string_view::npos ? std::string() : WhyUtf8();
+      if (!why.empty()) {
+        const auto [line, column] = LineAndColumn(bad);
+        ThrowReadError(file_, line, column,
+                       "the file is not UTF-8 here, " + why);
+      }
+    }
     if (xml_.error() == QXmlStreamReader::PrematureEndOfDocumentError) {
       Fail("the file is cut short: " + Utf8(xml_.errorString()));
     }
     Fail("broken XML: " + Utf8(xml_.errorString()));
+  }
+
+  // Why the document is to be UTF-8: it declares so, or declares no
+  // encoding at all; empty when it is not.
+  std::string WhyUtf8() const {
+    static const std::string kDeclared =
+        "though its XML declaration says it is";
+    static const std::string kUndeclared =
+        "which XML takes a file that declares no encoding to be";
+    const QStringView declared = xml_.documentEncoding();
+    if (!declared.isEmpty()) {
+      return declared.compare(u"UTF-8", Qt::CaseInsensitive) == 0 ? kDeclared
+                                                                  : "";
+    }
+    // The reader may stop before it has taken the declaration in.
+    std::string_view head = bytes_.substr(0, 512);
+    if (head.starts_with("\xEF\xBB\xBF")) head.remove_prefix(3);
+    if (!head.starts_with("<?xml")) return kUndeclared;
+    head = head.substr(0, head.find("?>"));
+    const size_t name = head.find("encoding");
+    if (name == std::string_view::npos) return kUndeclared;
+    const size_t quote = head.find_first_of("\"'", name);
+    if (quote == std::string_view::npos) return "";
+    const size_t end = head.find(head[quote], quote + 1);
+    if (end == std::string_view::npos) return "";
+    const QString value = QString::fromLatin1(
+        head.data() + quote + 1, static_cast<qsizetype>(end - quote - 1));
+    return value.compare(u"UTF-8", Qt::CaseInsensitive) == 0 ? kDeclared : "";
   }
 
   std::string Attribute(QLatin1StringView name) const {

@@ -115,8 +115,9 @@ bool ReadsAsUtf8(std::string_view bytes) {
       // Signs of units and tolerances (80 °C, ± 5, m³, µs) stand among
       // ASCII; the GB2312 characters of the same bytes stand in words.
       const bool sign = (code >= 0xB0 && code <= 0xB3) || code == 0xB5;
-      const bool alone = (i == 0 || byte(i - 1) < 0x80) &&
-                         (i + length >= bytes.size() || byte(i + length) < 0x80);
+      const bool alone =
+          (i == 0 || byte(i - 1) < 0x80) &&
+          (i + length >= bytes.size() || byte(i + length) < 0x80);
       if ((latin && beside_letter) || (sign && alone)) ++like_utf8;
     }
     i = SkipAscii(bytes, i + std::max<size_t>(length, 1));
@@ -155,14 +156,18 @@ size_t Utf8SequenceLength(std::string_view s) {
   return length;
 }
 
-bool IsValidUtf8(std::string_view bytes) {
+size_t FirstInvalidUtf8(std::string_view bytes) {
   size_t i = SkipAscii(bytes, 0);
   while (i < bytes.size()) {
     const size_t length = Utf8SequenceLength(bytes.substr(i));
-    if (length == 0) return false;
+    if (length == 0) return i;
     i = SkipAscii(bytes, i + length);
   }
-  return true;
+  return std::string_view::npos;
+}
+
+bool IsValidUtf8(std::string_view bytes) {
+  return FirstInvalidUtf8(bytes) == std::string_view::npos;
 }
 
 Utf8Char DecodeUtf8(std::string_view bytes) {

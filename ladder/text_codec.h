@@ -13,6 +13,9 @@ namespace ladder {
 enum class Encoding { kUtf8, kGb18030 };
 
 bool IsValidUtf8(std::string_view bytes);
+// The offset of the first byte that starts no valid UTF-8 character, or
+// npos when there is none.
+size_t FirstInvalidUtf8(std::string_view bytes);
 
 // The character a UTF-8 sequence encodes, and the bytes it takes.
 struct Utf8Char {

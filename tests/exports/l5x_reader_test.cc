@@ -302,6 +302,15 @@ TEST(L5xReaderTest, BadExportsAreRefusedWithWhereAndWhy) {
        "must be text alone"},
       {"no ';'", RoutineExport("XIC(a)OTE(c)"),
        "bad.L5X:6:45: error: Line 2/Main, rung 1: the rung ends without ';'"},
+      // Saved in Latin-1: the reader itself would blame the declaration.
+      {"a byte not UTF-8", RoutineExport("XIC(a)OTE(c);]]><![CDATA[\xB0"),
+       "bad.L5X:6:58: error: the file is not UTF-8 here, which XML takes a "
+       "file that declares no encoding to be"},
+      {"a byte not UTF-8, declared",
+       "<?xml version=\"1.0\" encoding='utf-8'?>\n<RSLogix5000Content>\n"
+       "<Controller Name=\"K\xF6ln\"/></RSLogix5000Content>",
+       "bad.L5X:3:20: error: the file is not UTF-8 here, though its XML "
+       "declaration says it is"},
   };
   for (const BadCase& bad : cases) {
     try {
