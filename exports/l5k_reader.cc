@@ -19,9 +19,9 @@ bool IsWordChar(char c) {
          (c >= '0' && c <= '9') || c == '_';
 }
 
-// The value of a '$' escape in a quoted L5K text: $N a line end, $Q a double
-// quote, $hh the character of that code in hex; any other character stands
-// for itself.
+// The value of a '$' escape in a quoted L5K text: $N, $L and $R a line end
+// ($R$N one), $Q a double quote, $hh the character of that code in hex; any
+// other character stands for itself.
 size_t Unescape(std::string_view text, size_t i, std::string* out) {
   if (i >= text.size()) return i;
   const char c = text[i];
@@ -32,8 +32,14 @@ size_t Unescape(std::string_view text, size_t i, std::string* out) {
     return -1;
   };
   if (i + 1 < text.size() && hex(c) >= 0 && hex(text[i + 1]) >= 0) {
-    // The character of that code, as UTF-8 like the rest of the text.
-    const int code = hex(c) * 16 + hex(text[i + 1]);
+    // The character of that code, as UTF-8 like the rest of the text. No
+    // text holds a NUL: $00hh is the four-digit form of $hh.
+    int code = hex(c) * 16 + hex(text[i + 1]);
+    if (code == 0 && i + 3 < text.size() && hex(text[i + 2]) >= 0 &&
+        hex(text[i + 3]) >= 0) {
+      code = hex(text[i + 2]) * 16 + hex(text[i + 3]);
+      i += 2;
+    }
     if (code < 0x80) {
       *out += static_cast<char>(code);
     } else {
@@ -51,7 +57,14 @@ size_t Unescape(std::string_view text, size_t i, std::string* out) {
       break;
     case 'R':
     case 'r':
-      break;  // a line end is $N, or $R$N from some exporters
+      // A line end is $N, or $R$N from some exporters; $R alone is one too.
+      if (i + 2 < text.size() && text[i + 1] == '$' &&
+          std::string_view("NnLl").find(text[i + 2]) !=
+              std::string_view::npos) {
+        break;
+      }
+      *out += '\n';
+      break;
     case 'T':
     case 't':
       *out += '\t';
@@ -70,6 +83,20 @@ size_t Unescape(std::string_view text, size_t i, std::string* out) {
   return i + 1;
 }
 
+// `bytes` with each byte that starts no UTF-8 character made U+FFFD.
+std::string RepairedUtf8(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size() + 16);
+  for (size_t bad;
+       (bad = ladder::FirstInvalidUtf8(bytes)) != std::string_view::npos;) {
+    out.append(bytes.substr(0, bad));
+    out += "\xEF\xBF\xBD";
+    bytes.remove_prefix(bad + 1);
+  }
+  out.append(bytes);
+  return out;
+}
+
 class L5kReader {
  public:
   // The export is UTF-8, or else in the system's code page of an older
@@ -77,7 +104,13 @@ class L5kReader {
   // GB18030. The listing is UTF-8 either way.
   L5kReader(std::string_view bytes, const std::string& file_name)
       : text_(bytes), file_(file_name) {
-    if (ladder::DetectEncoding(text_) != ladder::Encoding::kUtf8) {
+    if (text_.starts_with("\xEF\xBB\xBF")) {
+      // Marked as UTF-8: a stray byte that is not is shown as U+FFFD.
+      if (!ladder::IsValidUtf8(text_)) {
+        converted_ = RepairedUtf8(text_);
+        text_ = converted_;
+      }
+    } else if (ladder::DetectEncoding(text_) != ladder::Encoding::kUtf8) {
       converted_ = ladder::Gb18030ToUtf8(text_);
       text_ = converted_;
     }
@@ -118,6 +151,12 @@ class L5kReader {
                      "steps");
       } else if (word == "ENCODED_DATA") {
         Encoded(start);
+      } else if (word.ends_with("_ROUTINE")) {
+        const std::string end_word = "END_" + std::string(word);
+        OtherRoutine(
+            start, end_word,
+            "routine of a kind not read (" + std::string(word) + ") of", "",
+            "line", "lines");
       } else {
         // Data types, modules, tags, tasks and the like hold no logic.
         SkipRestOfLine();
@@ -329,7 +368,9 @@ class L5kReader {
       }
       ++pos_;
       if (kind == "RC") {
-        comment = CommentText(routine, number);
+        // Two comments before one rung are both its comment.
+        if (!comment.empty()) comment += '\n';
+        comment += CommentText(routine, number);
         continue;
       }
       // Every rung is drawn; one of a pending edit (I, R, D, ...) says so.
@@ -450,11 +491,28 @@ class L5kReader {
     }
   }
 
+  // Whether offset `at` of an attribute list lies inside a quoted text.
+  static bool InsideQuotes(std::string_view attributes, size_t at) {
+    for (size_t i = 0; i < at; ++i) {
+      if (attributes[i] == '"' || attributes[i] == '\'') {
+        const size_t end = QuotedTextEnd(attributes, i);
+        if (end == std::string_view::npos || end > at) return true;
+        i = end - 1;
+      }
+    }
+    return false;
+  }
+
   // The value of `key := value` in an attribute list, without its quotes.
   static std::string_view Attribute(std::string_view attributes,
                                     std::string_view key) {
     size_t at = 0;
     while ((at = attributes.find(key, at)) != std::string_view::npos) {
+      // A key quoted in another attribute's value is none.
+      if (InsideQuotes(attributes, at)) {
+        ++at;
+        continue;
+      }
       const bool starts = at == 0 || !IsWordChar(attributes[at - 1]);
       size_t i = at + key.size();
       at = i;

@@ -114,6 +114,39 @@ TEST(L5kReaderTest, CommentsAnywhereHideWhatTheyHold) {
   EXPECT_TRUE(program.warnings.empty());
 }
 
+// $00hh is $hh written with four digits and $R alone ends a line; two
+// comments before a rung are both its comment; a routine of a kind the
+// reader does not know is told of; a name quoted in a description is no
+// name; a byte that is not UTF-8 in a file marked as UTF-8 is U+FFFD.
+TEST(L5kReaderTest, EscapesCommentsAndWhatIsNotShown) {
+  const Program program = ReadProgram(
+      "\xEF\xBB\xBFROUTINE Main\n"
+      "\tRC: \"Temp $00B0C$Rnext $B0\xB0\";\n"
+      "\tRC: \"second\";\n"
+      "\tN: XIC(a)OTE(b);\n"
+      "END_ROUTINE\n"
+      "STX_ROUTINE Calc\n\tx := 1;\nEND_STX_ROUTINE\n"
+      "ENCODED_DATA (Description := \"Name := Fake\", EncodedType := "
+      "ROUTINE, Name := \"Secret\")\n\tabc\nEND_ENCODED_DATA\n",
+      "s.L5K");
+  EXPECT_EQ(
+      program.bytes,
+      Lines({"//COMM Main",
+             "//LINE \"Temp \xC2\xB0"
+             "C\" \"next \xC2\xB0\xEF\xBF\xBD\" "
+             "second",
+             "SOR", "XIC a", "OTE b", "EOR",
+             "//COMM \"Calc: routine of a kind not read (STX_ROUTINE) "
+             "of 1 line, not shown\"",
+             "//COMM \"Secret: source-protected routine, not shown\"", "END"}));
+  EXPECT_EQ(program.warnings,
+            (std::vector<std::string>{
+                "s.L5K:6: warning: Calc is a routine of a kind not read "
+                "(STX_ROUTINE) of 1 line; shown as a remark",
+                "s.L5K:9: warning: Secret is source-protected; shown as a "
+                "remark"}));
+}
+
 TEST(L5kReaderTest, ACommentWithoutItsRungIsToldOf) {
   const Program program = ReadProgram(
       "ROUTINE R\n\tN: XIC(a)OTE(b);\n\tRC: \"dangling\";\nEND_ROUTINE\n",
