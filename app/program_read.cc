@@ -3,6 +3,7 @@
 #include <QFile>
 #include <exception>
 #include <string>
+#include <system_error>
 #include <utility>
 
 #include "ladder/room_plan.h"
@@ -10,7 +11,7 @@
 namespace rungwise {
 
 ProgramRead::ProgramRead(const QString& file) : file_(file) {
-  thread_ = std::thread([this, path = QFile::encodeName(file).toStdString()] {
+  auto work = [this, path = QFile::encodeName(file).toStdString()] {
     Read read;
     try {
       read.program = exports::LoadProgram(path);
@@ -28,10 +29,17 @@ ProgramRead::ProgramRead(const QString& file) : file_(file) {
     } catch (...) {
       plan_.set_exception(std::current_exception());
     }
-  });
+  };
+  try {
+    thread_ = std::thread(work);
+  } catch (const std::system_error&) {
+    work();  // no room for a thread: read now
+  }
 }
 
-ProgramRead::~ProgramRead() { thread_.join(); }
+ProgramRead::~ProgramRead() {
+  if (thread_.joinable()) thread_.join();
+}
 
 ProgramRead::Read ProgramRead::Take() {
   taken_ = true;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <numeric>
 #include <string_view>
+#include <system_error>
 #include <utility>
 
 #include "exports/listing_writer.h"
@@ -159,8 +160,15 @@ Version& VersionRead::Get() {
 
 VersionsRead ReadVersions(const std::string& old_path,
                           const std::string& new_path) {
-  std::future<VersionRead> new_read =
-      std::async(std::launch::async, [&] { return ReadVersion(new_path); });
+  std::future<VersionRead> new_read;
+  try {
+    new_read =
+        std::async(std::launch::async, [&] { return ReadVersion(new_path); });
+  } catch (const std::system_error&) {
+    // No room for a thread: one after the other.
+    VersionRead old_read = ReadVersion(old_path);
+    return {std::move(old_read), ReadVersion(new_path)};
+  }
   VersionRead old_read = ReadVersion(old_path);
   return {std::move(old_read), new_read.get()};
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <system_error>
 #include <thread>
 
 #include "ladder/tokenizer.h"
@@ -53,7 +54,11 @@ void OnThreads(size_t count, const std::function<void(size_t)>& work) {
   };
   std::vector<std::jthread> workers;
   for (size_t t = 1; t < std::min(count, Processors()); ++t) {
-    workers.emplace_back(take_turns);
+    try {
+      workers.emplace_back(take_turns);
+    } catch (const std::system_error&) {
+      break;  // no room for another thread: those there are do the work
+    }
   }
   take_turns();
 }
