@@ -4,6 +4,7 @@
 #include <QCommandLineParser>
 #include <QString>
 #include <QStringList>
+#include <csignal>
 #include <memory>
 
 #include "app/display_guard.h"
@@ -27,6 +28,8 @@ constexpr rungwise::Edition kEdition =
 // temp.txt in the current folder; with --compare, NEW is shown with the rungs
 // that differ from FILE marked. ladderview-basic [FILE] takes no options.
 int main(int argc, char* argv[]) {
+  // A PDF past a limit on file size fails to be written, and is told of.
+  std::signal(SIGXFSZ, SIG_IGN);
   // The file named alone (or none, temp.txt) is read, and a long listing's
   // layout decided, while Qt starts; with any other arguments it is read
   // once they are understood.

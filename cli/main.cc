@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QtGlobal>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <new>
@@ -172,6 +173,10 @@ int Main(int argc, char** argv) {
 }  // namespace cli
 
 int main(int argc, char** argv) {
+  // Past a limit on file size, a write is to fail and be told of, as any
+  // other failed write is, rather than end the tool unannounced and leave
+  // its part-written file behind.
+  std::signal(SIGXFSZ, SIG_IGN);
   try {
     return cli::Main(argc, argv);
   } catch (const std::bad_alloc&) {

@@ -141,16 +141,27 @@ Failure Replace(const fs::path& path, const struct stat* existing,
 std::optional<std::string> WriteOutputFile(const std::string& target,
                                            std::string_view bytes) {
   if (target == kStandardOutput) return WriteStandardOutput(bytes);
+  // A device or pipe is opened by the name given: a link such as
+  // /dev/stdout leads to a pipe by a name no file has.
+  struct stat info;
+  if (::stat(target.c_str(), &info) == 0 &&
+      (S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode))) {
+    return WriteInto(target, bytes);
+  }
   int error = 0;
   const fs::path path = FollowLinks(target, &error);
   if (error != 0) return SystemFailure(error);
 
-  struct stat info;
   if (::stat(path.c_str(), &info) != 0) {
     if (errno != ENOENT) return SystemFailure(errno);
     return Replace(path, nullptr, bytes);
   }
-  if (S_ISREG(info.st_mode)) return Replace(path, &info, bytes);
+  if (S_ISREG(info.st_mode)) {
+    // Replaced by a new file, a file its owner made read-only would be
+    // written whenever the folder may be.
+    if (::access(path.c_str(), W_OK) != 0) return SystemFailure(errno);
+    return Replace(path, &info, bytes);
+  }
   if (S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode)) {
     return WriteInto(path, bytes);
   }

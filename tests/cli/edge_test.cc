@@ -318,6 +318,39 @@ const std::vector<EdgeCase>& Cases() {
        "exec \"$0\" \"$@\" >/dev/full", 2,
        "rungwise: Cannot write file \"-\"\\. No space left on device\n",
        nullptr},
+      // A link to standard output, which is the test's pipe.
+      {"PictureToDevStdoutOnAPipe", Nothing,
+       [](const Scratch&) { return RenderTo("/dev/stdout"); }, "", 0, "",
+       [](const Scratch&, const Outcome& outcome) {
+         EXPECT_TRUE(IsPng(outcome.out));
+       }},
+      // Past a limit on file size the write fails, as a full disk's does.
+      {"PictureLargerThanTheFileSizeLimit", Nothing,
+       [](const Scratch& s) { return RenderTo(s.Path("big.svg")); },
+       "ulimit -f 1; exec \"$0\" \"$@\"", 2,
+       "rungwise: Cannot write file \".*/big\\.svg\"\\. File too large\n",
+       [](const Scratch& s, const Outcome&) {
+         EXPECT_TRUE(QDir(s.dir()).isEmpty());
+       }},
+      // A file its owner made read-only in a folder anyone may write.
+      {"ReadOnlyPictureOfAnotherUser",
+       [](const Scratch& s) -> std::optional<std::string> {
+         if (::geteuid() != 0) return "writing as another user needs root";
+         if (QProcess::execute("setpriv", {"--version"}) != 0) {
+           return "setpriv is missing";
+         }
+         ::chmod(QFile::encodeName(s.dir()).constData(), 0777);
+         s.Write("ro.png", "kept");
+         ::chmod(QFile::encodeName(s.Path("ro.png")).constData(), 0444);
+         return std::nullopt;
+       },
+       [](const Scratch& s) { return RenderTo(s.Path("ro.png")); },
+       "exec setpriv --reuid=65534 --regid=65534 --clear-groups \"$0\" "
+       "\"$@\"",
+       2, "rungwise: Cannot write file \".*/ro\\.png\"\\. Permission denied\n",
+       [](const Scratch& s, const Outcome&) {
+         EXPECT_EQ(ReadAll(s.Path("ro.png")), "kept");
+       }},
   };
   return cases;
 }
