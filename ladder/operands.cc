@@ -70,8 +70,8 @@ constexpr std::array<BlockRule, 44> kBlocks = {{
     {"OSR", 1, true, 2},
 }};
 
-constexpr std::array<std::string_view, 8> kNoTags = {
-    "JSR", "JMP", "LBL", "SBR", "RET", "JXR", "AFI", "NOP"};
+constexpr std::array<std::string_view, 5> kNoTags = {"JMP", "LBL", "JXR", "AFI",
+                                                     "NOP"};
 
 // Words of an expression that are operators, not tags.
 constexpr std::array<std::string_view, 6> kOperatorWords = {
@@ -96,32 +96,119 @@ bool IsExpression(std::string_view operand) {
   return operand.find_first_of(" ()+-*<>=&|^") != std::string_view::npos;
 }
 
-bool IsNameByte(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || IsDigit(c) ||
-         c == '_' || c == '.' || c == ':' || c == '[' || c == ']' ||
+bool IsLetter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' ||
          static_cast<unsigned char>(c) >= 0x80;
 }
 
-// Each name an expression reads; functions (a name before "(") and
-// operator words are left out.
+bool IsNameByte(char c) {
+  return IsLetter(c) || IsDigit(c) || c == '.' || c == ':';
+}
+
+// The end of the text quoted from `i` (a ' or "), where '$' escapes the
+// character after it; the text's end when it does not close.
+size_t QuoteEnd(std::string_view text, size_t i) {
+  const char quote = text[i];
+  for (++i; i < text.size() && text[i] != quote; ++i) {
+    if (text[i] == '$') ++i;
+  }
+  return std::min(i + 1, text.size());
+}
+
+// The end of the name that starts at `i`: its members, and its indices in
+// brackets, which may hold expressions of their own.
+size_t NameEnd(std::string_view text, size_t i) {
+  while (i < text.size()) {
+    if (text[i] == '[') {
+      int depth = 0;
+      for (; i < text.size(); ++i) {
+        if (text[i] == '[') ++depth;
+        if (text[i] == ']' && --depth == 0) break;
+      }
+      i = std::min(i + 1, text.size());
+    } else if (IsNameByte(text[i])) {
+      ++i;
+    } else {
+      break;
+    }
+  }
+  return i;
+}
+
+void AddExpressionNames(std::string_view text, std::vector<TagOperand>* out);
+
+// The names read in the indices of `name` (Arr[Idx+1] reads Idx).
+void AddIndexNames(std::string_view name, std::vector<TagOperand>* out) {
+  for (size_t open = name.find('['); open != std::string_view::npos;) {
+    int depth = 0;
+    size_t close = open;
+    for (; close < name.size(); ++close) {
+      if (name[close] == '[') ++depth;
+      if (name[close] == ']' && --depth == 0) break;
+    }
+    AddExpressionNames(name.substr(open + 1, close - open - 1), out);
+    open = close < name.size() ? name.find('[', close) : std::string_view::npos;
+  }
+}
+
+// Each name an expression reads; numbers (16#FF, 1.5e-3), quoted texts,
+// functions (a name before "(") and operator words are left out.
 void AddExpressionNames(std::string_view text, std::vector<TagOperand>* out) {
   size_t i = 0;
   while (i < text.size()) {
-    if (!IsNameByte(text[i])) {
+    const char c = text[i];
+    if (c == '\'' || c == '"') {
+      i = QuoteEnd(text, i);
+    } else if (IsDigit(c)) {
+      while (i < text.size() && (IsNameByte(text[i]) || text[i] == '#')) ++i;
+    } else if (IsLetter(c) ||
+               (c == '%' && i + 1 < text.size() && IsLetter(text[i + 1]))) {
+      const size_t start = i;
+      i = NameEnd(text, i + 1);
+      const std::string_view name = text.substr(start, i - start);
+      size_t next = i;
+      while (next < text.size() && text[next] == ' ') ++next;
+      const bool function = next < text.size() && text[next] == '(';
+      if (!function && !Contains(kOperatorWords, name)) {
+        out->push_back({name, Access::kRead});
+      }
+      AddIndexNames(name, out);
+    } else {
       ++i;
-      continue;
-    }
-    const size_t start = i;
-    while (i < text.size() && IsNameByte(text[i])) ++i;
-    const std::string_view name = text.substr(start, i - start);
-    size_t next = i;
-    while (next < text.size() && text[next] == ' ') ++next;
-    const bool function = next < text.size() && text[next] == '(';
-    if (!function && !IsDigit(name[0]) && name[0] != '.' &&
-        !Contains(kOperatorWords, name)) {
-      out->push_back({name, Access::kRead});
     }
   }
+}
+
+// A subroutine's parameters: JSR routine count inputs... returns..., SBR
+// receives its inputs, RET reads what it returns.
+bool AddSubroutineTags(std::string_view m, const Tokens& tokens,
+                       std::vector<TagOperand>* out) {
+  const int operands = static_cast<int>(tokens.size()) - 1;
+  int inputs = operands;
+  int first = 1;
+  if (m == "JSR") {
+    first = 3;
+    int count = 0;
+    const std::string_view text = operands >= 2 ? tokens[2] : "";
+    const bool number =
+        !text.empty() && std::all_of(text.begin(), text.end(), IsDigit);
+    for (const char d : text) count = std::min(count * 10 + (d - '0'), 1 << 20);
+    inputs = number ? 2 + count : operands;
+  } else if (m != "SBR" && m != "RET") {
+    return false;
+  }
+  for (int j = first; j <= operands; ++j) {
+    const std::string_view operand = tokens[j];
+    if (IsLiteral(operand) && !IsExpression(operand)) continue;
+    const bool reads = m == "RET" || (m == "JSR" && j <= inputs);
+    if (reads && IsExpression(operand)) {
+      AddExpressionNames(operand, out);
+      continue;
+    }
+    out->push_back({operand, reads ? Access::kRead : Access::kWrite});
+    AddIndexNames(operand, out);
+  }
+  return true;
 }
 
 }  // namespace
@@ -130,18 +217,15 @@ std::vector<TagOperand> TagsOfLine(const Tokens& tokens) {
   std::vector<TagOperand> tags;
   const std::string_view m = tokens.mnemonic();
   if (m.empty()) return tags;
-  if (m == "XIC" || m == "XIO") {
-    if (tokens.size() > 1 && !tokens[1].empty()) {
-      tags.push_back({tokens[1], Access::kRead});
+  if (m == "XIC" || m == "XIO" || m == "OTE" || m == "OTL" || m == "OTU") {
+    if (tokens.size() > 1 && !IsLiteral(tokens[1])) {
+      tags.push_back(
+          {tokens[1], m.starts_with("XI") ? Access::kRead : Access::kWrite});
+      AddIndexNames(tokens[1], &tags);
     }
     return tags;
   }
-  if (m == "OTE" || m == "OTL" || m == "OTU") {
-    if (tokens.size() > 1 && !tokens[1].empty()) {
-      tags.push_back({tokens[1], Access::kWrite});
-    }
-    return tags;
-  }
+  if (AddSubroutineTags(m, tokens, &tags)) return tags;
   if (m == "SOR" || m == "EOR" || m == "END" || m == "BST" || m == "NXB" ||
       m == "BND" || m == "//COMM" || m == "//LINE" || Contains(kNoTags, m)) {
     return tags;
@@ -160,15 +244,18 @@ std::vector<TagOperand> TagsOfLine(const Tokens& tokens) {
   }
   for (int j = 1; j <= operands; ++j) {
     const std::string_view operand = tokens[j];
-    if (IsLiteral(operand)) continue;
-    if (IsExpression(operand)) {
+    // An expression may start with a number (2*Speed); a quoted text is
+    // none.
+    if (IsExpression(operand) && operand[0] != '\'') {
       AddExpressionNames(operand, &tags);
       continue;
     }
+    if (IsLiteral(operand)) continue;
     Access access = Access::kRead;
     if (j == written) access = also_reads ? Access::kReadWrite : Access::kWrite;
     if (j == second) access = Access::kWrite;
     tags.push_back({operand, access});
+    AddIndexNames(operand, &tags);
   }
   return tags;
 }

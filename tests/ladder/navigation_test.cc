@@ -70,6 +70,21 @@ TEST(TagsOfLineTest, ContactsReadCoilsWriteBlocksByTheInstruction) {
       {"CMP \"ATAN(_Test) > 1.0\"", {{"_Test", kRead}}},
       {"MOV 'a,b[c]' Label", {{"Label", kWrite}}},
       {"JSR Calc 0", {}},
+      // Inputs are read, what comes back is written.
+      {"JSR Sub1 2 InP1 InP2 RetP",
+       {{"InP1", kRead}, {"InP2", kRead}, {"RetP", kWrite}}},
+      {"SBR InA", {{"InA", kWrite}}},
+      {"RET OutA", {{"OutA", kRead}}},
+      // Expressions that start with a number, numbers in other radixes
+      // and with exponents, texts quoted in expressions, and indices.
+      {"CPT R 2*X1", {{"R", kWrite}, {"X1", kRead}}},
+      {"CMP \"5 > Lvl\"", {{"Lvl", kRead}}},
+      {"CPT R X7+16#FF-1.5e-3*K", {{"R", kWrite}, {"X7", kRead}, {"K", kRead}}},
+      {"CMP \"Str1 = 'abc def'\"", {{"Str1", kRead}}},
+      {"CPT R2 \"Arr[Idx+1].Val * 2\"",
+       {{"R2", kWrite}, {"Arr[Idx+1].Val", kRead}, {"Idx", kRead}}},
+      {"MOV Tbl[i,2] X", {{"Tbl[i,2]", kRead}, {"i", kRead}, {"X", kWrite}}},
+      {"XIC ?", {}},
       {"MyBlock In1 Out1", {{"In1", kRead}, {"Out1", kRead}}},
       {"//COMM Motor", {}},
       {"SOR", {}},
