@@ -32,6 +32,9 @@ class ImportCommand : public Command {
     if (operands.size() != 1) throw UsageError("import takes one export");
     const QString& path = operands.first();
     if (parser.isSet(output_)) {
+      if (parser.value(output_).isEmpty()) {
+        throw UsageError("--output wants a file name");
+      }
       if (const std::optional<std::string> refused =
               ReplacesInput(parser.value(output_), {path})) {
         Complain(*refused);
@@ -46,14 +49,10 @@ class ImportCommand : public Command {
                         "L5K text\n");
       return kExitUnusable;
     }
-    if (!parser.isSet(output_)) {
-      Print(stdout, program->bytes);
-      if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return kExitOk;
-      Complain("Cannot write the listing to standard output");
-      return kExitUnusable;
-    }
     // A device, pipe or link keeps what it is; a file is replaced whole.
-    const std::string output = parser.value(output_).toStdString();
+    const std::string output = parser.isSet(output_)
+                                   ? parser.value(output_).toStdString()
+                                   : std::string(ladder::kStandardOutput);
     if (const std::optional<std::string> reason =
             ladder::WriteOutputFile(output, program->bytes)) {
       Complain(ladder::CannotWrite(output, *reason));

@@ -172,6 +172,8 @@ std::optional<std::string> WriteOutputFile(const std::string& target,
 }
 
 std::string CannotWrite(const std::string& target, const std::string& reason) {
+  if (target == kStandardOutput)
+    return "Cannot write standard output. " + reason;
   return "Cannot write file \"" + target + "\". " + reason;
 }
 

@@ -316,7 +316,16 @@ const std::vector<EdgeCase>& Cases() {
       {"PictureToFullStandardOutput", Nothing,
        [](const Scratch&) { return RenderTo("-"); },
        "exec \"$0\" \"$@\" >/dev/full", 2,
-       "rungwise: Cannot write file \"-\"\\. No space left on device\n",
+       "rungwise: Cannot write standard output\\. No space left on device\n",
+       nullptr},
+      {"ListingOfAnExportToFullStandardOutput", Nothing,
+       [](const Scratch&) {
+         return QStringList{"import",
+                            SourceDir() + "/tests/exports/data/motor.L5X"};
+       },
+       "exec \"$0\" \"$@\" >/dev/full", 2,
+       "(.*: warning: .*\n)*"
+       "rungwise: Cannot write standard output\\. No space left on device\n",
        nullptr},
       // A link to standard output, which is the test's pipe.
       {"PictureToDevStdoutOnAPipe", Nothing,
