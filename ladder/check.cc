@@ -3,12 +3,29 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <string>
 #include <string_view>
 
 #include "ladder/tokenizer.h"
 
 namespace ladder {
 namespace {
+
+// A text of the listing as a message quotes it: a long one is cut after
+// its first 64 characters, so that a megabyte token makes no megabyte line.
+std::string Shown(std::string utf8) {
+  constexpr size_t kMostCharacters = 64;
+  size_t characters = 0;
+  for (size_t i = 0; i < utf8.size(); ++i) {
+    if ((static_cast<unsigned char>(utf8[i]) & 0xC0) == 0x80) continue;
+    if (characters++ == kMostCharacters) {
+      const size_t bytes = utf8.size();
+      utf8.resize(i);
+      return utf8 + "\xE2\x80\xA6 (" + std::to_string(bytes) + " bytes)";
+    }
+  }
+  return utf8;
+}
 
 using Severity = Diagnostic::Severity;
 
@@ -127,7 +144,7 @@ class Checker {
 
   // A contact, coil, branch marker or function block.
   void CheckElement(int i, std::string_view mnemonic) {
-    const std::string name = listing_.ToUtf8(mnemonic);
+    const std::string name = Shown(listing_.ToUtf8(mnemonic));
     if (const std::string_view known = MnemonicIgnoringCase(mnemonic);
         !known.empty() && known != mnemonic) {
       Warn(i, name + " is drawn as a function block; the mnemonic is " +
@@ -138,7 +155,7 @@ class Checker {
       const auto [first, inserted] =
           driven_.try_emplace(std::string(tokens_[1]), i);
       if (!inserted) {
-        Warn(i, "coil " + listing_.ToUtf8(tokens_[1]) +
+        Warn(i, "coil " + Shown(listing_.ToUtf8(tokens_[1])) +
                     " is already driven by OTE on line " +
                     LineNumber(first->second));
       }
@@ -158,9 +175,9 @@ class Checker {
     const size_t shown = one ? 2 : none ? 1 : tokens_.size();
     if (tokens_.size() <= shown) return;
     const std::string ignored = std::to_string(tokens_.size() - shown);
-    const std::string name = listing_.ToUtf8(mnemonic);
+    const std::string name = Shown(listing_.ToUtf8(mnemonic));
     Warn(i, one ? name + " shows only its first operand, \"" +
-                      listing_.ToUtf8(tokens_[1]) + "\"; " + ignored +
+                      Shown(listing_.ToUtf8(tokens_[1])) + "\"; " + ignored +
                       " more ignored"
                 : name + " takes no operand; " + ignored + " ignored");
   }

@@ -95,6 +95,10 @@ TEST(CheckTest, OperandsTheDrawingIgnoresAreTold) {
       {"BND", {}, ""},
       {"OTE D E", kWarning,
        "OTE shows only its first operand, \"D\"; 1 more ignored"},
+      // A long text is quoted by its first 64 characters.
+      {"OTE " + std::string(100000, 'T') + " E", kWarning,
+       "OTE shows only its first operand, \"" + std::string(64, 'T') +
+           "\xE2\x80\xA6 (100000 bytes)\"; 1 more ignored"},
       {"EOR", {}, ""},
       {"END", {}, ""},
   });
