@@ -274,7 +274,7 @@ std::string ReadListingFile(const std::string& path, bool* looks_utf16) {
   std::string bytes;
   if (S_ISREG(info.st_mode)) {
     if (static_cast<uintmax_t>(info.st_size) > kMaxListingBytes) {
-      throw Error("Listing too large");
+      ThrowCannotOpen(path, "Listing too large");
     }
     // One read straight into the text; a file that grows meanwhile, or a
     // short read, goes on below.
@@ -319,7 +319,7 @@ std::string ReadListingFile(const std::string& path, bool* looks_utf16) {
       break;
     }
     if (bytes.size() + chunk.size() > kMaxListingBytes) {
-      throw Error("Listing too large");
+      ThrowCannotOpen(path, "Listing too large");
     }
     bytes.append(chunk);
   }

@@ -126,7 +126,8 @@ const std::vector<EdgeCase>& Cases() {
          return std::nullopt;
        },
        [](const Scratch&) { return QStringList{"check"}; }, "", 2,
-       "rungwise: Listing too large\n", nullptr},
+       "rungwise: Cannot open file \".*/temp\\.txt\"\\. Listing too large\n",
+       nullptr},
       {"SourceLooksLikeUtf16",
        [](const Scratch& s) {
          s.Write("temp.txt", std::string("\xFF\xFES\0O\0R\0\n\0", 10));

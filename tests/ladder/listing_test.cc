@@ -233,7 +233,8 @@ TEST_F(LoadListingTest, SourcesThatAreNotPlainFiles) {
   const std::filesystem::path huge = dir_ / "huge.txt";
   std::ofstream(huge) << "SOR\n";
   std::filesystem::resize_file(huge, uintmax_t{kMaxListingBytes} + 1);
-  EXPECT_EQ(ErrorFor(huge), "Listing too large");
+  EXPECT_EQ(ErrorFor(huge),
+            "Cannot open file \"" + huge.string() + "\". Listing too large");
   std::filesystem::resize_file(huge, 4);
   EXPECT_EQ(LinesOf(LoadListing(huge.string())),
             (std::vector<std::string>{"SOR"}));
@@ -376,7 +377,9 @@ TEST(EncodingDecisionTest, TextsThatCanOnlyBeOneEncoding) {
       {"//COMM Стоп\n", Encoding::kUtf8},
       // Signs of units among ASCII; in GB2312 the same bytes are the
       // characters 掳, 卤, 鲁 and 碌, which stand in words.
-      {"//COMM Oven above 80 \xC2\xB0" "C\n", Encoding::kUtf8},
+      {"//COMM Oven above 80 \xC2\xB0"
+       "C\n",
+       Encoding::kUtf8},
       {"//COMM Flow \xC2\xB1 5 % in m\xC2\xB3/h\n", Encoding::kUtf8},
       {"//COMM Delay 50 \xC2\xB5s\n", Encoding::kUtf8},
       {"//COMM \xC2\xB0\xC2\xB1\n", Encoding::kGb18030},  // 掳卤
