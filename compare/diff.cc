@@ -37,13 +37,16 @@ std::vector<std::string_view> Lines(std::string_view text) {
   return lines;
 }
 
-// How alike two rungs are: the instruction lines they share, counted with
-// their repeats.
-int Likeness(const Rung& a, const Rung& b) {
-  std::vector<std::string_view> x = Lines(a.text);
-  std::vector<std::string_view> y = Lines(b.text);
-  std::sort(x.begin(), x.end());
-  std::sort(y.begin(), y.end());
+// A rung's instruction lines, sorted, for Shared.
+std::vector<std::string_view> SortedLines(const Rung& rung) {
+  std::vector<std::string_view> lines = Lines(rung.text);
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
+
+// The lines two sorted lists share, counted with their repeats.
+int Shared(const std::vector<std::string_view>& x,
+           const std::vector<std::string_view>& y) {
   int shared = 0;
   for (size_t i = 0, j = 0; i < x.size() && j < y.size();) {
     if (x[i] < y[j]) {
@@ -54,7 +57,14 @@ int Likeness(const Rung& a, const Rung& b) {
       ++shared, ++i, ++j;
     }
   }
-  return shared + (a.comment == b.comment ? 1 : 0);
+  return shared;
+}
+
+// How alike two rungs are: the instruction lines they share, counted with
+// their repeats, and one more for the same comment.
+int Likeness(const Rung& a, const Rung& b) {
+  return Shared(SortedLines(a), SortedLines(b)) +
+         (a.comment == b.comment ? 1 : 0);
 }
 
 // Gaps larger than this (old rungs times new rungs) are paired in order
@@ -128,6 +138,61 @@ void PairGap(const std::vector<Rung>& old_rungs, size_t old_begin,
   }
 }
 
+// A short routine's rungs aligned whole: the most rungs matched with their
+// instructions unchanged, then the most paired, then the most alike. A
+// longest common subsequence alone may match one rung of two equal ones
+// far from its place, leaving the rung that stayed removed and added.
+void AlignWhole(const std::vector<Rung>& a, const std::vector<Rung>& b,
+                const std::vector<int>& a_numbers,
+                const std::vector<int>& b_numbers, std::vector<RungStep>* out) {
+  struct Score {
+    int same = 0;
+    int paired = 0;
+    int likeness = 0;
+    auto operator<=>(const Score&) const = default;
+  };
+  const size_t p = a.size();
+  const size_t q = b.size();
+  std::vector<std::vector<Score>> best(p + 1, std::vector<Score>(q + 1));
+  std::vector<std::vector<std::string_view>> b_lines(q);
+  for (size_t j = 0; j < q; ++j) b_lines[j] = SortedLines(b[j]);
+  std::vector<std::vector<Score>> pair(p, std::vector<Score>(q));
+  for (size_t i = 0; i < p; ++i) {
+    const std::vector<std::string_view> a_lines = SortedLines(a[i]);
+    for (size_t j = 0; j < q; ++j) {
+      pair[i][j] = {
+          a_numbers[i] == b_numbers[j] ? 1 : 0, 1,
+          Shared(a_lines, b_lines[j]) + (a[i].comment == b[j].comment ? 1 : 0)};
+    }
+  }
+  const auto plus = [](Score x, const Score& y) {
+    return Score{x.same + y.same, x.paired + y.paired, x.likeness + y.likeness};
+  };
+  for (size_t i = p + 1; i-- > 0;) {
+    for (size_t j = q + 1; j-- > 0;) {
+      Score value;
+      if (i < p) value = std::max(value, best[i + 1][j]);
+      if (j < q) value = std::max(value, best[i][j + 1]);
+      if (i < p && j < q) {
+        value = std::max(value, plus(best[i + 1][j + 1], pair[i][j]));
+      }
+      best[i][j] = value;
+    }
+  }
+  size_t i = 0, j = 0;
+  while (i < p || j < q) {
+    if (i < p && j < q && best[i][j] == plus(best[i + 1][j + 1], pair[i][j])) {
+      const bool same = pair[i][j].same && a[i].comment == b[j].comment;
+      out->push_back({same ? Kind::kSame : Kind::kChanged, &a[i], &b[j]});
+      ++i, ++j;
+    } else if (i < p && best[i][j] == best[i + 1][j]) {
+      out->push_back({Kind::kRemoved, &a[i++], nullptr});
+    } else {
+      out->push_back({Kind::kAdded, nullptr, &b[j++]});
+    }
+  }
+}
+
 // The bytes of a routine's rungs in its listing, their comments included.
 std::string_view RungBytes(const Version& version, const Routine& routine) {
   if (routine.rungs.empty()) return {};
@@ -170,6 +235,10 @@ std::vector<RungStep> CompareRungs(const Version& old_version,
   }
   for (size_t j = 0; j < b.size(); ++j) {
     b_numbers[j] = interner->Number(b[j].text);
+  }
+  if (a.size() * b.size() <= kLargestWeighedGap) {
+    AlignWhole(a, b, a_numbers, b_numbers, &steps);
+    return steps;
   }
   const std::vector<Match> matches =
       LongestCommonSubsequence(a_numbers, b_numbers);

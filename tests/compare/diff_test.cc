@@ -186,6 +186,42 @@ TEST(DiffTest, RungsBetweenMatchesPairWithTheMostAlike) {
             "1 changed, 1 added, 0 removed rungs\n");
 }
 
+// A rung left as it was is matched where it stands, though another rung
+// equal to a new one lies further on: either way round, the rest pair.
+TEST(DiffTest, ARungThatStayedIsNotRemovedAndAdded) {
+  const std::string old_text =
+      "SOR\nMOV A\nOTE TX\nEOR\n"
+      "SOR\nXIC D\nXIO C\nOTE T\nEOR\n"
+      "SOR\nTON E\nXIC Z\nEOR\n"
+      "SOR\nMOV A\nOTE T\nEOR\n";
+  const std::string new_text =
+      "SOR\nMOV A\nOTE T\nEOR\n"
+      "SOR\nXIC D\nXIO C\nOTE T\nEOR\n"
+      "SOR\nTON E\nXIC Y\nEOR\n";
+  EXPECT_EQ(Report(old_text, new_text),
+            "changed \"\" old 0 new 0\n"
+            "    - OTE TX\n"
+            "    + OTE T\n"
+            "changed \"\" old 2 new 2\n"
+            "    - XIC Z\n"
+            "    + XIC Y\n"
+            "removed \"\" old 3\n"
+            "    - MOV A\n"
+            "    - OTE T\n"
+            "2 changed, 0 added, 1 removed rungs\n");
+  EXPECT_EQ(Report(new_text, old_text),
+            "changed \"\" old 0 new 0\n"
+            "    - OTE T\n"
+            "    + OTE TX\n"
+            "changed \"\" old 2 new 2\n"
+            "    - XIC Y\n"
+            "    + XIC Z\n"
+            "added \"\" new 3\n"
+            "    + MOV A\n"
+            "    + OTE T\n"
+            "2 changed, 1 added, 0 removed rungs\n");
+}
+
 using exports_test::Data;
 
 TEST(DiffTest, ExportsAndListingsInAnyMix) {
