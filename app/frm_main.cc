@@ -252,6 +252,7 @@ void TFrmMain::CompareWith(const QString& old_file) {
                                   QFile::encodeName(file_).toStdString());
     marks_ = std::make_unique<compare::ChangeMarks>(comparison_->diff);
     compared_with_ = QFileInfo(old_file).fileName();
+    compared_file_ = QFile::encodeName(old_file).toStdString();
     Redraw();
     TellChanges();
   });

@@ -7,6 +7,7 @@
 #include <QPoint>
 #include <QString>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "app/program_read.h"
@@ -163,7 +164,8 @@ class TFrmMain : public QMainWindow, public ladder::WindowServices {
   int wheel_angle_across_ = 0;
   std::unique_ptr<compare::Comparison> comparison_;
   std::unique_ptr<compare::ChangeMarks> marks_;
-  QString compared_with_;  // the old version's file name
+  QString compared_with_;      // the old version's file name
+  std::string compared_file_;  // and its path
 
   ToolBar* tlb1_ = nullptr;
   QFrame* ScrollBox1_ = nullptr;

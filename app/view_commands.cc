@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/error_box.h"
 #include "app/frm_main.h"
@@ -141,6 +142,18 @@ void TFrmMain::Print1Click() {
     QPrintDialog dialog(&printer, this);
     dialog.setObjectName(QStringLiteral("PrintDialog"));
     if (dialog.exec() != QDialog::Accepted) return;
+    Tell(QString());  // what the last print told is past
+    const bool to_file = printer.outputFormat() == QPrinter::PdfFormat &&
+                         !printer.outputFileName().isEmpty();
+    if (to_file) {
+      std::vector<std::string> shown = {QFile::encodeName(file_).toStdString()};
+      if (comparison_) shown.push_back(compared_file_);
+      if (const std::optional<std::string> refused = ladder::ReplacesInput(
+              QFile::encodeName(printer.outputFileName()).toStdString(),
+              shown)) {
+        throw ladder::Error(*refused);
+      }
+    }
     // A long listing takes a while: its progress shows, with a way out.
     QProgressDialog progress(QStringLiteral("Printing..."),
                              QStringLiteral("Cancel"), 0, 1, this);
@@ -155,8 +168,6 @@ void TFrmMain::Print1Click() {
     };
     // A listing that stops the drawing prints what the window shows of it.
     raster::PrintResult result;
-    const bool to_file = printer.outputFormat() == QPrinter::PdfFormat &&
-                         !printer.outputFileName().isEmpty();
     if (to_file) {
       // Made in memory and then written, so that a full disk is told.
       QByteArray pdf;
@@ -190,6 +201,14 @@ void TFrmMain::Print1Click() {
       Tell(to_file ? QStringLiteral("printing cancelled; nothing written")
                    : QStringLiteral("printing cancelled after %1 pages")
                          .arg(result.pages));
+      return;
+    }
+    if (result.error) {
+      // As in the window, what comes before the line that stops the drawing.
+      Tell(QStringLiteral("%1 pages printed, up to the line that stops the "
+                          "drawing")
+               .arg(result.pages));
+      PostErrorBox(*result.error);
       return;
     }
     Tell(QStringLiteral("%1 pages printed").arg(result.pages));

@@ -1,15 +1,12 @@
 #include "cli/output_file.h"
 
 #include <QFile>
-#include <filesystem>
 #include <string>
-#include <system_error>
+#include <vector>
 
 #include "raster/image_canvas.h"
 
 namespace cli {
-
-namespace fs = std::filesystem;
 
 std::optional<std::string> WriteProduct(const QString& output,
                                         const QByteArray& bytes, bool made,
@@ -26,18 +23,11 @@ std::optional<std::string> WriteProduct(const QString& output,
 
 std::optional<std::string> ReplacesInput(const QString& output,
                                          const QStringList& inputs) {
-  if (output == ladder::kStandardOutput) return std::nullopt;
-  const fs::path target = QFile::encodeName(output).toStdString();
-  std::error_code code;
-  if (!fs::is_regular_file(target, code)) return std::nullopt;
+  std::vector<std::string> names;
   for (const QString& input : inputs) {
-    if (fs::equivalent(target, QFile::encodeName(input).toStdString(), code)) {
-      return ladder::CannotWrite(
-          output.toStdString(),
-          "It is the file read, which writing would replace");
-    }
+    names.push_back(QFile::encodeName(input).toStdString());
   }
-  return std::nullopt;
+  return ladder::ReplacesInput(QFile::encodeName(output).toStdString(), names);
 }
 
 std::string TooLargeForPng(const std::string& what, int64_t width,

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "ladder/error.h"
 
@@ -169,6 +170,20 @@ std::optional<std::string> WriteOutputFile(const std::string& target,
   // Written straight into, a disk would lose what it holds.
   if (S_ISBLK(info.st_mode)) return "Is a block device";
   return "Is a socket";
+}
+
+std::optional<std::string> ReplacesInput(
+    const std::string& target, const std::vector<std::string>& inputs) {
+  if (target == kStandardOutput) return std::nullopt;
+  std::error_code code;
+  if (!fs::is_regular_file(target, code)) return std::nullopt;
+  for (const std::string& input : inputs) {
+    if (fs::equivalent(target, input, code)) {
+      return CannotWrite(target,
+                         "It is the file read, which writing would replace");
+    }
+  }
+  return std::nullopt;
 }
 
 std::string CannotWrite(const std::string& target, const std::string& reason) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ladder {
 
@@ -27,6 +28,12 @@ inline constexpr char kStandardOutput[] = "-";
 // words, e.g. "No space left on device".
 std::optional<std::string> WriteOutputFile(const std::string& target,
                                            std::string_view bytes);
+
+// Whether writing `target` would replace one of the files read (`inputs`),
+// by whatever name or link: then the message to give, as CannotWrite gives
+// it. A device or pipe is written into, not replaced, and never counts.
+std::optional<std::string> ReplacesInput(
+    const std::string& target, const std::vector<std::string>& inputs);
 
 // "Cannot write file "<target>". <reason>", the message for a failed write.
 std::string CannotWrite(const std::string& target, const std::string& reason);

@@ -352,6 +352,47 @@ TEST_F(ViewCommandTest, PrintToAFileThatCannotBeWrittenIsTold) {
   EXPECT_NE(window().PanelText(2), QStringLiteral("4 pages printed"));
 }
 
+// A listing a line of which stops the drawing prints what the window shows
+// of it, and the print says so, as the tool's does.
+TEST_F(ViewCommandTest, PrintOfAListingThatStopsTellsWhereItStops) {
+  std::string listing = LongListing();
+  listing.insert(listing.rfind("END"), "SOR\nXIC z\nBND\nOTE y\nEOR\n");
+  Open(listing);
+  const size_t opened = boxes_.size();  // the error box of the drawing
+  const QString pdf = QDir::current().filePath(QStringLiteral("cut.pdf"));
+  DialogAnswer answer(QStringLiteral("PrintDialog"), PrintToFile(pdf));
+  Key("Ctrl+P");
+  ASSERT_TRUE(answer.shown());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return boxes_.size() > opened; }, 3000));
+  ASSERT_EQ(boxes_.size(), opened + 1);
+  EXPECT_EQ(boxes_.back().text,
+            QStringLiteral("BND without an open BST on line 244."));
+  EXPECT_EQ(
+      window().PanelText(2),
+      QStringLiteral("4 pages printed, up to the line that stops the drawing"));
+  QFile printed(pdf);
+  ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(printed.read(5) == "%PDF-");
+}
+
+// The listing shown is not printed over, by whatever name.
+TEST_F(ViewCommandTest, PrintOverTheListingShownIsRefused) {
+  Open(LongListing());
+  const QString shown = QDir::current().filePath(QStringLiteral("temp.txt"));
+  DialogAnswer answer(QStringLiteral("PrintDialog"), PrintToFile(shown));
+  Key("Ctrl+P");
+  ASSERT_TRUE(answer.shown());
+  EXPECT_TRUE(QTest::qWaitFor([this] { return !boxes_.empty(); }, 3000));
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0].text,
+            QStringLiteral("Cannot write file \"%1\". It is the file read, "
+                           "which writing would replace.")
+                .arg(shown));
+  QFile listing(shown);
+  ASSERT_TRUE(listing.open(QIODevice::ReadOnly));
+  EXPECT_EQ(listing.readAll().toStdString(), LongListing());
+}
+
 // Printing a long listing shows its progress, and Cancel stops it: a PDF
 // file is then not written at all.
 TEST_F(ViewCommandTest, PrintingCanBeCancelledFromItsProgress) {
