@@ -108,7 +108,9 @@ constexpr MenuEntry kEntries[] = {
 
 // Escape in a menu of the bar closes it and, by Qt's default, leaves the
 // bar holding the keyboard with its title highlighted, so that plain letters
-// open menus. Here the bar lets go, and the focus goes back to where it was.
+// open menus; so does Escape after Alt alone, which hands the bar the
+// keyboard with no menu open. Here the bar lets go, and the focus goes back
+// to where it was.
 class EscapeLeavesBar : public QObject {
  public:
   explicit EscapeLeavesBar(QMenuBar* bar) : QObject(bar), bar_(bar) {}
@@ -152,6 +154,7 @@ void BuildMainMenu(QMenuBar* bar, TFrmMain* window) {
   radio_group->setExclusive(true);
   QAction* marked = nullptr;
   auto* escape = new EscapeLeavesBar(bar);
+  bar->installEventFilter(escape);
 
   const std::span<const MenuEntry> entries = MainMenuEntries();
   const bool viewer = window->edition() == Edition::kFull;

@@ -105,6 +105,16 @@ xdotool key e
 sleep 0.5
 menu_closed || fail "a plain letter after Escape opened a menu"
 echo "ok: Escape gives the keyboard back to the window"
+# Alt alone hands the menu bar the keyboard with no menu open; Escape there
+# gives it back too.
+xdotool key alt
+sleep 0.3
+xdotool key Escape
+sleep 0.3
+xdotool key e
+sleep 0.5
+menu_closed || fail "a plain letter after Alt and Escape opened a menu"
+echo "ok: Escape after Alt alone gives the keyboard back to the window"
 
 # The close box: the window manager asks the program to close.
 close_window
