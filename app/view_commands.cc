@@ -3,6 +3,7 @@
 // place of an exported rung, the uses of the selected element's tags).
 // What they find and where pages end is decided below the window.
 #include <QByteArray>
+#include <QCursor>
 #include <QDialog>
 #include <QFile>
 #include <QFileDialog>
@@ -224,6 +225,11 @@ void TFrmMain::SelectLineAt(int line, int scroll) {
   // The scroll bars follow; the picture is drawn there already.
   ScrollBar1_->setValue(model_.position());
   ScrollBar2_->setValue(model_.across());
+  // A pointer resting on the picture has another diagram point under it.
+  if (const QPoint at = Image1_->mapFromGlobal(QCursor::pos());
+      Image1_->rect().contains(at)) {
+    model_.ShowPointerAt(at.x(), at.y());
+  }
   ShowPlace();
 }
 

@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
@@ -235,6 +236,19 @@ TEST_F(ViewCommandTest, GoToPutsTheRungAtTheTopAndSelectsIt) {
   EXPECT_EQ(window().ladder().selection(), (ladder::Selection{sor, sor}));
   EXPECT_EQ(window().PanelText(2), QStringLiteral("rung \"60\" not found"));
   EXPECT_TRUE(boxes_.empty());
+}
+
+// The diagram moves under a pointer resting on the picture: panel 1 shows
+// the point now under it, as a move there would.
+TEST_F(ViewCommandTest, GoToTellsThePointNowUnderThePointer) {
+  Open(LongListing());
+  const QPoint at(100, 100);
+  QCursor::setPos(image().mapToGlobal(at));
+  GoTo(QStringLiteral("40"));
+  const int scroll = ScrollBar().value();
+  ASSERT_GT(scroll, 0);
+  EXPECT_EQ(window().PanelText(1),
+            QStringLiteral("X:%1Y:%2").arg(at.x()).arg(at.y() + 20 * scroll));
 }
 
 TEST_F(ViewCommandTest, AnExportGoesToARoutinesRungAndShowsWhereTheRungIs) {
