@@ -6,11 +6,20 @@
 #include <system_error>
 #include <utility>
 
+#include "ladder/error.h"
 #include "ladder/room_plan.h"
 
 namespace rungwise {
 
 ProgramRead::ProgramRead(const QString& file) : file_(file) {
+  // A name given in bytes that are not UTF-8 came here with U+FFFD in their
+  // place: looked for, it would be another file's.
+  if (file.contains(QChar::ReplacementCharacter)) {
+    read_.set_exception(std::make_exception_ptr(ladder::Error(
+        "Cannot open file \"" + file.toStdString() +
+        "\". Its name is not UTF-8 text; file names must be UTF-8 here")));
+    return;
+  }
   auto work = [this, path = QFile::encodeName(file).toStdString()] {
     Read read;
     try {

@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QUrl>
+#include <fstream>
 #include <string>
 
 #include "ladder/ladder_view.h"
@@ -107,7 +108,12 @@ TEST_F(OpenFileTest, AFileThatCannotBeReadIsToldAndTheWindowOpensEmpty) {
       {"broken.L5K",
        "broken.L5K:3:12: error: P/R, rung 0: '[' is not "
        "closed."},
+      // The file is there, but its name came as bytes that are not UTF-8.
+      {QString::fromLocal8Bit("caf\xE9.txt"),
+       QString::fromUtf8("Cannot open file \"caf\xEF\xBF\xBD.txt\". Its name "
+                         "is not UTF-8 text; file names must be UTF-8 here.")},
   };
+  std::ofstream("caf\xE9.txt") << kExample;
   for (const Case& c : cases) {
     boxes_.clear();
     TFrmMain& window = OpenNamed(c.file);
