@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 
 #include "ladder/line_geometry.h"
 #include "raster/font_map.h"
@@ -98,6 +99,9 @@ Run EllipseRow(int64 width, int64 height, int64 row) {
   if (run.empty()) run = {(width - 1) / 2, width / 2};
   return run;
 }
+
+// Texts starting less than this far left of the picture are drawn whole.
+constexpr int64 kLeftOutFrom = 4096;
 
 }  // namespace
 
@@ -286,13 +290,24 @@ void ImageCanvas::DoText(int x, int y, std::string_view utf8) {
   }
   SpriteFont* sprite_font = CurrentFont();
   if (sprite_font == nullptr) return;
+  // Of a long text that starts far left of the picture, what lies wholly
+  // left of it is left out where the rest stands as in the whole text:
+  // glyphs reach at most the margin either side of their cells.
+  int64 at = x;
+  if (const int64 hidden = -at - 2 * margin - 1; hidden > kLeftOutFrom) {
+    if (const std::optional<SpriteFont::LeftCut> cut =
+            sprite_font->CuttingLeft(utf8, hidden)) {
+      utf8.remove_prefix(cut->bytes);
+      at += cut->pixels;
+    }
+  }
   // Of a long text only what can reach the right edge is drawn: the rest
   // starts past it and overhangs back by at most the margin.
-  utf8 = sprite_font->Reaching(utf8, image_.width() - int64{x} + margin);
+  utf8 = sprite_font->Reaching(utf8, image_.width() - at + margin);
   const TextSprite& sprite =
       sprite_font->Get(Rgb(font().color), Rgb(brush()), utf8);
-  if (int64{x} + sprite.advance + margin <= 0) return;
-  DrawSprite(sprite, x, y);
+  if (at + sprite.advance + margin <= 0) return;
+  DrawSprite(sprite, at, y);
 }
 
 void ImageCanvas::DrawSprite(const TextSprite& sprite, int64 x, int64 y) {

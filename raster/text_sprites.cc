@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QRect>
 #include <QString>
+#include <QTextLayout>
+#include <QTextOption>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -83,6 +85,20 @@ bool SameSprite(const TextSprite& a, const TextSprite& b) {
     }
   }
   return true;
+}
+
+// The first `characters` characters of the text (a later byte of a UTF-8
+// sequence is 10xxxxxx), or all of it.
+std::string_view CharactersOf(std::string_view utf8, size_t characters) {
+  size_t end = 0;
+  for (size_t n = 0; end < utf8.size() && n < characters; ++n) {
+    ++end;
+    while (end < utf8.size() &&
+           (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80) {
+      ++end;
+    }
+  }
+  return utf8.substr(0, end);
 }
 
 }  // namespace
@@ -173,18 +189,9 @@ std::string_view SpriteFont::Reaching(std::string_view utf8,
   constexpr int64_t kCharactersPerPixel = 2;
   int64_t characters = pixels;
   for (;;) {
-    // The first `characters` characters of the text (a later byte of a
-    // UTF-8 sequence is 10xxxxxx).
-    size_t end = 0;
-    for (int64_t n = 0; end < utf8.size() && n < characters; ++n) {
-      ++end;
-      while (end < utf8.size() &&
-             (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80) {
-        ++end;
-      }
-    }
-    if (end >= utf8.size()) return utf8;
-    const std::string_view part = utf8.substr(0, end);
+    const std::string_view part =
+        CharactersOf(utf8, static_cast<size_t>(characters));
+    if (part.size() >= utf8.size()) return utf8;
     const int advance = metrics_.horizontalAdvance(
         QString::fromUtf8(part.data(), static_cast<qsizetype>(part.size())));
     if (advance >= pixels || characters >= kCharactersPerPixel * pixels) {
@@ -192,6 +199,142 @@ std::string_view SpriteFont::Reaching(std::string_view utf8,
     }
     characters *= 2;
   }
+}
+
+namespace {
+
+// The pen positions of each of the text's UTF-16 positions, laid out in one
+// line as drawing lays it out.
+class LaidOutLine {
+ public:
+  LaidOutLine(const QString& text, const QFont& font) : layout_(text, font) {
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout_.setTextOption(option);
+    layout_.beginLayout();
+    line_ = layout_.createLine();
+    layout_.endLayout();
+  }
+  double X(int position) const { return line_.cursorToX(position); }
+
+ private:
+  QTextLayout layout_;
+  QTextLine line_;
+};
+
+// Whether a character may start a text of its own: not the second half of
+// a surrogate pair, nor a mark that goes with the one before.
+bool StartsCharacter(const QString& text, int at) {
+  const QChar c = text[at];
+  if (c.isLowSurrogate()) return false;
+  const QChar::Category category = c.category();
+  return category != QChar::Mark_NonSpacing &&
+         category != QChar::Mark_SpacingCombining &&
+         category != QChar::Mark_Enclosing;
+}
+
+}  // namespace
+
+std::optional<SpriteFont::LeftCut> SpriteFont::CuttingLeft(
+    std::string_view utf8, int64_t pixels) const {
+  // The glyphs the cut must keep in place, how far back to look, and how
+  // far short of `pixels` a cut found before may be to serve again.
+  constexpr int kChecked = 32;
+  constexpr int kTried = 512;
+  constexpr int64_t kLookahead = 512;
+  constexpr int64_t kReused = 4096;
+  // Scrolling across a long text asks again and again, a little further on.
+  if (last_cut_ && last_cut_->pixels <= pixels &&
+      pixels - last_cut_->pixels < kReused &&
+      utf8.substr(0, last_cut_text_.size()) == last_cut_text_) {
+    return last_cut_;
+  }
+  // What to lay out: as many characters as the start of the text says
+  // reach past `pixels`, and more while they do not.
+  const QFontMetricsF exact(font_);
+  const auto target = static_cast<double>(pixels);
+  constexpr size_t kSample = 1024;
+  const std::string_view sample = CharactersOf(utf8, kSample);
+  const double sample_advance = exact.horizontalAdvance(FromUtf8(sample));
+  size_t characters =
+      sample.size() == utf8.size() || sample_advance <= 0
+          ? kSample
+          : static_cast<size_t>((target + kLookahead) / sample_advance *
+                                kSample * 1.125) +
+                kSample;
+  std::string_view part;
+  QString text;
+  double total = 0;
+  for (;;) {
+    part = CharactersOf(utf8, characters);
+    text = FromUtf8(part);
+    total = exact.horizontalAdvance(text);
+    if (total > target + kLookahead) break;
+    if (part.size() == utf8.size()) {
+      if (total <= target) return std::nullopt;
+      break;
+    }
+    characters *= 2;
+  }
+  const int n = static_cast<int>(text.size());
+  // The advance of a start of the text is where the rest stands in the
+  // whole, unless a kerning pair straddles the cut: each such advance costs
+  // a walk along the text, so the place is looked for by the advances of
+  // short pieces from one start, where the advance so far says it lies.
+  const int anchor = std::clamp(static_cast<int>(target / total * n), 1, n - 1);
+  const double anchor_x = exact.horizontalAdvance(text.left(anchor));
+  const auto x_of = [&](int at) {
+    return at <= anchor
+               ? anchor_x - exact.horizontalAdvance(text.mid(at, anchor - at))
+               : anchor_x +
+                     exact.horizontalAdvance(text.mid(anchor, at - anchor));
+  };
+  int best = anchor;
+  while (best > 1 && x_of(best) > target)
+    best -= std::max(1, (best - 1) / 1024);
+  while (best + 1 < n && x_of(best + 1) <= target) ++best;
+  int verified = 0;
+  for (int at = best, tried = 0; at > 0 && tried < kTried && verified < 4;
+       --at, ++tried) {
+    const double x = x_of(at);
+    if (x != std::floor(x) || !StartsCharacter(text, at)) continue;
+    // No kerning across the cut, and the rest laid out alone as in the
+    // whole.
+    const int before = text[at - 1].isLowSurrogate() ? 2 : 1;
+    if (exact.horizontalAdvance(text.mid(at - before, before + 1)) !=
+        exact.horizontalAdvance(text.mid(at - before, before)) +
+            exact.horizontalAdvance(text.mid(at, 1))) {
+      continue;
+    }
+    const int checked = std::min(kChecked, n - at);
+    const LaidOutLine rest(text.mid(at, checked), font_);
+    bool same = true;
+    for (int k = 1; k <= checked && same; ++k) {
+      same = rest.X(k) == x_of(at + k) - x;
+    }
+    if (!same) continue;
+    ++verified;
+    const double cut_x = exact.horizontalAdvance(text.left(at));
+    if (cut_x != std::floor(cut_x) || cut_x > target ||
+        cut_x <= target - kReused) {
+      continue;
+    }
+    // The UTF-16 position as a byte of the UTF-8 text.
+    size_t bytes = 0;
+    for (int units = 0; units < at; ++bytes) {
+      const auto byte = static_cast<unsigned char>(part[bytes]);
+      if ((byte & 0xC0) == 0x80) continue;
+      units += byte >= 0xF0 ? 2 : 1;
+    }
+    while (bytes < part.size() &&
+           (static_cast<unsigned char>(part[bytes]) & 0xC0) == 0x80) {
+      ++bytes;
+    }
+    last_cut_ = LeftCut{bytes, static_cast<int64_t>(cut_x)};
+    last_cut_text_.assign(part);
+    return last_cut_;
+  }
+  return std::nullopt;
 }
 
 QRect SpriteFont::TextArea(int advance, const QRect& glyphs) const {

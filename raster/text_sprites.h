@@ -16,6 +16,7 @@
 #include <functional>
 #include <list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -78,6 +79,20 @@ class SpriteFont {
   // a run of ones that advance nothing (combining marks, whose stack the
   // reach cuts anyway) cannot hold the measuring up either.
   std::string_view Reaching(std::string_view utf8, int64_t pixels) const;
+
+  // Where a long text whose first `pixels` across are not drawn may start
+  // instead: the bytes to leave out and how far right of the text's start
+  // the rest begins, a whole number of pixels, at most `pixels` and not far
+  // short of it. Its characters stand there just as in the whole text (the
+  // text is laid out, not drawn, to find such a place: one where no kerning
+  // or joining crosses). Nothing when there is no such place near, or the
+  // text is shorter.
+  struct LeftCut {
+    size_t bytes = 0;
+    int64_t pixels = 0;
+  };
+  std::optional<LeftCut> CuttingLeft(std::string_view utf8,
+                                     int64_t pixels) const;
 
  private:
   struct StringHash {
@@ -146,6 +161,10 @@ class SpriteFont {
 
   QFont font_;
   QFontMetrics metrics_;
+  // The last cut CuttingLeft found, and the text it was found in as far as
+  // it was laid out.
+  mutable std::optional<LeftCut> last_cut_;
+  mutable std::string last_cut_text_;
   // The digits' advances and pairs' kernings in 64ths of a pixel, the units
   // text is laid out in.
   int digit_advance_[10] = {};

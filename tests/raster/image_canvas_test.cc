@@ -11,10 +11,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "ladder/canvas.h"
 #include "raster/font_map.h"
+#include "raster/text_sprites.h"
 
 namespace raster {
 namespace {
@@ -727,6 +729,60 @@ TEST(ImageCanvasTextTest, LongTextsReachAsFarAsThePicture) {
     EXPECT_EQ(cell.left(), 57);
     EXPECT_EQ(cell.right(), std::min(57 + advance - 1, c.width - 1));
     EXPECT_GT(advance, 1024 * 2);  // longer than the old cut let through
+  }
+}
+
+// A long text that starts far left of the picture shows there what the
+// whole text drawn on a picture wide enough shows at the same place, pixel
+// for pixel, though what lies wholly left of the picture is left out: with
+// kerning pairs (AV, To), digits, marks and Chinese among its characters.
+TEST(ImageCanvasTextTest, TextStartingFarLeftShowsWhatTheWholeTextShows) {
+  std::string mixed;
+  for (int i = 0; i < 700; ++i) {
+    mixed += "AVATo Wa" + std::to_string(i) + "e\xCC\x81 ";  // e and a mark
+  }
+  struct Case {
+    const char* face;
+    int points;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"Times New Roman", 8, std::string(6000, 'A')},
+      {"Times New Roman", 8, mixed},
+      {"\xE5\xAE\x8B\xE4\xBD\x93", 10,
+       [] {
+         std::string chinese;
+         for (int i = 0; i < 1200; ++i) chinese += "\xE6\xB0\xB4 1";  // 水 1
+         return chinese;
+       }()},
+  };
+  constexpr int kWindow = 600;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.face) + " " + std::to_string(c.text.size()));
+    const auto draw = [&c](ImageCanvas& canvas, int x) {
+      canvas.SetFontFace(c.face);
+      canvas.SetFontSize(c.points);
+      canvas.SetBrushColor(ladder::kBlue);
+      canvas.TextOut(x, 10, c.text);
+    };
+    ImageCanvas whole(32000, 40);
+    draw(whole, 0);
+    const int advance =
+        BoundsNotColor(whole.image(), Rgb(ladder::kWhite)).right();
+    ASSERT_GT(advance, 20000);
+    for (const int left : {4400, 6789, 12345, advance - 9000}) {
+      SCOPED_TRACE(left);
+      ImageCanvas part(kWindow, 40);
+      draw(part, -left);
+      EXPECT_EQ(part.image(), whole.image().copy(left, 0, kWindow, 40));
+      // The text was cut, not drawn whole.
+      SpriteFont* font = FindSpriteFont(c.face, c.points);
+      ASSERT_NE(font, nullptr);
+      const std::optional<SpriteFont::LeftCut> cut =
+          font->CuttingLeft(c.text, left - 2 * ladder::kTextReach - 1);
+      ASSERT_TRUE(cut.has_value());
+      EXPECT_GT(cut->pixels, left - 2 * ladder::kTextReach - 1 - 4096);
+    }
   }
 }
 
