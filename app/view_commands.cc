@@ -131,7 +131,10 @@ void TFrmMain::Goto1Click() {
       Tell(QStringLiteral("rung \"%1\" not found").arg(*target));
       return;
     }
-    SelectLineAt(*line, ladder::ScrollToTop(ladder().table()[*line]));
+    // The rung's comment shows above it.
+    SelectLineAt(*line,
+                 ladder::ScrollToTop(
+                     ladder().table()[ladder::RungTopLine(*listing_, *line)]));
   });
 }
 

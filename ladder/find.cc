@@ -82,4 +82,19 @@ int ScrollToTop(const ElementBox& box) {
   return std::max(0, FloorDiv(box.top, kScrollStep));
 }
 
+int RungTopLine(const Listing& listing, int sor_line) {
+  Tokens tokens;
+  int top = sor_line;
+  for (int i = sor_line - 1; i >= 0; --i) {
+    Tokenize(listing.line(static_cast<size_t>(i)), &tokens);
+    const std::string_view m = tokens.mnemonic();
+    if (m == "//COMM" || m == "//LINE") {
+      top = i;
+    } else if (!m.empty()) {
+      break;
+    }
+  }
+  return top;
+}
+
 }  // namespace ladder

@@ -32,6 +32,10 @@ int ScrollAcrossToShow(const ElementBox& box, int across, int width);
 // The scroll position that puts the rung whose SOR entry is `box` at the
 // picture's top.
 int ScrollToTop(const ElementBox& box);
+// The line whose box tops the rung that starts at `sor_line`: the first of
+// the remarks (//COMM, //LINE) right above its SOR, blank lines between
+// them aside, as a printed page keeps them with the rung; else the SOR.
+int RungTopLine(const Listing& listing, int sor_line);
 
 }  // namespace ladder
 

@@ -238,6 +238,22 @@ TEST_F(ViewCommandTest, GoToPutsTheRungAtTheTopAndSelectsIt) {
   EXPECT_TRUE(boxes_.empty());
 }
 
+// A rung's comment, and a remark right above it, show with the rung.
+TEST_F(ViewCommandTest, GoToShowsTheRungsCommentAboveIt) {
+  std::string listing = LongListing();
+  const std::string rung = "SOR\nXIC In42\n";
+  listing.insert(listing.find(rung),
+                 "//COMM Station\n\n//LINE \"Starts the pump\"\n");
+  Open(listing);
+  GoTo(QStringLiteral("42"));
+  const int sor = 1 + 4 * 42 + 3;
+  ASSERT_EQ(window().ladder().selection(), (ladder::Selection{sor, sor}));
+  const int top = window().ladder().table()[sor - 3].top -
+                  ScrollBar().value() * ladder::kScrollStep;
+  EXPECT_GE(top, 0);
+  EXPECT_LT(top, ladder::kScrollStep);
+}
+
 // The diagram moves under a pointer resting on the picture: panel 1 shows
 // the point now under it, as a move there would.
 TEST_F(ViewCommandTest, GoToTellsThePointNowUnderThePointer) {
