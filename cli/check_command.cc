@@ -53,8 +53,7 @@ class CheckCommand : public Command {
         unreadable = true;
         continue;
       }
-      const ladder::Listing listing =
-          ladder::Listing::FromBytes(program->bytes, program->looks_utf16);
+      const ladder::Listing listing = exports::ListingOf(*program);
       const std::string file = path.toStdString();
       for (const ladder::Diagnostic& d : ladder::CheckListing(listing)) {
         const bool error = d.severity == ladder::Diagnostic::Severity::kError;

@@ -60,7 +60,7 @@ class XrefCommand : public Command {
     const QString path = operands.value(0, kDefaultListing);
     const std::optional<exports::Program> program = LoadProgramOrComplain(path);
     if (!program) return kExitUnusable;
-    const ladder::Listing listing = ladder::Listing::FromBytes(program->bytes);
+    const ladder::Listing listing = exports::ListingOf(*program);
     const ladder::CrossReference xref(listing);
     const std::string file = path.toStdString();
     const bool exported = program->format != exports::Format::kListing;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "ladder/error.h"
@@ -25,14 +26,16 @@ constexpr int kMostColumns = 30000;
 constexpr int kLabelHeight = 18;
 constexpr int kGap = 12;
 
-// One rung as a listing of its own: its comment, SOR to EOR.
+// One rung as a listing of its own: its comment, SOR to EOR, in the
+// version's encoding, which a rung's few bytes alone may not tell.
 ladder::Listing RungListing(const Version& version, const Rung& rung) {
   std::string bytes;
   for (int line = rung.first_line; line <= rung.last_line; ++line) {
     bytes.append(version.listing().line(static_cast<size_t>(line)));
     bytes += '\n';
   }
-  return ladder::Listing::FromBytes(bytes);
+  return ladder::Listing::FromOwnedBytes(std::move(bytes), false,
+                                         version.listing().encoding());
 }
 
 // How a rung is laid out, as the diagram would lay it out alone: the fixed

@@ -1,6 +1,7 @@
 #include "exports/program.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "exports/l5k_reader.h"
 #include "exports/l5x_reader.h"
@@ -122,16 +123,27 @@ Program ReadProgram(std::string_view bytes, const std::string& file_name) {
   return program;
 }
 
+namespace {
+
+// What a reader made of an export is UTF-8, whatever it holds; a plain
+// listing's encoding is judged from its bytes.
+std::optional<ladder::Encoding> KnownEncoding(const Program& program) {
+  if (program.format == Format::kListing) return std::nullopt;
+  return ladder::Encoding::kUtf8;
+}
+
+}  // namespace
+
 ladder::Listing TakeListing(Program& program) {
-  // What a reader made of an export is UTF-8, whatever it holds.
-  const std::optional<ladder::Encoding> known =
-      program.format == Format::kListing
-          ? std::nullopt
-          : std::optional<ladder::Encoding>(ladder::Encoding::kUtf8);
   ladder::Listing listing = ladder::Listing::FromOwnedBytes(
-      std::move(program.bytes), program.looks_utf16, known);
+      std::move(program.bytes), program.looks_utf16, KnownEncoding(program));
   program.bytes = std::string();
   return listing;
+}
+
+ladder::Listing ListingOf(const Program& program) {
+  return ladder::Listing::FromOwnedBytes(
+      std::string(program.bytes), program.looks_utf16, KnownEncoding(program));
 }
 
 Program LoadProgram(const std::string& path) {

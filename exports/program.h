@@ -70,6 +70,8 @@ Program LoadProgram(const std::string& path);
 // The listing of `program`, which takes its bytes rather than copying them:
 // the program holds none after.
 ladder::Listing TakeListing(Program& program);
+// The same, copying the bytes.
+ladder::Listing ListingOf(const Program& program);
 
 }  // namespace exports
 

@@ -14,6 +14,7 @@
 #include "exports/program.h"
 #include "ladder/layout.h"
 #include "ladder/recording_canvas.h"
+#include "ladder/text_codec.h"
 
 namespace compare {
 namespace {
@@ -133,6 +134,31 @@ TEST(ChangeSheetTest, MarksWhatDiffersAndFoldsTheRest) {
     EXPECT_LT(op.y1, size.height);
     EXPECT_LE(op.x1, size.width);
   }
+}
+
+// A rung is drawn in its version's encoding: alone, the bytes of 掳 in
+// GB2312 would read as the UTF-8 of °.
+TEST(ChangeSheetTest, RungsAreDrawnInTheirVersionsEncoding) {
+  const std::string head = "//COMM \xCB\xCE\xCC\xE5\n";  // 宋体, not UTF-8
+  const std::string comment =
+      "//LINE \"80 \xC2\xB0"
+      "C\"\n";
+  const Version a(exports::ReadProgram(
+      head + comment + "SOR\nXIC Hot\nOTE Fan\nEOR\nEND\n", "old.txt"));
+  const Version b(exports::ReadProgram(
+      head + comment + "SOR\nXIO Hot\nOTE Fan\nEOR\nEND\n", "new.txt"));
+  ASSERT_EQ(a.listing().encoding(), ladder::Encoding::kGb18030);
+  ladder::RecordingCanvas canvas(kSheetWidth, 1);
+  DrawChangeSheet(canvas, a, b, CompareVersions(a, b), "old.txt", "new.txt");
+  EXPECT_EQ(Texts(canvas.ops(),
+                  "80 \xE6\x8E\xB3"
+                  "C")
+                .size(),
+            2u);
+  EXPECT_TRUE(Texts(canvas.ops(),
+                    "80 \xC2\xB0"
+                    "C")
+                  .empty());
 }
 
 // A comment's text starts above its box: the frame of a changed comment
