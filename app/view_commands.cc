@@ -111,9 +111,11 @@ void TFrmMain::FindAgain() {
     Tell(QStringLiteral("\"%1\" not found").arg(find_text_));
     return;
   }
-  SelectLineAt(line,
-               ladder::ScrollToShow(ladder().table()[line], model_.position(),
-                                    Image1_->height()));
+  // The operand found in a tall block comes into view, not only its top.
+  const ladder::ElementBox found = ladder::FoundBox(
+      *listing_, static_cast<size_t>(line), text, ladder().table()[line]);
+  SelectLineAt(
+      line, ladder::ScrollToShow(found, model_.position(), Image1_->height()));
 }
 
 void TFrmMain::Goto1Click() {

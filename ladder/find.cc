@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "ladder/glyphs.h"
 #include "ladder/ladder_view.h"
 #include "ladder/tokenizer.h"
 
@@ -28,8 +29,11 @@ int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
 }  // namespace
 
-bool LineShows(const Listing& listing, size_t line, std::string_view text) {
-  if (text.empty()) return false;
+namespace {
+
+// The first token of `line` that shows `text`, or -1: see LineShows.
+int TokenShowing(const Listing& listing, size_t line, std::string_view text) {
+  if (text.empty()) return -1;
   Tokens tokens;
   Tokenize(listing.line(line), &tokens);
   const std::string_view m = tokens.mnemonic();
@@ -37,7 +41,7 @@ bool LineShows(const Listing& listing, size_t line, std::string_view text) {
   size_t last = tokens.size();  // one past
   if (m == "SOR" || m == "EOR" || m == "END" || m == "BST" || m == "NXB" ||
       m == "BND" || m.empty()) {
-    return false;
+    return -1;
   }
   if (m == "XIC" || m == "XIO" || m == "OTE" || m == "OTL" || m == "OTU" ||
       m == "//COMM") {
@@ -48,9 +52,34 @@ bool LineShows(const Listing& listing, size_t line, std::string_view text) {
   }
   std::string scratch;
   for (size_t j = first; j < last; ++j) {
-    if (Holds(listing.ToUtf8(tokens[j], &scratch), text)) return true;
+    if (Holds(listing.ToUtf8(tokens[j], &scratch), text)) {
+      return static_cast<int>(j);
+    }
   }
-  return false;
+  return -1;
+}
+
+bool IsBlock(std::string_view m) {
+  return !(m == "XIC" || m == "XIO" || m == "OTE" || m == "OTL" || m == "OTU" ||
+           m == "//COMM" || m == "//LINE");
+}
+
+}  // namespace
+
+bool LineShows(const Listing& listing, size_t line, std::string_view text) {
+  return TokenShowing(listing, line, text) >= 0;
+}
+
+ElementBox FoundBox(const Listing& listing, size_t line, std::string_view text,
+                    const ElementBox& box) {
+  const int j = TokenShowing(listing, line, text);
+  Tokens tokens;
+  Tokenize(listing.line(line), &tokens);
+  if (j < 1 || !IsBlock(tokens.mnemonic())) return box;
+  // An operand of a block: its row, which may lie far down a tall block.
+  const int top =
+      ClampCoordinate(OperandRowY(int64_t{box.top} + kBlockTopAboveWire, j));
+  return {box.left, box.right, top, ClampCoordinate(int64_t{top} + 12)};
 }
 
 int FindNext(const Listing& listing, std::string_view text, int after,

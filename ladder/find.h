@@ -16,6 +16,11 @@ namespace ladder {
 // searched. `text` is UTF-8.
 bool LineShows(const Listing& listing, size_t line, std::string_view text);
 
+// What of `line`'s element, laid out in `box`, shows `text` (LineShows):
+// the row of a block's operand, else the whole box.
+ElementBox FoundBox(const Listing& listing, size_t line, std::string_view text,
+                    const ElementBox& box);
+
 // The first line after `after` (from 0, or -1 to start at the top) that
 // shows `text`, wrapping round past the end; only lines [0, lines) are
 // searched. -1 when none does.

@@ -73,7 +73,7 @@ void DrawBlock(Canvas& canvas, int& cursor, int y, std::string_view name, int n,
   const int w = MeasureText(name).width;
   const int inner = w <= 73 ? 73 : w;
   const int right = x0 + inner + 30;
-  const int top = y - 20;
+  const int top = y - kBlockTopAboveWire;
   const int bottom = y + 30;
   DrawLine(canvas, x0, top, right, top);
   DrawLine(canvas, right, top, right, bottom);
@@ -82,7 +82,7 @@ void DrawBlock(Canvas& canvas, int& cursor, int y, std::string_view name, int n,
   DrawLabel(canvas, x0 + 15, y - 27, name);
   const int rows = std::min<int>(n, static_cast<int>(pairs.size()));
   for (int j = 1; j <= rows; ++j) {
-    const int row_y = y + 12 * j - 23;
+    const int row_y = static_cast<int>(OperandRowY(y, j));
     const OperandPair& pair = pairs[j - 1];
     DrawLabel(canvas, x0 + 15, row_y, pair.label + "=");
     DrawLabel(canvas, x0 + 32, row_y, pair.value);
@@ -108,7 +108,7 @@ void DrawRoomyBlock(Canvas& canvas, int& cursor, int y, std::string_view name,
     widest = std::max<int64_t>(widest, MeasureText(pair.value).width);
   const int right = ClampCoordinate(
       std::max(x0 + std::max<int64_t>(73, w) + 30, value_x + widest + 2));
-  const int top = y - 20;
+  const int top = y - kBlockTopAboveWire;
   const int bottom = n < 4 ? y + 30 : ClampCoordinate(int64_t{y} + 12 * n - 7);
   const int left = static_cast<int>(x0);
   DrawLine(canvas, left, top, right, top);
@@ -117,7 +117,7 @@ void DrawRoomyBlock(Canvas& canvas, int& cursor, int y, std::string_view name,
   DrawLine(canvas, left, bottom, left, top);
   DrawLabel(canvas, left + 15, y - 27, name);
   for (int64_t j = 1; j <= n; ++j) {
-    const int row_y = ClampCoordinate(int64_t{y} + 12 * j - 23);
+    const int row_y = ClampCoordinate(OperandRowY(y, j));
     const OperandPair& pair = pairs[j - 1];
     DrawLabel(canvas, left + 15, row_y, pair.label + "=");
     DrawLabel(canvas, ClampCoordinate(value_x), row_y, pair.value);

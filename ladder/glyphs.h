@@ -4,6 +4,7 @@
 #ifndef LADDER_GLYPHS_H_
 #define LADDER_GLYPHS_H_
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,6 +58,12 @@ void DrawBlock(Canvas& canvas, int& cursor, int y, std::string_view name, int n,
 // With short texts and fewer than four rows it is DrawBlock's box.
 void DrawRoomyBlock(Canvas& canvas, int& cursor, int y, std::string_view name,
                     const std::vector<OperandPair>& pairs, int& row_height);
+
+// Where a function block's operand row j (from 1) has its texts' top, for
+// a block whose row's wire is at `y`; the block's box starts 20 above the
+// wire.
+inline constexpr int kBlockTopAboveWire = 20;
+constexpr int64_t OperandRowY(int64_t y, int64_t j) { return y + 12 * j - 23; }
 
 // The width an operand row's label S<j>= counts: 17 pixels for one digit,
 // so that it may touch its value, and 7 more for each further digit.

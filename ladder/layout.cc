@@ -436,7 +436,7 @@ void LayoutPass::FunctionBlock(Canvas& canvas, int i) {
   }
   MoveRow(r, end, Shifted(shift0, int64_t{end} - x0));
   SetHeight(r, height);
-  SetEntry(i, left, r.x + 10, y - 20, y + r.h - 75);
+  SetEntry(i, left, r.x + 10, y - kBlockTopAboveWire, y + r.h - 75);
   pairs_.clear();
 }
 

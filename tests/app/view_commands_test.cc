@@ -28,6 +28,7 @@
 
 #include "app/main_menu.h"
 #include "ladder/ladder_view.h"
+#include "ladder/recording_canvas.h"
 #include "tests/app/window_fixture.h"
 
 namespace rungwise::testing {
@@ -197,6 +198,33 @@ TEST_F(ViewCommandTest, FindScrollsTheHitIntoView) {
   EXPECT_GE(box.top, top);
   EXPECT_LT(box.bottom, top + image().height());
   EXPECT_EQ(window().windowTitle(), QStringLiteral("OTE Out50"));
+}
+
+// An operand found far down a tall block is brought into view, not only
+// the block's top: where it is drawn comes from the whole pass.
+TEST_F(ViewCommandTest, FindScrollsToTheOperandFoundInATallBlock) {
+  std::string block = "ADD";
+  for (int j = 1; j <= 1000; ++j) block += " op" + std::to_string(j);
+  const std::string listing = "SOR\nXIC Go\n" + block + "\nEOR\nEND\n";
+  Open(listing);
+  Find(QStringLiteral("op999"));
+  ASSERT_EQ(window().ladder().selection(), (ladder::Selection{2, 2}));
+  const ladder::Listing whole = ladder::Listing::FromBytes(listing);
+  ladder::LadderView view;
+  view.set_cached(false);
+  view.SetListing(&whole);
+  ladder::RecordingCanvas canvas(4000, 20000);
+  view.DrawListing(canvas, 0);
+  int y = -1;
+  for (const ladder::CanvasOp& op : canvas.ops()) {
+    if (op.kind == ladder::CanvasOp::Kind::kText && op.text == "op999") {
+      y = op.y1;
+    }
+  }
+  ASSERT_GT(y, 0);
+  const int top = ScrollBar().value() * ladder::kScrollStep;
+  EXPECT_GE(y, top);
+  EXPECT_LT(y, top + image().height());
 }
 
 TEST_F(ViewCommandTest, FindScrollsAcrossADiagramThatMadeRoom) {
