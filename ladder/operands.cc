@@ -17,7 +17,7 @@ struct BlockRule {
 
 constexpr int kLast = 0;
 
-constexpr std::array<BlockRule, 44> kBlocks = {{
+constexpr std::array<BlockRule, 45> kBlocks = {{
     // Moves and arithmetic: the destination is the last operand.
     {"MOV", kLast, false},
     {"MVM", kLast, false},
@@ -51,6 +51,8 @@ constexpr std::array<BlockRule, 44> kBlocks = {{
     {"TRN", kLast, false},
     // The destination first.
     {"CPT", 1, false},
+    // A loop's index.
+    {"FOR", 2, true},
     {"CLR", 1, false},
     // Copies and fills: source, destination, length.
     {"COP", 2, false},
@@ -244,6 +246,11 @@ std::vector<TagOperand> TagsOfLine(const Tokens& tokens) {
   }
   for (int j = 1; j <= operands; ++j) {
     const std::string_view operand = tokens[j];
+    // FOR names the routine it runs first; its index it reads and writes.
+    if (m == "FOR" && j == 1) continue;
+    // An expression written without quotes comes as one token a word: its
+    // operators are no tags.
+    if (Contains(kOperatorWords, operand)) continue;
     // An expression may start with a number (2*Speed); a quoted text is
     // none.
     if (IsExpression(operand) && operand[0] != '\'') {

@@ -112,12 +112,22 @@ bool ReadsAsUtf8(std::string_view bytes) {
                          code != 0xF7;  // not × or ÷
       const bool beside_letter = (i > 0 && IsAsciiLetter(byte(i - 1))) ||
                                  IsAsciiLetter(byte(i + length));
-      // Signs of units and tolerances (80 °C, ± 5, m³, µs) stand among
-      // ASCII; the GB2312 characters of the same bytes stand in words.
-      const bool sign = (code >= 0xB0 && code <= 0xB3) || code == 0xB5;
+      // Signs of units and tolerances stand among ASCII, after a number or
+      // a space (80 °C, ± 5, 50µs), or before one (±5); a power after a
+      // letter or a number (m³, 10²). The GB2312 characters of the same
+      // bytes stand in words.
       const bool alone =
           (i == 0 || byte(i - 1) < 0x80) &&
           (i + length >= bytes.size() || byte(i + length) < 0x80);
+      const unsigned char before = i > 0 ? byte(i - 1) : ' ';
+      const unsigned char after = byte(i + length);
+      const auto digit = [](unsigned char c) { return c >= '0' && c <= '9'; };
+      bool sign = false;
+      if (code == 0xB2 || code == 0xB3) {
+        sign = IsAsciiLetter(before) || digit(before);
+      } else if (code == 0xB0 || code == 0xB1 || code == 0xB5) {
+        sign = before == ' ' || digit(before) || digit(after);
+      }
       if ((latin && beside_letter) || (sign && alone)) ++like_utf8;
     }
     i = SkipAscii(bytes, i + std::max<size_t>(length, 1));

@@ -49,6 +49,14 @@ bool IsAddress(std::string_view tag, char iec, char letter, char other) {
   return tag.size() > 2 && tag.ends_with(section);
 }
 
+// A tag as the cross-reference lists it: an index is the same however it
+// is spaced (Arr[Idx + 1] is Arr[Idx+1]).
+std::string TagName(std::string tag) {
+  if (tag.find('[') == std::string::npos) return tag;
+  std::erase_if(tag, [](char c) { return c == ' ' || c == '\t'; });
+  return tag;
+}
+
 std::string RungText(int rung) {
   return rung >= 0 ? "rung " + std::to_string(rung) : "no rung";
 }
@@ -75,7 +83,7 @@ CrossReference::CrossReference(const Listing& listing) {
     const Rung* rung = rungs.RungOfLine(line);
     const std::string instruction = listing.ToUtf8(tokens.mnemonic());
     for (const TagOperand& operand : operands) {
-      uses[listing.ToUtf8(operand.tag)].push_back(
+      uses[TagName(listing.ToUtf8(operand.tag))].push_back(
           {line, rung ? rung->number : -1, operand.access, instruction});
     }
   }

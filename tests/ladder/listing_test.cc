@@ -382,8 +382,12 @@ TEST(EncodingDecisionTest, TextsThatCanOnlyBeOneEncoding) {
        Encoding::kUtf8},
       {"//COMM Flow \xC2\xB1 5 % in m\xC2\xB3/h\n", Encoding::kUtf8},
       {"//COMM Delay 50 \xC2\xB5s\n", Encoding::kUtf8},
-      {"//COMM \xC2\xB0\xC2\xB1\n", Encoding::kGb18030},  // 掳卤
-      {"//COMM \xC2\xB3\xCD\xA3\n", Encoding::kGb18030},  // 鲁停
+      {"//COMM \xC2\xB0\xC2\xB1\n", Encoding::kGb18030},     // 掳卤
+      {"//COMM \xC2\xB3\xCD\xA3\n", Encoding::kGb18030},     // 鲁停
+      {"XIC T_\xC2\xB3\n", Encoding::kGb18030},              // T_鲁
+      {"XIC Pump_\xC2\xB1\n", Encoding::kGb18030},           // Pump_卤
+      {"XIC \xC2\xB3_A\n", Encoding::kGb18030},              // 鲁_A
+      {"//COMM 50\xC2\xB5s 10\xC2\xB2\n", Encoding::kUtf8},  // 50µs 10²
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Listing::FromBytes(c.bytes).encoding(), c.encoding) << c.bytes;

@@ -85,6 +85,10 @@ TEST(TagsOfLineTest, ContactsReadCoilsWriteBlocksByTheInstruction) {
        {{"R2", kWrite}, {"Arr[Idx+1].Val", kRead}, {"Idx", kRead}}},
       {"MOV Tbl[i,2] X", {{"Tbl[i,2]", kRead}, {"i", kRead}, {"X", kWrite}}},
       {"XIC ?", {}},
+      // An expression's words come apart without quotes; FOR runs a
+      // routine and counts with its index.
+      {"CPT R1 A1 MOD B1", {{"R1", kWrite}, {"A1", kRead}, {"B1", kRead}}},
+      {"FOR Rout9 Idx9 0 10 1", {{"Idx9", kReadWrite}}},
       {"MyBlock In1 Out1", {{"In1", kRead}, {"Out1", kRead}}},
       {"//COMM Motor", {}},
       {"SOR", {}},
@@ -219,6 +223,17 @@ TEST(DescribeUsesTest, TellsEachTagOfTheLineWithItsUses) {
             "B\n  rung 0, line 3: write (MOV)\n  rung 1, line 6: read (XIC)");
   EXPECT_EQ(DescribeUsesOfLine(xref, listing, 0), "");
   EXPECT_EQ(DescribeUsesOfLine(xref, listing, 99), "");
+}
+
+// An index is one tag however it is spaced.
+TEST(CrossReferenceTest, AnIndexSpacedAnotherWayIsTheSameTag) {
+  const Listing listing = Listing::FromBytes(
+      "SOR\nXIC Arr[Idx+1].Val\nCPT R \"Arr[Idx + 1].Val * 2\"\nEOR\n");
+  const CrossReference xref(listing);
+  const TagUses* uses = xref.Find("Arr[Idx+1].Val");
+  ASSERT_NE(uses, nullptr);
+  EXPECT_EQ(uses->uses.size(), 2u);
+  EXPECT_EQ(xref.Find("Arr[Idx + 1].Val"), nullptr);
 }
 
 // A tag used all over a long program, or a block of many tags, is told in
