@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
+#include <vector>
 
 namespace ladder {
 namespace {
@@ -238,12 +239,35 @@ std::string Utf8ToGb18030(std::string_view utf8) {
 }
 
 int Gb18030Length(std::string_view utf8) {
-  if (std::all_of(utf8.begin(), utf8.end(), [](char c) {
-        return static_cast<unsigned char>(c) < 0x80;
-      })) {
-    return static_cast<int>(utf8.size());
+  // GB18030 keeps no state from one character to the next: each takes the
+  // bytes it takes alone, looked up once a thread (the layout measures
+  // long texts on several), so a long tag is measured without converting it.
+  thread_local std::vector<uint8_t> lengths(0x10000, 0);
+  int64_t total = 0;
+  for (size_t i = 0; i < utf8.size();) {
+    const size_t ascii = SkipAscii(utf8, i);
+    total += static_cast<int64_t>(ascii - i);
+    i = ascii;
+    if (i >= utf8.size()) break;
+    const Utf8Char c = DecodeUtf8(utf8.substr(i));
+    if (c.length == 0) {  // a byte no character starts: kept as it is
+      ++total;
+      ++i;
+      continue;
+    }
+    if (c.code >= 0x10000) {
+      total += 4;
+    } else {
+      uint8_t& length = lengths[c.code];
+      if (length == 0) {
+        length = static_cast<uint8_t>(
+            Utf8ToGb18030(utf8.substr(i, c.length)).size());
+      }
+      total += length;
+    }
+    i += c.length;
   }
-  return static_cast<int>(Utf8ToGb18030(utf8).size());
+  return static_cast<int>(std::min<int64_t>(total, INT32_MAX));
 }
 
 }  // namespace ladder

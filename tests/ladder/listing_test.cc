@@ -362,6 +362,33 @@ TEST(EncodingDecisionTest, EveryCommonCharacterReadsRightInBothEncodings) {
   EXPECT_GT(valid_utf8, 300);  // the cases validity alone got wrong
 }
 
+// A text's width counts its bytes in GB18030: as many as the system's
+// converter writes for it, a byte that starts no UTF-8 character one.
+TEST(EncodingDecisionTest, Gb18030LengthIsWhatTheConverterWrites) {
+  iconv_t to_gb = iconv_open("GB18030", "UTF-8");
+  ASSERT_NE(to_gb, reinterpret_cast<iconv_t>(-1));
+  const auto converted = [&to_gb](const std::string& utf8) {
+    char out[4096];
+    char* in = const_cast<char*>(utf8.data());
+    size_t in_left = utf8.size();
+    char* to = out;
+    size_t out_left = sizeof(out);
+    iconv(to_gb, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_NE(iconv(to_gb, &in, &in_left, &to, &out_left),
+              static_cast<size_t>(-1))
+        << utf8;
+    return static_cast<int>(to - out);
+  };
+  for (const std::string text :
+       {"XIC I0.0", "停止 水位", "80 °C ± 5 m³/h", "Türöffner Größe",
+        "€ 5 — ½ ✓", "😀 emoji", "Стоп", "ḁ a\xCC\x81 mixed 水 A"}) {
+    EXPECT_EQ(Gb18030Length(text), converted(text)) << text;
+  }
+  iconv_close(to_gb);
+  // Bytes no character starts count one each.
+  EXPECT_EQ(Gb18030Length("a\xFF\xC3"), 3);
+}
+
 TEST(EncodingDecisionTest, TextsThatCanOnlyBeOneEncoding) {
   struct Case {
     const char* bytes;
