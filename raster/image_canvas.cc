@@ -100,8 +100,10 @@ Run EllipseRow(int64 width, int64 height, int64 row) {
   return run;
 }
 
-// Texts starting less than this far left of the picture are drawn whole.
+// Texts starting less than this far left of the picture are drawn whole;
+// what starts more than the second far left is not drawn.
 constexpr int64 kLeftOutFrom = 4096;
+constexpr int64 kMostLeftOut = 28'000'000;
 
 }  // namespace
 
@@ -294,7 +296,12 @@ void ImageCanvas::DoText(int x, int y, std::string_view utf8) {
   // left of it is left out where the rest stands as in the whole text:
   // glyphs reach at most the margin either side of their cells.
   int64 at = x;
-  if (const int64 hidden = -at - 2 * margin - 1; hidden > kLeftOutFrom) {
+  const int64 hidden = -at - 2 * margin - 1;
+  // Text is laid out in 26.6 fixed point, 2^25 pixels at most: what starts
+  // further left than that cannot be placed, and measuring it would take
+  // seconds.
+  if (hidden > kMostLeftOut) return;
+  if (hidden > kLeftOutFrom) {
     if (const std::optional<SpriteFont::LeftCut> cut =
             sprite_font->CuttingLeft(utf8, hidden)) {
       utf8.remove_prefix(cut->bytes);
