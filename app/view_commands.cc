@@ -145,6 +145,8 @@ void TFrmMain::Print1Click() {
   ReportingErrors([this] {
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(QFileInfo(file_).fileName());
+    // The tool's PDF has the same pages, unless the user picks others.
+    printer.setPageLayout(raster::StandardPageLayout());
     QPrintDialog dialog(&printer, this);
     dialog.setObjectName(QStringLiteral("PrintDialog"));
     if (dialog.exec() != QDialog::Accepted) return;

@@ -1,9 +1,6 @@
 #include "cli/pdf_output.h"
 
 #include <QByteArray>
-#include <QMarginsF>
-#include <QPageLayout>
-#include <QPageSize>
 #include <QPdfWriter>
 #include <optional>
 #include <string>
@@ -23,9 +20,7 @@ int WritePdf(const ladder::Listing& listing, const QString& output,
       [&title](QPdfWriter& writer) {
         writer.setTitle(title);
         writer.setCreator(QStringLiteral("rungwise"));
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        writer.setPageMargins(QMarginsF(15, 15, 15, 15),
-                              QPageLayout::Millimeter);
+        writer.setPageLayout(raster::StandardPageLayout());
       },
       &bytes);
   if (result.error) Complain(ErrorBoxText(*result.error));

@@ -3,6 +3,9 @@
 #include <QBuffer>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QMarginsF>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
@@ -23,6 +26,11 @@ namespace {
 constexpr double kPictureDpi = 96.0;
 
 }  // namespace
+
+QPageLayout StandardPageLayout() {
+  return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                     QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
+}
 
 PrintResult PrintDiagram(QPagedPaintDevice& device,
                          const ladder::Listing& listing, const QString& title,

@@ -4,6 +4,7 @@
 #define RASTER_PAGE_PRINTER_H_
 
 #include <QByteArray>
+#include <QPageLayout>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -15,6 +16,11 @@ class QPagedPaintDevice;
 class QPdfWriter;
 
 namespace raster {
+
+// The page the diagram is printed on unless the user picks another: A4,
+// upright, with margins of 15 mm, for the window's print and the tool's PDF
+// alike.
+QPageLayout StandardPageLayout();
 
 struct PrintResult {
   int pages = 0;

@@ -395,6 +395,23 @@ TEST_F(ViewCommandTest, PrintWritesTheWholeDiagramThroughThePrintDialog) {
   EXPECT_TRUE(boxes_.empty());
 }
 
+// The window's print has the pages of the tool's PDF unless the user picks
+// another page: 300 rungs take 17 pages in `rungwise render -o OUT.pdf`
+// (A4 with margins of 15 mm), 18 with the printer's own margins.
+TEST_F(ViewCommandTest, PrintHasThePagesOfTheToolsPdf) {
+  std::string listing;
+  for (int k = 0; k < 300; ++k) {
+    listing += "SOR\nXIC I" + std::to_string(k) + "\nOTE Q" +
+               std::to_string(k) + "\nEOR\n";
+  }
+  Open(listing + "END");
+  const QString pdf = QDir::current().filePath(QStringLiteral("ok300.pdf"));
+  DialogAnswer answer(QStringLiteral("PrintDialog"), PrintToFile(pdf));
+  Key("Ctrl+P");
+  ASSERT_TRUE(answer.shown());
+  EXPECT_EQ(window().PanelText(2), QStringLiteral("17 pages printed"));
+}
+
 // A document that cannot be written whole is told, not counted as printed:
 // /dev/full takes no byte.
 TEST_F(ViewCommandTest, PrintToAFileThatCannotBeWrittenIsTold) {
