@@ -213,8 +213,7 @@ void TFrmMain::Print1Click() {
     }
     if (result.error) {
       // As in the window, what comes before the line that stops the drawing.
-      Tell(QStringLiteral("%1 pages printed, up to the line that stops the "
-                          "drawing")
+      Tell(QStringLiteral("%1 pages printed; the drawing stops")
                .arg(result.pages));
       PostErrorBox(*result.error);
       return;

@@ -442,9 +442,8 @@ TEST_F(ViewCommandTest, PrintOfAListingThatStopsTellsWhereItStops) {
   ASSERT_EQ(boxes_.size(), opened + 1);
   EXPECT_EQ(boxes_.back().text,
             QStringLiteral("BND without an open BST on line 244."));
-  EXPECT_EQ(
-      window().PanelText(2),
-      QStringLiteral("4 pages printed, up to the line that stops the drawing"));
+  EXPECT_EQ(window().PanelText(2),
+            QStringLiteral("4 pages printed; the drawing stops"));
   QFile printed(pdf);
   ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
   EXPECT_TRUE(printed.read(5) == "%PDF-");
