@@ -31,10 +31,11 @@ int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
 namespace {
 
-// The first token of `line` that shows `text`, or -1: see LineShows.
-int TokenShowing(const Listing& listing, size_t line, std::string_view text) {
+// The first token of `line` that shows `text`, or -1: see LineShows. The
+// line's tokens are left in `tokens`.
+int TokenShowing(const Listing& listing, size_t line, std::string_view text,
+                 Tokens& tokens) {
   if (text.empty()) return -1;
-  Tokens tokens;
   Tokenize(listing.line(line), &tokens);
   const std::string_view m = tokens.mnemonic();
   size_t first = 0;
@@ -67,14 +68,14 @@ bool IsBlock(std::string_view m) {
 }  // namespace
 
 bool LineShows(const Listing& listing, size_t line, std::string_view text) {
-  return TokenShowing(listing, line, text) >= 0;
+  Tokens tokens;
+  return TokenShowing(listing, line, text, tokens) >= 0;
 }
 
 ElementBox FoundBox(const Listing& listing, size_t line, std::string_view text,
                     const ElementBox& box) {
-  const int j = TokenShowing(listing, line, text);
   Tokens tokens;
-  Tokenize(listing.line(line), &tokens);
+  const int j = TokenShowing(listing, line, text, tokens);
   if (j < 1 || !IsBlock(tokens.mnemonic())) return box;
   // An operand of a block: its row, which may lie far down a tall block.
   const int top =
