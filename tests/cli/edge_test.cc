@@ -349,12 +349,22 @@ const std::vector<EdgeCase>& Cases() {
          if (QProcess::execute("setpriv", {"--version"}) != 0) {
            return "setpriv is missing";
          }
+         // The build may lie in a folder only its owner may enter.
+         if (QProcess::execute(
+                 "setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups",
+                             RUNGWISE_BINARY, "--version"}) != 0) {
+           return "another user cannot run the tool where it was built";
+         }
          ::chmod(QFile::encodeName(s.dir()).constData(), 0777);
+         // The listing too, which the source tree may keep from others.
+         s.Write("in.txt", ReadAll(kExample));
          s.Write("ro.png", "kept");
          ::chmod(QFile::encodeName(s.Path("ro.png")).constData(), 0444);
          return std::nullopt;
        },
-       [](const Scratch& s) { return RenderTo(s.Path("ro.png")); },
+       [](const Scratch& s) {
+         return QStringList{"render", s.Path("in.txt"), "-o", s.Path("ro.png")};
+       },
        "exec setpriv --reuid=65534 --regid=65534 --clear-groups \"$0\" "
        "\"$@\"",
        2, "rungwise: Cannot write file \".*/ro\\.png\"\\. Permission denied\n",
