@@ -80,9 +80,17 @@ clear_output() {
 }
 
 start_window_manager() {
-  openbox --sm-disable >/dev/null 2>&1 &
-  wm=$!
-  wait_for wmctrl -m >/dev/null 2>&1 || fail "the window manager did not start"
+  # On a machine loaded by the rest of the suite the window manager can be
+  # slow to come up, or give up: it is given time, and two more tries.
+  local attempt
+  for attempt in 1 2 3; do
+    openbox --sm-disable >/dev/null 2>&1 &
+    wm=$!
+    wait_seconds=20 wait_for wmctrl -m >/dev/null 2>&1 && return 0
+    kill "$wm" 2>/dev/null
+    wm=""
+  done
+  fail "the window manager did not start"
 }
 
 # Starts a command (the program, or a tracer running it) in the scratch
