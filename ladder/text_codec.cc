@@ -256,7 +256,9 @@ int Gb18030Length(std::string_view utf8) {
       continue;
     }
     if (c.code >= 0x10000) {
-      total += 4;
+      // Mostly four bytes, but a few (U+2008C) have two-byte codes.
+      total +=
+          static_cast<int64_t>(Utf8ToGb18030(utf8.substr(i, c.length)).size());
     } else {
       uint8_t& length = lengths[c.code];
       if (length == 0) {

@@ -381,7 +381,8 @@ TEST(EncodingDecisionTest, Gb18030LengthIsWhatTheConverterWrites) {
   };
   for (const std::string text :
        {"XIC I0.0", "停止 水位", "80 °C ± 5 m³/h", "Türöffner Größe",
-        "€ 5 — ½ ✓", "😀 emoji", "Стоп", "ḁ a\xCC\x81 mixed 水 A"}) {
+        "€ 5 — ½ ✓", "😀 emoji", "Стоп", "ḁ a\xCC\x81 mixed 水 A",
+        "\xF0\xA0\x82\x8C two bytes in GB18030"}) {  // U+2008C
     EXPECT_EQ(Gb18030Length(text), converted(text)) << text;
   }
   iconv_close(to_gb);
