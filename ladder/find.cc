@@ -31,11 +31,12 @@ int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
 namespace {
 
-// The first token of `line` that shows `text`, or -1: see LineShows. The
-// line's tokens are left in `tokens`.
+// The first token of `line` that shows `text`, or -1: see LineShows.
+// `block` tells whether the line is a function block.
 int TokenShowing(const Listing& listing, size_t line, std::string_view text,
-                 Tokens& tokens) {
+                 bool* block = nullptr) {
   if (text.empty()) return -1;
+  Tokens tokens;
   Tokenize(listing.line(line), &tokens);
   const std::string_view m = tokens.mnemonic();
   size_t first = 0;
@@ -44,13 +45,15 @@ int TokenShowing(const Listing& listing, size_t line, std::string_view text,
       m == "BND" || m.empty()) {
     return -1;
   }
-  if (m == "XIC" || m == "XIO" || m == "OTE" || m == "OTL" || m == "OTU" ||
-      m == "//COMM") {
+  const bool element = m == "XIC" || m == "XIO" || m == "OTE" || m == "OTL" ||
+                       m == "OTU" || m == "//COMM";
+  if (element) {
     first = 1;
     last = std::min<size_t>(2, tokens.size());
   } else if (m == "//LINE") {
     first = 1;
   }
+  if (block != nullptr) *block = !element && m != "//LINE";
   std::string scratch;
   for (size_t j = first; j < last; ++j) {
     if (Holds(listing.ToUtf8(tokens[j], &scratch), text)) {
@@ -60,23 +63,17 @@ int TokenShowing(const Listing& listing, size_t line, std::string_view text,
   return -1;
 }
 
-bool IsBlock(std::string_view m) {
-  return !(m == "XIC" || m == "XIO" || m == "OTE" || m == "OTL" || m == "OTU" ||
-           m == "//COMM" || m == "//LINE");
-}
-
 }  // namespace
 
 bool LineShows(const Listing& listing, size_t line, std::string_view text) {
-  Tokens tokens;
-  return TokenShowing(listing, line, text, tokens) >= 0;
+  return TokenShowing(listing, line, text) >= 0;
 }
 
 ElementBox FoundBox(const Listing& listing, size_t line, std::string_view text,
                     const ElementBox& box) {
-  Tokens tokens;
-  const int j = TokenShowing(listing, line, text, tokens);
-  if (j < 1 || !IsBlock(tokens.mnemonic())) return box;
+  bool block = false;
+  const int j = TokenShowing(listing, line, text, &block);
+  if (j < 1 || !block) return box;
   // An operand of a block: its row, which may lie far down a tall block.
   const int top =
       ClampCoordinate(OperandRowY(int64_t{box.top} + kBlockTopAboveWire, j));

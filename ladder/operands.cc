@@ -117,17 +117,22 @@ size_t QuoteEnd(std::string_view text, size_t i) {
   return std::min(i + 1, text.size());
 }
 
+// The ']' that closes the '[' at `open`, or the text's size when none does.
+size_t BracketClose(std::string_view text, size_t open) {
+  int depth = 0;
+  for (size_t i = open; i < text.size(); ++i) {
+    if (text[i] == '[') ++depth;
+    if (text[i] == ']' && --depth == 0) return i;
+  }
+  return text.size();
+}
+
 // The end of the name that starts at `i`: its members, and its indices in
 // brackets, which may hold expressions of their own.
 size_t NameEnd(std::string_view text, size_t i) {
   while (i < text.size()) {
     if (text[i] == '[') {
-      int depth = 0;
-      for (; i < text.size(); ++i) {
-        if (text[i] == '[') ++depth;
-        if (text[i] == ']' && --depth == 0) break;
-      }
-      i = std::min(i + 1, text.size());
+      i = std::min(BracketClose(text, i) + 1, text.size());
     } else if (IsNameByte(text[i])) {
       ++i;
     } else {
@@ -142,12 +147,7 @@ void AddExpressionNames(std::string_view text, std::vector<TagOperand>* out);
 // The names read in the indices of `name` (Arr[Idx+1] reads Idx).
 void AddIndexNames(std::string_view name, std::vector<TagOperand>* out) {
   for (size_t open = name.find('['); open != std::string_view::npos;) {
-    int depth = 0;
-    size_t close = open;
-    for (; close < name.size(); ++close) {
-      if (name[close] == '[') ++depth;
-      if (name[close] == ']' && --depth == 0) break;
-    }
+    const size_t close = BracketClose(name, open);
     AddExpressionNames(name.substr(open + 1, close - open - 1), out);
     open = close < name.size() ? name.find('[', close) : std::string_view::npos;
   }
