@@ -194,9 +194,9 @@ void TFrmMain::FormCreate() {
   // What is drawn over every pass: the changes, while comparing.
   model_.set_overlay([this](ladder::Canvas& canvas,
                             const ladder::LadderView& ladder) {
-    if (marks_) {
-      marks_->Draw(canvas, ladder.table(), ladder.count(), ladder.right_rail());
-    }
+    if (!marks_) return false;
+    marks_->Draw(canvas, ladder.table(), ladder.count(), ladder.right_rail());
+    return true;
   });
 }
 
@@ -392,6 +392,10 @@ ladder::Canvas& TFrmMain::NewPicture() {
   Image1_->Clear();
   return Image1_->Canvas();
 }
+
+ladder::Canvas* TFrmMain::PictureDrawn() { return Image1_->DrawnCanvas(); }
+
+void TFrmMain::PictureChanged() { Image1_->Changed(); }
 
 void TFrmMain::SetRange(int maximum, int minimum, int large_change) {
   // A position the new range clamps comes back through ScrollBar1Change,

@@ -97,6 +97,8 @@ class TFrmMain : public QMainWindow, public ladder::WindowServices {
 
   // Window services of the window model.
   ladder::Canvas& NewPicture() override;
+  ladder::Canvas* PictureDrawn() override;
+  void PictureChanged() override;
   void SetRange(int maximum, int minimum, int large_change) override;
   void SetAcrossRange(int maximum, int large_change) override;
   void SetCaption(std::string_view utf8) override;

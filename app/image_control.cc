@@ -59,6 +59,18 @@ raster::ImageCanvas& ImageControl::Canvas() {
   return picture_.Canvas(0, 0);
 }
 
+raster::ImageCanvas* ImageControl::DrawnCanvas() {
+  if (picture_.empty() || picture_.image().size() != DevicePixelSize()) {
+    return nullptr;
+  }
+  return &picture_.Canvas(0, 0);
+}
+
+void ImageControl::Changed() {
+  ++change_count_;
+  update();
+}
+
 const QImage& ImageControl::image() const { return picture_.image(); }
 
 QSize ImageControl::DevicePixelSize() const {

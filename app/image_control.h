@@ -37,6 +37,11 @@ class ImageControl : public QWidget {
   // is empty (the last bitmap is kept and whitened when its size still
   // fits).
   raster::ImageCanvas& Canvas();
+  // The canvas over the bitmap shown, for drawing a change over it; null
+  // when it shows none or the bitmap is no longer the control's size.
+  raster::ImageCanvas* DrawnCanvas();
+  // A change was drawn over the bitmap: shows it.
+  void Changed();
 
   bool empty() const { return picture_.empty(); }
   // The bitmap; a null image when there is none.
@@ -44,6 +49,8 @@ class ImageControl : public QWidget {
   // How many white pictures the control has begun: one more for every
   // redraw.
   int bitmap_count() const { return bitmap_count_; }
+  // How many changes were drawn over a bitmap shown.
+  int change_count() const { return change_count_; }
   // The control's size in device pixels, the size a new bitmap gets.
   QSize DevicePixelSize() const;
 
@@ -75,6 +82,7 @@ class ImageControl : public QWidget {
   bool proportional_;
   raster::Picture picture_;
   int bitmap_count_ = 0;
+  int change_count_ = 0;
 };
 
 }  // namespace rungwise

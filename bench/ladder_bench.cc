@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QGuiApplication>
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -167,15 +168,18 @@ void WarmUpText() {
 // picture needs, the picture's bitmap kept between redraws, the texts kept.
 class Window : public ladder::WindowServices {
  public:
-  explicit Window(const ladder::Listing& listing)
-      : model_(this, /*caption_follows_selection=*/true) {
+  // `keeps_picture` off, every change is drawn on a new picture.
+  explicit Window(const ladder::Listing& listing, bool keeps_picture = true)
+      : model_(this, /*caption_follows_selection=*/true),
+        keeps_picture_(keeps_picture) {
     model_.ladder().set_layout_on_demand(true);
     model_.SetListing(&listing);
   }
   ladder::WindowModel& model() { return model_; }
   ladder::LadderView& ladder() { return model_.ladder(); }
   const raster::Picture& picture() const { return picture_; }
-  int redraws() const { return redraws_; }
+  // Pictures shown: one for every redraw and every change drawn over one.
+  int pictures() const { return pictures_; }
   int scroll() const { return model_.position(); }
   // Lays out the rest, as the window does while it waits, and scrolls.
   void ScrollTo(int scroll) {
@@ -193,10 +197,18 @@ class Window : public ladder::WindowServices {
 
   ladder::Canvas& NewPicture() override {
     picture_.Clear();
-    ++redraws_;
+    ++pictures_;
     ladder::Canvas& canvas = picture_.Canvas(kWidth, kHeight);
     benchmark::DoNotOptimize(picture_.image().constBits());
     return canvas;
+  }
+  ladder::Canvas* PictureDrawn() override {
+    return !keeps_picture_ || picture_.empty() ? nullptr
+                                               : &picture_.Canvas(0, 0);
+  }
+  void PictureChanged() override {
+    ++pictures_;
+    benchmark::DoNotOptimize(picture_.image().constBits());
   }
   void SetRange(int, int, int) override {}
   void SetCaption(std::string_view utf8) override { caption_.assign(utf8); }
@@ -206,16 +218,38 @@ class Window : public ladder::WindowServices {
 
  private:
   ladder::WindowModel model_;
+  bool keeps_picture_;
   raster::Picture picture_;
-  int redraws_ = 0;
+  int pictures_ = 0;
   std::string caption_;
   std::string panels_[2];
 };
 
-// The middle of the box of the contact nearest the middle of the picture at
-// `scroll`, wholly inside the picture. False when there is none.
-bool FindContact(ladder::LadderView& shown, const ladder::Listing& listing,
-                 int scroll, int* x, int* y, int across = 0) {
+// The height of the rung of entry `e`: its start's box, which the rung
+// mark covers.
+int RungHeight(const ladder::LadderView& shown, const ladder::Listing& listing,
+               int e) {
+  for (int line = e; line >= 0; --line) {
+    if (listing.line(line).starts_with("SOR")) {
+      const ladder::ElementBox rung = shown.table()[line];
+      return rung.bottom - rung.top;
+    }
+  }
+  return -1;
+}
+
+struct Contact {
+  int entry = -1;
+  int x = 0;  // the middle of its box
+  int y = 0;
+  int rung_height = 0;
+};
+
+// The contacts wholly inside the picture at `scroll`, nearest the middle of
+// the picture first.
+std::vector<Contact> Contacts(ladder::LadderView& shown,
+                              const ladder::Listing& listing, int scroll,
+                              int across = 0) {
   const int top = scroll * ladder::kScrollStep;
   const int left = across * ladder::kScrollStep;
   const int middle = top + kHeight / 2;
@@ -224,8 +258,7 @@ bool FindContact(ladder::LadderView& shown, const ladder::Listing& listing,
   shown.HitTest(left, top, left + kWidth - 1, top + kHeight - 1);
   const ladder::Selection seen = shown.selection();
   if (before.first >= 0) shown.HitTest(-1, -1, -1, -1);
-  int best = -1;
-  int best_distance = 0;
+  std::vector<std::pair<int, Contact>> found;
   for (int e = std::max(seen.first, 0); e <= seen.last; ++e) {
     const std::string_view line = listing.line(e);
     if (!line.starts_with("XIC ") && !line.starts_with("XIO ")) continue;
@@ -234,21 +267,36 @@ bool FindContact(ladder::LadderView& shown, const ladder::Listing& listing,
         box.right >= left + kWidth || box.left > box.right) {
       continue;
     }
-    const int distance = std::abs((box.top + box.bottom) / 2 - middle);
-    if (best < 0 || distance < best_distance) {
-      best = e;
-      best_distance = distance;
-    }
+    found.push_back({std::abs((box.top + box.bottom) / 2 - middle),
+                     {e, (box.left + box.right) / 2, (box.top + box.bottom) / 2,
+                      RungHeight(shown, listing, e)}});
   }
-  if (best < 0) return false;
-  const ladder::ElementBox box = shown.table()[best];
-  *x = (box.left + box.right) / 2;
-  *y = (box.top + box.bottom) / 2;
+  std::stable_sort(
+      found.begin(), found.end(),
+      [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<Contact> contacts;
+  for (const auto& [distance, contact] : found) contacts.push_back(contact);
+  return contacts;
+}
+
+// The middle of the box of the contact nearest the middle of the picture at
+// `scroll`, wholly inside the picture. False when there is none.
+bool FindContact(ladder::LadderView& shown, const ladder::Listing& listing,
+                 int scroll, int* x, int* y, int across = 0) {
+  const std::vector<Contact> contacts =
+      Contacts(shown, listing, scroll, across);
+  if (contacts.empty()) return false;
+  *x = contacts.front().x;
+  *y = contacts.front().y;
   return true;
 }
 
-// kMiddleBoth: the middle down and across.
-enum class Where { kTop, kMiddle, kMiddleBoth };
+// kMiddleBoth: the middle down and across. kPressLikeTop: from the middle
+// down, the first picture with a contact in a rung as high as the one a
+// press at the top presses, so that two presses differ only in the length
+// of their listings (a press's marks are drawn over the picture, a tall
+// rung's in longer than a short one's).
+enum class Where { kTop, kMiddle, kMiddleBoth, kPressLikeTop };
 
 // A listing shown in a window after its first picture, scrolled to
 // `where` (the middle of the whole diagram), with the point of a press on a
@@ -257,6 +305,7 @@ struct Shown {
   std::unique_ptr<Window> window;
   int press_x = 0;
   int press_y = 0;
+  int rung_height = 0;  // of the contact's rung
 };
 
 std::map<std::string, std::unique_ptr<Shown>>& ShownCache() {
@@ -280,9 +329,11 @@ int MiddleScroll(const std::string& name) {
 // Set up once per key and kept for the benchmark's later calls. Null, with
 // `*error` set, when the listing has no contact to press in the picture.
 Shown* GetShown(const std::string& name, Where where, std::string* error) {
-  const std::string key = name + (where == Where::kTop      ? " top"
-                                  : where == Where::kMiddle ? " middle"
-                                                            : " middle both");
+  const std::string key =
+      name + (where == Where::kTop          ? " top"
+              : where == Where::kMiddle     ? " middle"
+              : where == Where::kMiddleBoth ? " middle both"
+                                            : " pressed like the top of 100");
   std::unique_ptr<Shown>& cached = ShownCache()[key];
   if (cached) return cached.get();
   auto shown = std::make_unique<Shown>();
@@ -294,13 +345,33 @@ Shown* GetShown(const std::string& name, Where where, std::string* error) {
     ladder::WindowModel& model = shown->window->model();
     model.ScrollAcrossTo(model.across_range().maximum / 2);
   }
-  if (!FindContact(shown->window->ladder(), listing, shown->window->scroll(),
-                   &shown->press_x, &shown->press_y,
-                   shown->window->model().across())) {
+  std::vector<Contact> contacts =
+      Contacts(shown->window->ladder(), listing, shown->window->scroll(),
+               shown->window->model().across());
+  if (where == Where::kPressLikeTop) {
+    const Shown* top = GetShown("100", Where::kTop, error);
+    if (!top) return nullptr;
+    const int height = top->rung_height;
+    const int last = shown->window->model().range().maximum;
+    for (int scroll = shown->window->scroll(); scroll <= last;
+         scroll += kHeight / ladder::kScrollStep / 4) {
+      shown->window->model().ScrollTo(scroll);
+      contacts =
+          Contacts(shown->window->ladder(), listing, shown->window->scroll());
+      std::erase_if(contacts, [height](const Contact& contact) {
+        return contact.rung_height != height;
+      });
+      if (!contacts.empty()) break;
+    }
+  }
+  if (contacts.empty()) {
     *error = "no contact in the picture of " + key;
     ShownCache().erase(key);
     return nullptr;
   }
+  shown->press_x = contacts.front().x;
+  shown->press_y = contacts.front().y;
+  shown->rung_height = contacts.front().rung_height;
   cached = std::move(shown);
   return cached.get();
 }
@@ -318,12 +389,12 @@ void RedrawLoop(benchmark::State& state, Window& window) {
 
 void PressLoop(benchmark::State& state, Shown& shown) {
   Window& window = *shown.window;
-  const int redraws = window.redraws();
+  const int redraws = window.pictures();
   for (auto _ : state) {
     window.Press(shown.press_x, shown.press_y);
     benchmark::ClobberMemory();
   }
-  if (window.redraws() == redraws) {
+  if (window.pictures() == redraws) {
     return state.SkipWithError("the press hit nothing");
   }
   const ladder::Selection hit = window.ladder().selection();
@@ -331,6 +402,8 @@ void PressLoop(benchmark::State& state, Shown& shown) {
                  std::to_string(hit.last) + ": " +
                  std::string(window.ladder().listing()->line(hit.first)));
   state.counters["scroll"] = window.scroll();
+  state.counters["rung height"] =
+      RungHeight(window.ladder(), *window.ladder().listing(), hit.first);
 }
 
 // Creating and filling the white picture alone: the cost any redraw has.
@@ -446,32 +519,34 @@ void BM_Press100(benchmark::State& state) {
 
 void BM_Press10MMiddle(benchmark::State& state) {
   std::string error;
-  Shown* shown = GetShown("10M", Where::kMiddle, &error);
+  Shown* shown = GetShown("10M", Where::kPressLikeTop, &error);
   if (!shown) return state.SkipWithError(error.c_str());
   PressLoop(state, *shown);
 }
 
 // The first press in a window just opened on the listing and scrolled to
 // the middle: a new ladder and picture for every press, set up untimed.
+// The press alone is timed, by the clock read on either side of it: a
+// press takes a few microseconds, and pausing and resuming the
+// benchmark's timer costs as much (the CPU time reported counts the setup
+// too).
 void BM_FirstPress10MMiddle(benchmark::State& state) {
   std::string error;
-  Shown* later = GetShown("10M", Where::kMiddle, &error);
+  Shown* later = GetShown("10M", Where::kPressLikeTop, &error);
   if (!later) return state.SkipWithError(error.c_str());
   const ladder::Listing& listing = SharedListing("10M");
   int hits = 0;
   for (auto _ : state) {
-    state.PauseTiming();
     auto window = std::make_unique<Window>(listing);
     window->Redraw();
     window->ScrollTo(later->window->scroll());
-    const int redraws = window->redraws();
-    state.ResumeTiming();
+    const int pictures = window->pictures();
+    const auto start = std::chrono::steady_clock::now();
     window->Press(later->press_x, later->press_y);
     benchmark::ClobberMemory();
-    state.PauseTiming();
-    hits += window->redraws() > redraws;
-    window.reset();
-    state.ResumeTiming();
+    const auto end = std::chrono::steady_clock::now();
+    state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    hits += window->pictures() > pictures;
   }
   if (hits != state.iterations()) {
     return state.SkipWithError("a first press hit nothing");
@@ -485,7 +560,7 @@ void BM_FirstPress10MMiddle(benchmark::State& state) {
 // timed ratio does. Returns the process's exit code.
 int PressWork() {
   std::string error;
-  Shown* later = GetShown("10M", Where::kMiddle, &error);
+  Shown* later = GetShown("10M", Where::kPressLikeTop, &error);
   if (!later) {
     std::fprintf(stderr, "ladder_bench: %s\n", error.c_str());
     return 1;
@@ -493,7 +568,7 @@ int PressWork() {
   Window window(SharedListing("10M"));
   window.Redraw();
   window.ScrollTo(later->window->scroll());
-  const int redraws = window.redraws();
+  const int redraws = window.pictures();
   constexpr int kLaterPresses = 4;
   CALLGRIND_START_INSTRUMENTATION;
   CALLGRIND_TOGGLE_COLLECT;
@@ -506,7 +581,7 @@ int PressWork() {
   }
   CALLGRIND_TOGGLE_COLLECT;
   CALLGRIND_DUMP_STATS_AT("later presses");
-  if (window.redraws() != redraws + 1 + kLaterPresses) {
+  if (window.pictures() != redraws + 1 + kLaterPresses) {
     std::fprintf(stderr, "ladder_bench: a press hit nothing\n");
     return 1;
   }
@@ -772,7 +847,10 @@ BENCHMARK(BM_RedrawUnseenPage10M)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RedrawSeenPages10M)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Press100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Press10MMiddle)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FirstPress10MMiddle)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FirstPress10MMiddle)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->UseManualTime();
 BENCHMARK(BM_RedrawFittingMiddle)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RedrawRealMiddle)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PressFittingMiddle)->Unit(benchmark::kMillisecond);
@@ -828,6 +906,22 @@ std::string CheckTenMillion() {
     }
   }
   (void)seen;
+  // Presses change the marks on the picture kept: the pictures equal those
+  // a window drawing every press anew shows, also after the hits above
+  // changed the selection with no picture drawn.
+  Window redrawing(listing, /*keeps_picture=*/false);
+  redrawing.Redraw();
+  redrawing.ScrollTo(scroll);
+  for (int y = 7; y < kHeight; y += 53) {
+    for (int x = 2; x < 900; x += 31) {
+      window.Press(x, top + y);
+      redrawing.Press(x, top + y);
+      if (!(window.picture().image() == redrawing.picture().image())) {
+        return "the pictures after a press at " + std::to_string(x) + "," +
+               std::to_string(y) + " differ";
+      }
+    }
+  }
   if (window.ladder().count() > whole.count()) return "the counts differ";
   window.ladder().LayOutMore(SIZE_MAX);
   if (window.ladder().count() != whole.count() ||

@@ -54,6 +54,7 @@ void LadderView::SetListing(const Listing* listing,
   diagram_.reset();
   rung_of_entry_ = rung_ = -1;
   union_of_ = {};
+  drawn_ = {};
   table_.clear();
   count_ = 0;
 }
@@ -99,10 +100,16 @@ bool LadderView::LayOutMore(size_t lines) {
 
 bool LadderView::laid_out() const { return diagram_ && diagram_->complete(); }
 
+void LadderView::SetOrigin(Canvas& canvas, int scroll, int across) {
+  canvas.SetOrigin(ClampCoordinate(int64_t{across} * kScrollStep),
+                   ClampCoordinate(int64_t{scroll} * kScrollStep));
+}
+
 void LadderView::DrawListing(Canvas& canvas, int scroll, int across) {
+  drawn_ = {};
   const Listing& listing = listing_ ? *listing_ : EmptyListing();
   const int shift = ClampCoordinate(int64_t{scroll} * kScrollStep);
-  canvas.SetOrigin(ClampCoordinate(int64_t{across} * kScrollStep), shift);
+  SetOrigin(canvas, scroll, across);
 
   const Extent extent =
       Measure(ClampCoordinate(int64_t{shift} + canvas.height()));
@@ -132,6 +139,28 @@ void LadderView::DrawListing(Canvas& canvas, int scroll, int across) {
 
   last_range_ = RangeOfDiagram(extent.bottom, canvas.height());
   if (selection_.first >= 0) DrawSelectionMark(canvas);
+  drawn_.complete = true;
+  drawn_.scroll = scroll;
+  drawn_.across = across;
+  drawn_.width = canvas.width();
+  drawn_.height = canvas.height();
+}
+
+bool LadderView::Remark(Canvas& canvas, int scroll, int across) {
+  // The whole pass draws everything again on every redraw: it stays the
+  // plain form that the marks drawn anew are checked against.
+  if (!cached_ || !drawn_.complete || drawn_.scroll != scroll ||
+      drawn_.across != across || drawn_.width != canvas.width() ||
+      drawn_.height != canvas.height()) {
+    return false;
+  }
+  // A line that stops the layout, found since, makes every redraw stop.
+  if (!diagram_ || diagram_->error()) return false;
+  SetOrigin(canvas, scroll, across);
+  DrawMarks(canvas, drawn_.marks);
+  drawn_.marks = MarksOf(selection_);
+  DrawMarks(canvas, drawn_.marks);
+  return true;
 }
 
 std::optional<ScrollRange> LadderView::RangeFor(int height) {
@@ -218,46 +247,60 @@ int LadderView::RungOf(int entry) {
 }
 
 void LadderView::DrawSelectionMark(Canvas& canvas) {
-  if (!listing_ || selection_.first < 0 ||
-      static_cast<size_t>(selection_.last) >= listing_->size()) {
-    return;
+  drawn_.marks = MarksOf(selection_);
+  DrawMarks(canvas, drawn_.marks);
+}
+
+void LadderView::DrawMarks(Canvas& canvas, const SelectionMarks& marks) {
+  for (int i = 0; i < marks.count; ++i) {
+    const SelectionMarks::Mark& mark = marks.marks[i];
+    canvas.SetPenColor(kWhite);
+    canvas.SetPenWidth(1);
+    canvas.SetBrushColor(mark.brush);
+    canvas.SetPenMode(PenMode::kXor);
+    canvas.Rectangle(mark.x1, mark.y1, mark.x2, mark.y2);
+  }
+}
+
+SelectionMarks LadderView::MarksOf(Selection selection) {
+  SelectionMarks marks;
+  if (!listing_ || selection.first < 0 ||
+      static_cast<size_t>(selection.last) >= listing_->size()) {
+    return marks;
   }
   // The union starts from the first entry's own box, so that entries far
   // down or across the diagram are marked where they are.
-  if (!(union_of_ == selection_)) {
-    union_ = BoxAt(selection_.first);
-    for (int e = selection_.first + 1; e <= selection_.last; ++e) {
+  if (!(union_of_ == selection)) {
+    union_ = BoxAt(selection.first);
+    for (int e = selection.first + 1; e <= selection.last; ++e) {
       const ElementBox box = BoxAt(e);
       union_.left = std::min(union_.left, box.left);
       union_.right = std::max(union_.right, box.right);
       union_.top = std::min(union_.top, box.top);
       union_.bottom = std::max(union_.bottom, box.bottom);
     }
-    union_of_ = selection_;
+    union_of_ = selection;
   }
   const int ul = union_.left, ur = union_.right, ut = union_.top,
             ub = union_.bottom;
-  const auto mark = [&canvas](Color brush, int x1, int y1, int x2, int y2) {
-    canvas.SetPenColor(kWhite);
-    canvas.SetPenWidth(1);
-    canvas.SetBrushColor(brush);
-    canvas.SetPenMode(PenMode::kXor);
-    canvas.Rectangle(x1, y1, x2, y2);
+  const auto mark = [&marks](Color brush, int x1, int y1, int x2, int y2) {
+    marks.marks[marks.count++] = {brush, x1, y1, x2, y2};
   };
   Tokens tokens;
-  Tokenize(listing_->line(selection_.first), &tokens, listing_->encoding());
+  Tokenize(listing_->line(selection.first), &tokens, listing_->encoding());
   const std::string_view mnemonic = tokens.mnemonic();
   if (mnemonic == "SOR") {
     mark(kPink, ul, ut - 28, ur - 1, ub - 20);
-    return;
+    return marks;
   }
   // Any other line, a blank one included, is marked as an element.
   mark(kBlue, ul - 1, ut - 9, ur - 1, ub - 1);
-  if (mnemonic == "//LINE" || mnemonic == "//COMM") return;
-  if (const int rung = RungOf(selection_.first); rung >= 0) {
+  if (mnemonic == "//LINE" || mnemonic == "//COMM") return marks;
+  if (const int rung = RungOf(selection.first); rung >= 0) {
     const ElementBox box = BoxAt(rung);
     mark(kPink, box.left, box.top - 28, box.right - 1, box.bottom - 20);
   }
+  return marks;
 }
 
 int LadderView::HitTest(int x1, int y1, int x2, int y2) {
@@ -269,7 +312,10 @@ int LadderView::HitTest(int x1, int y1, int x2, int y2) {
     selection_ = diagram_->Find(x1, y1, x2, y2);
     return selection_.first;
   }
-  for (int e = 0; e < count_; ++e) {
+  // The table is the whole pass's: none when the ladder drew from its
+  // layout before.
+  const int entries = std::min<int64_t>(count_, std::ssize(table_));
+  for (int e = 0; e < entries; ++e) {
     const ElementBox& box = table_[e];
     if (x2 >= box.left && x1 <= box.right && y2 >= box.top &&
         y1 <= box.bottom) {

@@ -5,6 +5,7 @@
 #ifndef LADDER_LADDER_VIEW_H_
 #define LADDER_LADDER_VIEW_H_
 
+#include <array>
 #include <future>
 #include <memory>
 #include <optional>
@@ -50,6 +51,20 @@ struct PressResult {
   friend bool operator==(const PressResult&, const PressResult&) = default;
 };
 
+// The rectangles that mark a selection, drawn over the diagram in
+// exclusive-or mode: drawn a second time, they take themselves off.
+struct SelectionMarks {
+  struct Mark {
+    Color brush;
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    friend bool operator==(const Mark&, const Mark&) = default;
+  };
+  std::array<Mark, 2> marks{};
+  int count = 0;
+  friend bool operator==(const SelectionMarks&,
+                         const SelectionMarks&) = default;
+};
+
 class Diagram;
 class LadderView;
 
@@ -88,6 +103,12 @@ class LadderView {
   // drawn.
   void DrawListing(Canvas& canvas, int scroll = 0, int across = 0);
   void DrawSelectionMark(Canvas& canvas);
+  // Marks the selection anew on the canvas of the last DrawListing, leaving
+  // the picture a new DrawListing would draw: the marks drawn last come off
+  // and the selection's go on. Only a drawing that was complete, at
+  // `scroll` and `across`, on a canvas of this size, with nothing it showed
+  // changed since, can be marked anew; false, with nothing drawn, else.
+  bool Remark(Canvas& canvas, int scroll, int across);
 
   // The range the scroll bar needs to reach the end of the diagram in a
   // picture `height` pixels high; nothing when the pass stops at a line.
@@ -125,13 +146,19 @@ class LadderView {
   // On (the default), the listing is laid out once and a redraw draws only
   // what meets the picture; off, every redraw runs the whole pass on the
   // canvas. Both give the same picture, table and texts.
-  void set_cached(bool cached) { cached_ = cached; }
+  void set_cached(bool cached) {
+    cached_ = cached;
+    drawn_.complete = false;
+  }
 
   // On, a redraw lays out only as far as its picture needs, and the range
   // covers what is laid out so far; LayOutMore lays out the rest. Off (the
   // default), the first redraw lays out the whole listing. Pictures, boxes
   // and hits are the same either way.
-  void set_layout_on_demand(bool on) { on_demand_ = on; }
+  void set_layout_on_demand(bool on) {
+    on_demand_ = on;
+    drawn_.complete = false;
+  }
   // Lays out at least `lines` more lines; true once all are laid out.
   bool LayOutMore(size_t lines);
   bool laid_out() const;
@@ -163,6 +190,20 @@ class LadderView {
   std::optional<int> SoFar() const;
   int RungOf(int entry);
   ElementBox BoxAt(size_t i) const;
+  SelectionMarks MarksOf(Selection selection);
+  static void DrawMarks(Canvas& canvas, const SelectionMarks& marks);
+  static void SetOrigin(Canvas& canvas, int scroll, int across);
+
+  // The last DrawListing: where it drew, on what size of canvas, and the
+  // marks it drew there.
+  struct Drawn {
+    bool complete = false;
+    int scroll = 0;
+    int across = 0;
+    int width = 0;
+    int height = 0;
+    SelectionMarks marks;
+  };
 
   bool cached_ = true;
   std::shared_future<Room> planned_room_;
@@ -178,6 +219,7 @@ class LadderView {
   std::vector<ElementBox> table_;  // written only by the whole pass
   int count_ = 0;
   Selection selection_;
+  Drawn drawn_;
   ScrollRange last_range_;
   int right_rail_ = kRightRail;
 };

@@ -15,6 +15,7 @@ WindowModel::WindowModel(WindowServices* services,
       caption_follows_selection_(caption_follows_selection) {}
 
 void WindowModel::Redraw() {
+  plain_picture_ = false;
   Canvas& canvas = services_->NewPicture();
   height_ = canvas.height();
   // The range does not depend on the position, so the position is settled
@@ -38,7 +39,7 @@ void WindowModel::Redraw() {
                               across_range_.large_change);
     throw;
   }
-  if (overlay_) overlay_(canvas, ladder_);
+  plain_picture_ = !(overlay_ && overlay_(canvas, ladder_));
   services_->SetAcrossRange(across_range_.maximum, across_range_.large_change);
   services_->SetRange(range_.maximum, range_.minimum, range_.large_change);
 }
@@ -83,9 +84,17 @@ void WindowModel::SettleRange(int height) {
 void WindowModel::SelectAt(MouseButton button, int x, int y) {
   const PressResult press = ladder_.SelectAt(button, DiagramX(x), DiagramY(y));
   if (!press.hit) return;
-  Redraw();
+  if (!Remark()) Redraw();
   if (caption_follows_selection_) services_->SetCaption(press.line);
   services_->SetPanelText(0, press.box);
+}
+
+bool WindowModel::Remark() {
+  if (!plain_picture_) return false;
+  Canvas* canvas = services_->PictureDrawn();
+  if (!canvas || !ladder_.Remark(*canvas, position_, across_)) return false;
+  services_->PictureChanged();
+  return true;
 }
 
 void WindowModel::SelectLine(int line, int position, int across) {

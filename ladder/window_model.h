@@ -38,8 +38,10 @@ class WindowModel {
   LadderView& ladder() { return ladder_; }
 
   // Drawn over every complete pass, after the selection mark, on the pass's
-  // canvas with its origin: marks a caller adds to the diagram.
-  using Overlay = std::function<void(Canvas& canvas, const LadderView& ladder)>;
+  // canvas with its origin: marks a caller adds to the diagram. Returns
+  // whether it drew anything: a picture drawn over is drawn again whole to
+  // mark a new selection.
+  using Overlay = std::function<bool(Canvas& canvas, const LadderView& ladder)>;
   void set_overlay(Overlay overlay) { overlay_ = std::move(overlay); }
   // The scroll bar's range as the window last got it (before the first
   // complete pass, the range the window starts with) and its position.
@@ -78,7 +80,9 @@ class WindowModel {
 
   // A press at picture point (x, y): when it hits an entry, the picture is
   // drawn again with its marks, then the caption and panel 0 show it.
-  // Throws what the redraw throws, leaving the texts as they were.
+  // Throws what the redraw throws, leaving the texts as they were. Where
+  // the window keeps the picture the last complete pass drew, the marks
+  // are changed on it instead, which gives the same picture.
   void SelectAt(MouseButton button, int x, int y);
   // Scrolls to `position` and `across` (clamped into their ranges), then
   // selects `line` as a press on its element would.
@@ -91,10 +95,16 @@ class WindowModel {
   int DiagramX(int x) const;
 
  private:
+  // Changes the marks on the picture kept, as a redraw would draw them;
+  // false when there is none to change them on.
+  bool Remark();
+
   WindowServices* services_;
   bool caption_follows_selection_;
   LadderView ladder_;
   Overlay overlay_;
+  // The last picture was a complete pass with nothing drawn over it.
+  bool plain_picture_ = false;
   ScrollRange range_{.maximum = 100, .minimum = 0, .large_change = 1};
   int position_ = 0;
   int height_ = -1;  // of the last picture; -1 before the first

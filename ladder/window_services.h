@@ -14,6 +14,12 @@ class WindowServices {
   // Empties the picture: the canvas of a new white bitmap of the picture's
   // size, valid until the next call.
   virtual Canvas& NewPicture() = 0;
+  // The canvas of the picture as the last drawing left it, when the window
+  // still shows that picture at the size it was drawn, for a change drawn
+  // over it; null when it keeps none.
+  virtual Canvas* PictureDrawn() { return nullptr; }
+  // A change was drawn over that picture: show it.
+  virtual void PictureChanged() {}
   // The scroll bar's range, applied in this order.
   virtual void SetRange(int maximum, int minimum, int large_change) = 0;
   // The horizontal scroll bar's range from 0; a maximum of 0 means the

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFrame>
 #include <QMenuBar>
 #include <QScrollBar>
@@ -168,22 +169,85 @@ class SelectionTest : public WindowTest,
 TEST_P(SelectionTest, PressOnAContactMarksItAndShowsItsBox) {
   TFrmMain& window = Open(std::string(kExample), GetParam());
   const int redraws = image().bitmap_count();
+  const int changes = image().change_count();
   PressAt(image(), QPoint(150, 50));
   EXPECT_EQ(window.ladder().selection(), (ladder::Selection{2, 2}));
   EXPECT_EQ(window.PanelText(0), "x1:130y1:30x2:190y2:80");
   EXPECT_EQ(window.windowTitle(),
             GetParam() == Edition::kFull ? "XIC I0.0" : "PLC IDE");
-  EXPECT_EQ(image().bitmap_count(), redraws + 1);
+  // The marks are changed on the picture shown, not on a new one.
+  EXPECT_EQ(image().bitmap_count(), redraws);
+  EXPECT_EQ(image().change_count(), changes + 1);
   EXPECT_EQ(picture().pixel(140, 30), kYellow);
   EXPECT_TRUE(boxes_.empty());
 }
 
 TEST_P(SelectionTest, DoubleClickIsTwoPresses) {
   Open(std::string(kExample), GetParam());
-  const int redraws = image().bitmap_count();
+  const int changes = image().change_count();
   QTest::mouseDClick(WindowOf(image()), Qt::LeftButton, Qt::NoModifier,
                      InWindow(image(), QPoint(150, 50)));
-  EXPECT_EQ(image().bitmap_count(), redraws + 2);
+  EXPECT_EQ(image().change_count(), changes + 2);
+  EXPECT_EQ(picture().pixel(140, 30), kYellow);
+}
+
+// Every kind of line under the pointer: a remark, a rung's start, contacts
+// in and out of a branch, a block's operands, a coil, an empty line, the
+// rails and the space between. Checked against the picture the New command
+// draws whole.
+constexpr char kEveryKind[] =
+    "//COMM Fill the tank\n"
+    "SOR\nXIC Start\nBST\nXIO Stop\nNXB\nXIC Run\nBND\nOTE Run\nEOR\n"
+    "//LINE\n"
+    "\n"
+    "SOR\nTON Timer1 1000 0\nOTL Done\nEOR\n"
+    "SOR\nXIO Done\nOTU Run\nEOR\n"
+    "END\n";
+
+TEST_P(SelectionTest, MarksChangedOnThePictureAreThoseARedrawDraws) {
+  TFrmMain& window = Open(std::string(kEveryKind), GetParam());
+  const QSize size = picture().size();
+  int hits = 0;
+  for (int y = 0; y < size.height(); y += 13) {
+    for (int x = 0; x < size.width(); x += 37) {
+      const int changes = image().change_count();
+      PressAt(image(), QPoint(x, y));
+      if (image().change_count() == changes) continue;
+      ++hits;
+      const QImage changed = picture();
+      window.btn2Click();
+      ASSERT_EQ(changed, picture()) << "a press at " << x << "," << y;
+    }
+  }
+  EXPECT_GT(hits, 60);
+
+  // Many presses in a row, each taking off the marks the one before drew.
+  for (int y = 5; y < size.height(); y += 11) {
+    for (int x = 3; x < size.width(); x += 29) PressAt(image(), QPoint(x, y));
+  }
+  PressAt(image(), QPoint(150, 50));
+  const QImage changed = picture();
+  window.btn2Click();
+  EXPECT_EQ(changed, picture());
+}
+
+// A picture with the comparison's marks drawn over it is drawn again whole.
+TEST_P(SelectionTest, MarksOverAComparisonAreDrawnOnANewPicture) {
+  TFrmMain& window = Open(std::string(kEveryKind), GetParam());
+  QFile old("old.txt");
+  ASSERT_TRUE(old.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  old.write("SOR\nXIC Start\nOTE Run\nEOR\nEND\n");
+  old.close();
+  window.CompareWith("old.txt");
+  QCoreApplication::processEvents();
+  ASSERT_NE(window.change_marks(), nullptr);
+  const int redraws = image().bitmap_count();
+  PressAt(image(), QPoint(150, 50));
+  ASSERT_GE(window.ladder().selection().first, 0);
+  EXPECT_EQ(image().bitmap_count(), redraws + 1);
+  const QImage changed = picture();
+  window.btn2Click();
+  EXPECT_EQ(changed, picture());
 }
 
 TEST_P(SelectionTest, RightPressChangesNothing) {
@@ -498,6 +562,33 @@ TEST_F(ScrollTest, PressFollowsTheAcrossPosition) {
   MoveTo(image(), QPoint(x, 50));
   EXPECT_EQ(window.PanelText(1).toStdString(),
             ladder::LadderView::PointerText(x + shift, 50));
+}
+
+// Marks drawn at one scroll position are taken off at the next: each
+// scroll draws the picture whole, and the presses after it change its marks.
+TEST_F(ScrollTest, MarksChangedAfterScrollingAreThoseARedrawDraws) {
+  TFrmMain& window = Open(WideListing(40));
+  PressAt(image(), QPoint(25, 50));
+  ASSERT_EQ(window.ladder().selection().first, 0);
+  int hits = 0;
+  for (const QPoint scroll : {QPoint(0, 3), QPoint(2, 3), QPoint(2, 0),
+                              QPoint(AcrossBar(window).maximum(), 7)}) {
+    AcrossBar(window).setValue(scroll.x());
+    ScrollBar(window).setValue(scroll.y());
+    for (const QPoint at : {QPoint(25, 50), QPoint(150, 50), QPoint(25, 130),
+                            QPoint(300, 110), QPoint(600, 170)}) {
+      const int changes = image().change_count();
+      PressAt(image(), at);
+      if (image().change_count() == changes) continue;
+      ++hits;
+      const QImage changed = picture();
+      window.btn2Click();
+      ASSERT_EQ(changed, picture())
+          << "scrolled to " << scroll.x() << "," << scroll.y()
+          << ", a press at " << at.x() << "," << at.y();
+    }
+  }
+  EXPECT_GE(hits, 12);
 }
 
 // Opening a listing that fits after one that scrolls across hides the bar,

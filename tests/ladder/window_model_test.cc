@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -78,6 +79,134 @@ TEST(WindowModelTest, PressDrawsOnceThenShowsItsTexts) {
     expected.push_back("panel 0 x1:130y1:30x2:190y2:80");
     EXPECT_EQ(window.log, expected);
   }
+}
+
+// A window that keeps its picture, so that a press can change its marks.
+class KeepingWindow : public LoggingWindow {
+ public:
+  Canvas* PictureDrawn() override {
+    if (!canvas || resized) return nullptr;
+    return canvas.get();
+  }
+  void PictureChanged() override { log.push_back("changed"); }
+
+  // The exclusive-or rectangles drawn on the picture from op `from` on.
+  std::vector<std::string> MarksFrom(size_t from) const {
+    std::vector<std::string> marks;
+    for (size_t i = from; i < canvas->ops().size(); ++i) {
+      const CanvasOp& op = canvas->ops()[i];
+      if (op.kind != CanvasOp::Kind::kRectangle ||
+          op.pen.mode != PenMode::kXor) {
+        continue;
+      }
+      marks.push_back(op.ToString() + (op.brush == kBlue ? " blue" : " pink"));
+    }
+    return marks;
+  }
+
+  bool resized = false;
+};
+
+TEST(WindowModelTest, PressChangesTheMarksOnThePictureKept) {
+  const Listing listing = Listing::FromBytes(kExample);
+  KeepingWindow window;
+  WindowModel model(&window, true);
+  model.SetListing(&listing);
+  model.Redraw();
+  window.log.clear();
+  size_t drawn = window.canvas->ops().size();
+
+  // The contact of line 2, then the one of line 6: the first press only
+  // draws its marks, the second takes them off before drawing its own.
+  model.SelectAt(MouseButton::kLeft, 150, 50);
+  EXPECT_EQ(window.log,
+            (std::vector<std::string>{"changed", "caption XIC I0.0",
+                                      "panel 0 x1:130y1:30x2:190y2:80"}));
+  const std::vector<std::string> contact = window.MarksFrom(drawn);
+  ASSERT_EQ(contact.size(), 2u);
+  EXPECT_EQ(contact[0], "rectangle 129,21 189,79 blue");
+  drawn = window.canvas->ops().size();
+  const ElementBox other = model.ladder().table()[6];
+  model.SelectAt(MouseButton::kLeft, (other.left + other.right) / 2,
+                 (other.top + other.bottom) / 2);
+  ASSERT_EQ(model.ladder().selection().first, 6);
+  std::vector<std::string> marks = window.MarksFrom(drawn);
+  ASSERT_EQ(marks.size(), 4u);
+  EXPECT_EQ(std::vector<std::string>(marks.begin(), marks.begin() + 2),
+            contact);
+  // The rung mark is the same; the element mark is the other contact's.
+  EXPECT_EQ(marks[3], contact[1]);
+  EXPECT_NE(marks[2], contact[0]);
+
+  // A picture redrawn whole marks the selection in its pass.
+  window.log.clear();
+  model.Redraw();
+  EXPECT_EQ(window.MarksFrom(0),
+            std::vector<std::string>(marks.begin() + 2, marks.end()));
+}
+
+// What makes a press draw a new picture rather than change the marks.
+TEST(WindowModelTest, PressDrawsANewPictureWhenTheOneKeptIsNotTheLastPass) {
+  const Listing listing = Rungs(40);
+  const struct {
+    const char* what;
+    std::function<void(KeepingWindow&, WindowModel&)> before_press;
+  } kCases[] = {
+      {"the position moved with no redraw",
+       [](KeepingWindow&, WindowModel& model) { model.SetPosition(1); }},
+      {"the window no longer keeps the picture",
+       [](KeepingWindow& window, WindowModel&) { window.resized = true; }},
+      {"the ladder draws every pass whole",
+       [](KeepingWindow&, WindowModel& model) {
+         model.ladder().set_cached(false);
+         model.Redraw();
+       }},
+      {"an overlay drew over the picture",
+       [](KeepingWindow&, WindowModel& model) {
+         model.set_overlay([](Canvas& canvas, const LadderView&) {
+           canvas.MoveTo(0, 0);
+           canvas.LineTo(5, 5);
+           return true;
+         });
+         model.Redraw();
+       }},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    KeepingWindow window;
+    WindowModel model(&window, true);
+    model.SetListing(&listing);
+    model.Redraw();
+    c.before_press(window, model);
+    window.log.clear();
+    model.SelectAt(MouseButton::kLeft, 100, 50);
+    ASSERT_FALSE(window.log.empty());
+    EXPECT_EQ(window.log.front(), "picture");
+  }
+
+  // An overlay that drew nothing leaves the picture to be marked.
+  KeepingWindow window;
+  WindowModel model(&window, true);
+  model.set_overlay([](Canvas&, const LadderView&) { return false; });
+  model.SetListing(&listing);
+  model.Redraw();
+  window.log.clear();
+  model.SelectAt(MouseButton::kLeft, 100, 50);
+  ASSERT_FALSE(window.log.empty());
+  EXPECT_EQ(window.log.front(), "changed");
+}
+
+TEST(WindowModelTest, PressAfterAStoppedPassRedrawsAndThrowsAgain) {
+  const Listing listing = Lines({"SOR", "XIC A", "EOR", "SOR", "XIC", "EOR"});
+  KeepingWindow window;
+  WindowModel model(&window, true);
+  model.SetListing(&listing);
+  EXPECT_THROW(model.Redraw(), LayoutError);
+  window.log.clear();
+  // Rung 0's contact was drawn before the pass stopped.
+  EXPECT_THROW(model.SelectAt(MouseButton::kLeft, 100, 50), LayoutError);
+  ASSERT_FALSE(window.log.empty());
+  EXPECT_EQ(window.log.front(), "picture");
 }
 
 // Forty rungs in a window, after its first redraw.
