@@ -964,9 +964,11 @@ double Counter(const BenchResult& result, const char* name) {
 
 // One summary line: the ratio of the real times of `measured` and
 // `baseline`, then both times.
+// `measured_by_hand`: the measured side times only part of each iteration
+// itself, so its CPU time, which counts the rest, is not shown.
 void PrintTimeTarget(const ResultsReporter& results, std::string_view label,
                      std::string_view measured, std::string_view baseline,
-                     double limit) {
+                     double limit, bool measured_by_hand = false) {
   const BenchResult* a = results.Find(measured);
   const BenchResult* b = results.Find(baseline);
   if (!a || !b || b->real_ns <= 0) {
@@ -979,7 +981,8 @@ void PrintTimeTarget(const ResultsReporter& results, std::string_view label,
               static_cast<int>(label.size()), label.data(),
               Ratio(ratio).c_str(), limit, ratio <= limit ? "met" : "MISSED",
               Milliseconds(a->real_ns).c_str(),
-              Milliseconds(b->real_ns).c_str(), Milliseconds(a->cpu_ns).c_str(),
+              Milliseconds(b->real_ns).c_str(),
+              measured_by_hand ? "not timed" : Milliseconds(a->cpu_ns).c_str(),
               Milliseconds(b->cpu_ns).c_str());
 }
 
@@ -1051,7 +1054,8 @@ void PrintSummary(const ResultsReporter& results, const std::string& check) {
                   "BM_Press10MMiddle", "BM_Press100", 1.2);
   PrintTimeTarget(results,
                   "S3 first press in a new window / later press, 10M lines",
-                  "BM_FirstPress10MMiddle", "BM_Press10MMiddle", 1.5);
+                  "BM_FirstPress10MMiddle", "BM_Press10MMiddle", 1.5,
+                  /*measured_by_hand=*/true);
   PrintTimeTarget(results,
                   "S4 redraw of a page not seen / of a page seen, 10M lines",
                   "BM_RedrawUnseenPage10M", "BM_RedrawSeenPages10M", 1.3);
