@@ -61,9 +61,24 @@ class XrefCommand : public Command {
     const std::optional<exports::Program> program = LoadProgramOrComplain(path);
     if (!program) return kExitUnusable;
     const ladder::Listing listing = exports::ListingOf(*program);
-    const ladder::CrossReference xref(listing);
-    const std::string file = path.toStdString();
     const bool exported = program->format != exports::Format::kListing;
+    // An export's warnings name the rungs they point to as the export
+    // numbers them, as their prefix does.
+    ladder::PlaceNames names;
+    if (exported) {
+      names.rung = [&program](int line, int rung) {
+        std::string place = exports::PlaceOfLine(*program, line);
+        if (place.empty()) {
+          place = rung >= 0 ? "rung " + std::to_string(rung) : "no rung";
+        }
+        return place;
+      };
+      names.line = [](int line) {
+        return "line " + std::to_string(line + 1) + " of the imported listing";
+      };
+    }
+    const ladder::CrossReference xref(listing, names);
+    const std::string file = path.toStdString();
 
     const auto rung_of = [&](const ladder::TagUse& use) {
       if (exported) return exports::PlaceOfLine(*program, use.line);

@@ -71,7 +71,14 @@ bool IsOutputByName(std::string_view tag) {
   return IsAddress(tag, 'Q', 'Q', 'Y') || IsAddress(tag, 'Q', 'O', 'O');
 }
 
-CrossReference::CrossReference(const Listing& listing) {
+CrossReference::CrossReference(const Listing& listing,
+                               const PlaceNames& names) {
+  const auto rung_name = [&names](const TagUse& use) {
+    return names.rung ? names.rung(use.line, use.rung) : RungText(use.rung);
+  };
+  const auto line_name = [&names](int line) {
+    return names.line ? names.line(line) : "line " + std::to_string(line + 1);
+  };
   const RungTable rungs(listing);
   std::map<std::string, std::vector<TagUse>, std::less<>> uses;
   Tokens tokens;
@@ -116,9 +123,9 @@ CrossReference::CrossReference(const Listing& listing) {
       } else if (use.rung != first_ote->rung || use.rung < 0) {
         warnings_.push_back({use.line, Diagnostic::Severity::kWarning,
                              "coil " + tag + " is written by OTE in " +
-                                 RungText(use.rung) + " and in " +
-                                 RungText(first_ote->rung) + " (line " +
-                                 std::to_string(first_ote->line + 1) + ")"});
+                                 rung_name(use) + " and in " +
+                                 rung_name(*first_ote) + " (" +
+                                 line_name(first_ote->line) + ")"});
         break;
       }
     }

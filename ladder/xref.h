@@ -5,6 +5,7 @@
 #define LADDER_XREF_H_
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,9 +31,18 @@ struct TagUses {
 // Tags are compared byte for byte. A member or element (`T1.DN`, `A[3]`,
 // `B3:0/1`) is its own tag, but for the warnings it counts as related to the
 // tag it is part of: a timer written by TON is read through `T1.DN`.
+// How the findings name the rung and the line of a listing line that they
+// point to. Left empty, the rung the diagram numbers ("rung 3", "no rung")
+// and the listing's line ("line 12"); an export's reader names them as the
+// export does.
+struct PlaceNames {
+  std::function<std::string(int line, int rung)> rung;
+  std::function<std::string(int line)> line;
+};
+
 class CrossReference {
  public:
-  explicit CrossReference(const Listing& listing);
+  explicit CrossReference(const Listing& listing, const PlaceNames& names = {});
 
   // Sorted by tag, byte order.
   const std::vector<TagUses>& tags() const { return tags_; }

@@ -137,6 +137,24 @@ TEST(XrefCommandTest, AnExportsUsesNameTheirRoutineAndRung) {
             "  MainProgram/MainRoutine rung 1, line 15: write (TON)");
 }
 
+// A coil written in two routines: the warning names both rungs as the
+// export numbers them, not as the diagram of the imported listing does
+// (rungs 2 and 0).
+TEST(XrefCommandTest, AnExportsWarningNamesTheRungsAsTheExportDoes) {
+  const QString file = SourceDir() + "/tests/cli/data/coil_twice.L5K";
+  const Outcome outcome = RunRungwise({"xref", file});
+  EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
+  const std::vector<std::string> lines = outcome.lines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(),
+                      file.toStdString() +
+                          ":11: warning: MainProgram/Drain, rung 0: coil Pump "
+                          "is written by OTE in MainProgram/Drain rung 0 and "
+                          "in MainProgram/Fill rung 0 (line 4 of the imported "
+                          "listing) (line 13 of the imported listing)"),
+            lines.end())
+      << outcome.out << outcome.err;
+}
+
 TEST(XrefCommandTest, BadArgumentsAndUnreadableFiles) {
   EXPECT_EQ(RunRungwise({"xref", Fixture(), "--format", "xml"}).exit_code, 2);
   EXPECT_EQ(RunRungwise({"xref", Fixture(), Fixture()}).exit_code, 2);
