@@ -374,7 +374,13 @@ void LayoutPass::RungEnd(Canvas& canvas, int i) {
   // it; an EOR on line 0 before any SOR is that entry itself.
   const int start_left =
       state_.rung_start == i ? x + 40 : state_.rung_start_left;
-  DrawLabel(canvas, start_left + 15, y - 8, RungNumber(state_.rung_number));
+  // Five digits end clear of the left rail; a number past 99,999 starts
+  // further left by its further digits, so that it ends there too.
+  const std::string number = RungNumber(state_.rung_number);
+  const int further =
+      number.size() > 5 ? MeasureText(number).width - MeasureText("00000").width
+                        : 0;
+  DrawLabel(canvas, start_left + 15 - further, y - 8, number);
   SetEntry(i, x + 40, x + 60, y - 15, y + 25);
   MoveRow(r, kLeftRail, kUnshifted);
   r.text_right = 0;

@@ -215,12 +215,14 @@ TEST(LayoutEdgeTest, RungNumbersHaveAtLeastFiveDigits) {
   for (int i = 0; i < 12; ++i) lines.insert(lines.end(), {"SOR", "EOR"});
   const Pass pass = RunPass(lines);
   EXPECT_EQ(pass.ops.back(), "text 15,592 \"00011\"");
-  // Numbers past five digits take as many as they need.
-  for (const auto& [number, text] :
-       std::vector<std::pair<int, std::string>>{{99999, "\"99999\""},
-                                                {100000, "\"100000\""},
-                                                {2147483646, "\"2147483646\""},
-                                                {7, "\"00007\""}}) {
+  // Numbers past five digits take as many as they need, and start 7
+  // pixels further left for each digit past five, so that they end where
+  // five digits do, clear of the left rail.
+  for (const auto& [number, text] : std::vector<std::pair<int, std::string>>{
+           {99999, "15,42 \"99999\""},
+           {100000, "8,42 \"100000\""},
+           {2147483646, "-20,42 \"2147483646\""},
+           {7, "15,42 \"00007\""}}) {
     const Listing rung = Lines({"SOR", "EOR"});
     DiscardSink nowhere;
     LayoutPass numbered(rung, &nowhere);
@@ -228,7 +230,7 @@ TEST(LayoutEdgeTest, RungNumbersHaveAtLeastFiveDigits) {
     RecordingCanvas canvas(690, 389);
     numbered.Run(canvas, 0, rung.size());
     ASSERT_FALSE(canvas.ops().empty());
-    EXPECT_EQ(canvas.ops().back().ToString(), "text 15,42 " + text);
+    EXPECT_EQ(canvas.ops().back().ToString(), "text " + text);
   }
 }
 
