@@ -89,6 +89,21 @@ ChangeMarks::ChangeMarks(const ProgramDiff& diff) {
         stops_.push_back(place);
       }
     }
+    // Lines outside the rungs are framed where the new version has them;
+    // lines only removed are marked on the routine's first line.
+    for (const int line : routine.outside.new_lines) {
+      marks_.push_back({line, Shape::kElement});
+      stops_.push_back(line);
+    }
+    if (routine.outside.new_lines.empty() && !routine.outside.details.empty()) {
+      const int place = now.remark_line >= 0 ? now.remark_line
+                        : !now.rungs.empty() ? now.rungs.front().sor_line
+                                             : -1;
+      if (place >= 0) {
+        marks_.push_back({place, Shape::kRemoved});
+        stops_.push_back(place);
+      }
+    }
   }
   std::sort(stops_.begin(), stops_.end());
   stops_.erase(std::unique(stops_.begin(), stops_.end()), stops_.end());

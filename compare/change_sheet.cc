@@ -292,6 +292,13 @@ SheetSize DrawChangeSheet(ladder::Canvas& canvas, const Version& old_version,
       }
     }
     if (sheet.y() <= kMostRows) fold();
+    if (!routine.outside.details.empty() && sheet.y() <= kMostRows) {
+      sheet.Line("Lines outside rungs:", 9, kNoteGray);
+      for (const std::string& detail : routine.outside.details) {
+        sheet.Line(detail, 9, ladder::kBlack);
+      }
+      sheet.Skip(kGap);
+    }
   }
   if (not_drawn > 0) {
     sheet.Line(std::to_string(not_drawn) +

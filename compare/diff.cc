@@ -283,13 +283,54 @@ std::string_view KindName(Kind kind) {
   return "same";
 }
 
+namespace {
+
+// The lines of each text that are not in the other, by a longest common
+// subsequence of the lines: `old_lines` and `new_lines` are the listing
+// lines of the texts' lines.
+void DescribeLines(std::string_view old_text, std::span<const int> old_lines,
+                   std::string_view new_text, std::span<const int> new_lines,
+                   RungDelta* delta) {
+  const std::vector<std::string_view> a = Lines(old_text);
+  const std::vector<std::string_view> b = Lines(new_text);
+  Interner interner;
+  std::vector<int> a_numbers, b_numbers;
+  for (const std::string_view line : a) {
+    a_numbers.push_back(interner.Number(line));
+  }
+  for (const std::string_view line : b) {
+    b_numbers.push_back(interner.Number(line));
+  }
+  const std::vector<Match> matches =
+      LongestCommonSubsequence(a_numbers, b_numbers);
+  size_t i = 0, j = 0;
+  const auto flush = [&](size_t old_end, size_t new_end) {
+    for (; i < old_end; ++i) {
+      delta->old_lines.push_back(old_lines[i]);
+      delta->details.push_back("- " + std::string(a[i]));
+    }
+    for (; j < new_end; ++j) {
+      delta->new_lines.push_back(new_lines[j]);
+      delta->details.push_back("+ " + std::string(b[j]));
+    }
+  };
+  for (const Match& match : matches) {
+    flush(static_cast<size_t>(match.old_index),
+          static_cast<size_t>(match.new_index));
+    ++i, ++j;
+  }
+  flush(a.size(), b.size());
+}
+
+}  // namespace
+
 Kind RoutineDiff::kind() const {
   if (old_routine == nullptr) return Kind::kAdded;
   if (new_routine == nullptr) return Kind::kRemoved;
   for (const RungStep& step : steps) {
     if (step.kind != Kind::kSame) return Kind::kChanged;
   }
-  return Kind::kSame;
+  return outside.details.empty() ? Kind::kSame : Kind::kChanged;
 }
 
 bool ProgramDiff::same() const {
@@ -337,9 +378,14 @@ ProgramDiff CompareVersions(const Version& old_version,
       continue;
     }
     const Routine& old_routine = olds[found->second];
-    diff.routines.push_back({news[j].name, &old_routine, &news[j],
-                             CompareRungs(old_version, old_routine, new_version,
-                                          news[j], &interner)});
+    RoutineDiff& routine = diff.routines.emplace_back(
+        news[j].name, &old_routine, &news[j],
+        CompareRungs(old_version, old_routine, new_version, news[j],
+                     &interner));
+    if (old_routine.loose_text != news[j].loose_text) {
+      DescribeLines(old_routine.loose_text, old_routine.loose_lines,
+                    news[j].loose_text, news[j].loose_lines, &routine.outside);
+    }
     removed_after(found->second + 1);
   }
   return diff;
@@ -347,35 +393,8 @@ ProgramDiff CompareVersions(const Version& old_version,
 
 RungDelta DescribeChange(const Rung& old_rung, const Rung& new_rung) {
   RungDelta delta;
-  const std::vector<std::string_view> a = Lines(old_rung.text);
-  const std::vector<std::string_view> b = Lines(new_rung.text);
-  Interner interner;
-  std::vector<int> a_numbers, b_numbers;
-  for (const std::string_view line : a) {
-    a_numbers.push_back(interner.Number(line));
-  }
-  for (const std::string_view line : b) {
-    b_numbers.push_back(interner.Number(line));
-  }
-  const std::vector<Match> matches =
-      LongestCommonSubsequence(a_numbers, b_numbers);
-  size_t i = 0, j = 0;
-  const auto flush = [&](size_t old_end, size_t new_end) {
-    for (; i < old_end; ++i) {
-      delta.old_lines.push_back(old_rung.instruction_lines[i]);
-      delta.details.push_back("- " + std::string(a[i]));
-    }
-    for (; j < new_end; ++j) {
-      delta.new_lines.push_back(new_rung.instruction_lines[j]);
-      delta.details.push_back("+ " + std::string(b[j]));
-    }
-  };
-  for (const Match& match : matches) {
-    flush(static_cast<size_t>(match.old_index),
-          static_cast<size_t>(match.new_index));
-    ++i, ++j;
-  }
-  flush(a.size(), b.size());
+  DescribeLines(old_rung.text, old_rung.instruction_lines, new_rung.text,
+                new_rung.instruction_lines, &delta);
   if (old_rung.comment != new_rung.comment) {
     delta.comment_changed = true;
     delta.old_lines.insert(delta.old_lines.end(),

@@ -26,6 +26,17 @@ struct RungStep {
   const Rung* new_rung = nullptr;  // null when removed
 };
 
+// How a changed rung differs: the instruction lines of each version that
+// are not in the other (by a longest common subsequence of the lines), and
+// whether the comment changed.
+struct RungDelta {
+  std::vector<int> old_lines;  // listing lines of the old version
+  std::vector<int> new_lines;
+  bool comment_changed = false;
+  // For people: "- XIC Start", "+ XIO Start", "comment: \"a\" -> \"b\"".
+  std::vector<std::string> details;
+};
+
 struct RoutineDiff {
   std::string name;
   const Routine* old_routine = nullptr;  // null: the routine was added
@@ -34,8 +45,11 @@ struct RoutineDiff {
   // before the added one at the same place); empty for an added or removed
   // routine, which is reported whole.
   std::vector<RungStep> steps;
+  // How the lines outside the rungs of a routine in both versions differ:
+  // no details when they do not.
+  RungDelta outside;
 
-  Kind kind() const;  // kSame when no rung differs
+  Kind kind() const;  // kSame when no rung and no line outside them differs
 };
 
 struct ProgramDiff {
@@ -48,17 +62,6 @@ struct ProgramDiff {
 // The pair must outlive the result, which points into them.
 ProgramDiff CompareVersions(const Version& old_version,
                             const Version& new_version);
-
-// How a changed rung differs: the instruction lines of each version that
-// are not in the other (by a longest common subsequence of the lines), and
-// whether the comment changed.
-struct RungDelta {
-  std::vector<int> old_lines;  // listing lines of the old version
-  std::vector<int> new_lines;
-  bool comment_changed = false;
-  // For people: "- XIC Start", "+ XIO Start", "comment: \"a\" -> \"b\"".
-  std::vector<std::string> details;
-};
 
 RungDelta DescribeChange(const Rung& old_rung, const Rung& new_rung);
 

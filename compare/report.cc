@@ -78,6 +78,14 @@ std::vector<Change> ListChanges(const ProgramDiff& diff) {
             step.kind);
       }
     }
+    if (!routine.outside.details.empty()) {
+      Change& change = changes.emplace_back();
+      change.routine = routine.name;
+      change.kind = Kind::kChanged;
+      change.routine_diff = &routine;
+      change.outside_rungs = true;
+      change.details = routine.outside.details;
+    }
   }
   return changes;
 }
@@ -85,12 +93,15 @@ std::vector<Change> ListChanges(const ProgramDiff& diff) {
 std::string TextReport(const std::vector<Change>& changes) {
   std::string out;
   int counts[4] = {0, 0, 0, 0};
-  int routines_added = 0, routines_removed = 0;
+  int routines_added = 0, routines_removed = 0, outside = 0;
   for (const Change& change : changes) {
     out += KindName(change.kind);
     out += ' ';
     out += QuotedName(change.routine);
-    if (change.step == nullptr) {
+    if (change.outside_rungs) {
+      ++outside;
+      out += " outside rungs";
+    } else if (change.step == nullptr) {
       (change.kind == Kind::kAdded ? routines_added : routines_removed)++;
     } else {
       ++counts[static_cast<int>(change.kind)];
@@ -115,6 +126,10 @@ std::string TextReport(const std::vector<Change>& changes) {
     out += "; " + std::to_string(routines_added) + " added, " +
            std::to_string(routines_removed) + " removed routines";
   }
+  if (outside > 0) {
+    out += "; lines outside rungs changed in " + std::to_string(outside) +
+           (outside == 1 ? " routine" : " routines");
+  }
   out += '\n';
   return out;
 }
@@ -132,6 +147,7 @@ std::string JsonReport(const std::vector<Change>& changes) {
     AppendNumber(change.old_number, &out);
     out += ", \"new\": ";
     AppendNumber(change.new_number, &out);
+    if (change.outside_rungs) out += ", \"outside_rungs\": true";
     out += ", \"details\": [";
     for (size_t d = 0; d < change.details.size(); ++d) {
       if (d > 0) out += ", ";

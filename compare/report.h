@@ -19,9 +19,12 @@ struct Change {
   std::optional<int> old_number;
   std::optional<int> new_number;
   std::vector<std::string> details;
-  // Where it comes from; step is null for a whole routine.
+  // Where it comes from; step is null for a whole routine and for the lines
+  // outside its rungs.
   const RoutineDiff* routine_diff = nullptr;
   const RungStep* step = nullptr;
+  // The change is to the lines outside the routine's rungs.
+  bool outside_rungs = false;
 };
 
 // Every rung that is not the same, in the diff's order.

@@ -217,6 +217,22 @@ void Version::Split() {
   };
 
   const int line_count = static_cast<int>(listing.size());
+  // A line outside the rungs (none for -1), after the //LINE lines waiting
+  // above it that no SOR follows.
+  ladder::Tokens loose_tokens;
+  const auto loose = [&](int line) {
+    Routine& routine = routines_.back();
+    const auto add = [&](int each) {
+      ladder::Tokenize(listing.line(static_cast<size_t>(each)), &loose_tokens);
+      if (!routine.loose_lines.empty()) routine.loose_text += '\n';
+      AppendTokens(listing, loose_tokens, 0, &routine.loose_text);
+      routine.loose_lines.push_back(each);
+    };
+    for (const int waiting : comment) add(waiting);
+    comment.clear();
+    if (line >= 0) add(line);
+  };
+
   for (int i = 0; i < line_count; ++i) {
     const std::string_view line = listing.line(static_cast<size_t>(i));
     size_t mnemonic_end = 0;
@@ -304,7 +320,7 @@ void Version::Split() {
     } else if (mnemonic == "//LINE") {
       comment.push_back(i);
     } else if (mnemonic == "//COMM") {
-      comment.clear();
+      loose(-1);
       while (next_origin < origins.size() &&
              origins[next_origin].remark_line < i) {
         ++next_origin;
@@ -326,10 +342,13 @@ void Version::Split() {
       }
       routines_.push_back(std::move(routine));
     } else {
-      comment.clear();  // END, or a stray line between rungs
+      // A stray line between rungs; an END marks the program's end,
+      // whichever routine it stands in.
+      loose(mnemonic == "END" ? -1 : i);
     }
   }
   close_rung();
+  loose(-1);
   // The stores are complete: point the rungs that keep anything there into
   // them.
   const std::string_view all_texts = texts;
@@ -348,8 +367,9 @@ void Version::Split() {
     each.comment_lines =
         all_lines.subspan(s.comments_begin, s.comments_end - s.comments_begin);
   }
-  // No rungs before the first remark: no routine for them.
-  if (routines_.front().rungs.empty() && routines_.size() > 1) {
+  // Nothing before the first remark: no routine for it.
+  if (routines_.front().rungs.empty() &&
+      routines_.front().loose_lines.empty() && routines_.size() > 1) {
     routines_.erase(routines_.begin());
   }
 }

@@ -6,7 +6,8 @@
 // starts a routine named by the remark's text, and the rungs before the first
 // remark form a routine without a name. Rungs: SOR to EOR (or to the next
 // SOR or END when the EOR is missing), with the //LINE lines right above the
-// SOR as the rung's comment.
+// SOR as the rung's comment; the other lines outside rungs are the
+// routine's loose lines.
 #ifndef COMPARE_VERSION_H_
 #define COMPARE_VERSION_H_
 
@@ -49,6 +50,12 @@ struct Routine {
   std::string key;
   int remark_line = -1;  // -1 for the rungs before the first remark
   std::vector<Rung> rungs;
+  // The lines outside its rungs that the diagram draws too: an instruction
+  // or an EOR between rungs, a //LINE remark not right above a SOR. Their
+  // text is as a rung's. END is not one: it is the program's end mark,
+  // whichever routine it stands in.
+  std::vector<int> loose_lines;
+  std::string loose_text;
 };
 
 class Version {

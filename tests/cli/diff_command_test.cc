@@ -101,6 +101,26 @@ TEST(DiffCommandTest, TextNamesRoutineRungsAndInstructions) {
   EXPECT_EQ(same.out, "");
 }
 
+// Versions whose rungs are alike but whose lines outside them differ are not
+// the same: the diagram draws those lines too.
+TEST(DiffCommandTest, LinesOutsideRungsDiffer) {
+  const Scratch scratch;
+  const Outcome outcome = RunRungwise(
+      {"diff", scratch.Write("old.txt", kOld),
+       scratch.Write("new.txt",
+                     std::string(kOld).insert(
+                         std::string(kOld).size() - 4,
+                         "EOR\nOTE Stray\n//LINE Trailing note\n"))});
+  EXPECT_EQ(outcome.exit_code, 1) << outcome.err;
+  EXPECT_EQ(outcome.out,
+            "changed \"Pumps\" outside rungs\n"
+            "    + EOR\n"
+            "    + OTE Stray\n"
+            "    + //LINE Trailing note\n"
+            "0 changed, 0 added, 0 removed rungs; lines outside rungs changed "
+            "in 1 routine\n");
+}
+
 TEST(DiffCommandTest, JsonParses) {
   const Scratch scratch;
   const Outcome outcome =

@@ -111,6 +111,29 @@ TEST(ChangeMarksTest, EachKindOfChangeIsMarkedWhereItIs) {
 
 // A removed routine is marked where it stood: a bar above the routine that
 // now follows it, or above the last rung when it was the last.
+// Lines outside the rungs that changed are stops and framed where the new
+// version has them; lines only removed are marked on the routine's remark.
+TEST(ChangeMarksTest, LinesOutsideRungsAreMarked) {
+  const Version a(exports::ReadProgram(
+      "//COMM Pumps\nSOR\nXIC A\nEOR\nOTE Stray\n"
+      "//COMM Fans\nSOR\nXIC B\nEOR\n//LINE Old note\nEND\n",
+      "old.txt"));
+  const Version b(exports::ReadProgram(
+      "//COMM Pumps\nSOR\nXIC A\nEOR\nOTE Stray\nOTE Other\n"  // 0-5
+      "//COMM Fans\nSOR\nXIC B\nEOR\nEND\n",                   // 6-10
+      "new.txt"));
+  const ChangeMarks marks(CompareVersions(a, b));
+  EXPECT_EQ(marks.stops(), (std::vector<int>{5, 6}));
+
+  ladder::LadderView view;
+  const std::vector<CanvasOp> ops = MarkOps(b.listing(), marks, &view);
+  const ladder::ElementBox other = view.table()[5];
+  const ladder::ElementBox frame = MarkFrame(other, false);
+  EXPECT_TRUE(std::any_of(ops.begin(), ops.end(), [&](const CanvasOp& op) {
+    return op.x1 == frame.left && op.y1 == frame.top;
+  })) << "no frame round OTE Other";
+}
+
 TEST(ChangeMarksTest, ARemovedRoutineIsMarkedWhereItStood) {
   const std::string alpha = "//COMM Alpha\nSOR\nXIC A\nOTE B\nEOR\n";
   const std::string beta = "//COMM Beta\nSOR\nXIC C\nOTE D\nEOR\n";

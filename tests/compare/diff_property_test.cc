@@ -13,6 +13,7 @@
 #include "compare/report.h"
 #include "compare/version.h"
 #include "exports/program.h"
+#include "ladder/tokenizer.h"
 #include "tests/support/random_listing.h"
 
 namespace compare {
@@ -72,8 +73,36 @@ int ReferenceLcs(const std::vector<Rung>& a, const std::vector<Rung>& b) {
   return t[0][0];
 }
 
+// Every line of the listing is in one place only: a rung (from its first
+// comment line to its end), a routine's remark, a routine's loose lines, or
+// none of these when it is blank or END. Loose lines are in order.
+void CheckLinesHaveOnePlace(const Version& version) {
+  const ladder::Listing& listing = version.listing();
+  std::vector<int> places(listing.size(), 0);
+  for (const Routine& routine : version.routines()) {
+    if (routine.remark_line >= 0) ++places[routine.remark_line];
+    for (const Rung& rung : routine.rungs) {
+      for (int line = rung.first_line; line <= rung.last_line; ++line) {
+        ++places[line];
+      }
+    }
+    EXPECT_TRUE(
+        std::is_sorted(routine.loose_lines.begin(), routine.loose_lines.end()));
+    for (const int line : routine.loose_lines) ++places[line];
+  }
+  ladder::Tokens tokens;
+  for (size_t line = 0; line < listing.size(); ++line) {
+    ladder::Tokenize(listing.line(line), &tokens);
+    const bool placeless = tokens.empty() || tokens[0] == "END";
+    EXPECT_EQ(places[line], placeless ? 0 : 1)
+        << "line " << line + 1 << ": " << listing.line(line);
+  }
+}
+
 // Returns the number of changes.
 size_t CheckPair(const Version& a, const Version& b) {
+  CheckLinesHaveOnePlace(a);
+  CheckLinesHaveOnePlace(b);
   const ProgramDiff diff = CompareVersions(a, b);
   // Each routine of either version once.
   std::map<const Routine*, int> seen;
@@ -143,6 +172,10 @@ size_t CheckPair(const Version& a, const Version& b) {
     // As many rungs matched by their instructions as can be.
     EXPECT_EQ(matched, ReferenceLcs(r.old_routine->rungs, r.new_routine->rungs))
         << r.name;
+    // The lines outside the rungs are one change, when they differ.
+    EXPECT_EQ(r.outside.details.empty(),
+              r.old_routine->loose_text == r.new_routine->loose_text);
+    if (!r.outside.details.empty()) ++reported;
   }
   EXPECT_EQ(ListChanges(diff).size(), reported);
   EXPECT_EQ(diff.same(), reported == 0);

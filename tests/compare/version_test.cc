@@ -91,6 +91,37 @@ TEST(VersionTest, RungTextsWhateverTheSpacing) {
   }
 }
 
+// The lines outside rungs that the diagram draws belong to the routine
+// they stand in; END and blank lines to none, a rung's comment to its rung.
+TEST(VersionTest, LinesOutsideRungsAreTheRoutinesLooseLines) {
+  const Version version = FromText(
+      "OTE Before\n"              // 0: before the first remark
+      "//COMM Pumps\n"            // 1
+      "//LINE Pump rung\n"        // 2: the rung's comment
+      "SOR\nXIC A\nEOR\n"         // 3-5
+      "EOR\n"                     // 6: an EOR without a SOR
+      "  XIC   \"Stray\"\n"       // 7: spacing and quotes as a rung's text
+      "//LINE Left over\n"        // 8: no SOR follows, the remark does
+      "//COMM Fans\n"             // 9
+      "SOR\nXIC B\nEOR\n"         // 10-12
+      "\n"                        // 13
+      "END\n"                     // 14
+      "//LINE After the end\n");  // 15
+  ASSERT_EQ(version.routines().size(), 3u);
+  const Routine& before = version.routines()[0];
+  const Routine& pumps = version.routines()[1];
+  const Routine& fans = version.routines()[2];
+  EXPECT_EQ(before.loose_lines, (std::vector<int>{0}));
+  EXPECT_EQ(before.loose_text, "OTE Before");
+  EXPECT_TRUE(before.rungs.empty());
+  EXPECT_EQ(pumps.loose_lines, (std::vector<int>{6, 7, 8}));
+  EXPECT_EQ(pumps.loose_text, "EOR\nXIC Stray\n//LINE Left over");
+  ASSERT_EQ(pumps.rungs.size(), 1u);
+  EXPECT_EQ(pumps.rungs[0].first_line, 2);
+  EXPECT_EQ(fans.loose_lines, (std::vector<int>{15}));
+  EXPECT_EQ(fans.loose_text, "//LINE After the end");
+}
+
 TEST(VersionTest, AMovedVersionKeepsItsRungs) {
   std::vector<Version> versions;
   versions.push_back(FromText("SOR\nXIC A\nEOR\n"));
