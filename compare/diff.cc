@@ -367,21 +367,24 @@ ProgramDiff CompareVersions(const Version& old_version,
     // The old routines after old routine i (or from the start) up to the
     // next one the new version still has.
     for (; i < olds.size() && !new_index.contains(old_keys[i]); ++i) {
-      diff.routines.push_back({olds[i].name, &olds[i], nullptr, {}});
+      diff.routines.push_back({olds[i].name, &olds[i], nullptr, {}, {}});
     }
   };
   removed_after(0);
   for (size_t j = 0; j < news.size(); ++j) {
     const auto found = old_index.find(new_keys[j]);
     if (found == old_index.end()) {
-      diff.routines.push_back({news[j].name, nullptr, &news[j], {}});
+      diff.routines.push_back({news[j].name, nullptr, &news[j], {}, {}});
       continue;
     }
     const Routine& old_routine = olds[found->second];
-    RoutineDiff& routine = diff.routines.emplace_back(
-        news[j].name, &old_routine, &news[j],
-        CompareRungs(old_version, old_routine, new_version, news[j],
-                     &interner));
+    diff.routines.push_back({news[j].name,
+                             &old_routine,
+                             &news[j],
+                             CompareRungs(old_version, old_routine, new_version,
+                                          news[j], &interner),
+                             {}});
+    RoutineDiff& routine = diff.routines.back();
     if (old_routine.loose_text != news[j].loose_text) {
       DescribeLines(old_routine.loose_text, old_routine.loose_lines,
                     news[j].loose_text, news[j].loose_lines, &routine.outside);
