@@ -10,6 +10,7 @@
 #include <QFont>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QList>
 #include <QMenuBar>
 #include <QMimeData>
@@ -432,6 +433,55 @@ QString TFrmMain::PanelText(int panel) const {
 void TFrmMain::closeEvent(QCloseEvent* event) {
   FormClose();
   event->accept();
+}
+
+void TFrmMain::keyPressEvent(QKeyEvent* event) {
+  const Qt::KeyboardModifiers modifiers =
+      event->modifiers() & ~Qt::KeypadModifier;
+  if (!Viewer() ||
+      (modifiers != Qt::NoModifier && modifiers != Qt::ControlModifier)) {
+    QMainWindow::keyPressEvent(event);
+    return;
+  }
+  // The scroll bars' own steps, so that the model hears of them as of a
+  // move of the bar.
+  QScrollBar* bar = ScrollBar1_;
+  QAbstractSlider::SliderAction action = QAbstractSlider::SliderNoAction;
+  switch (event->key()) {
+    case Qt::Key_Down:
+      action = QAbstractSlider::SliderSingleStepAdd;
+      break;
+    case Qt::Key_Up:
+      action = QAbstractSlider::SliderSingleStepSub;
+      break;
+    case Qt::Key_PageDown:
+      action = QAbstractSlider::SliderPageStepAdd;
+      break;
+    case Qt::Key_PageUp:
+      action = QAbstractSlider::SliderPageStepSub;
+      break;
+    case Qt::Key_Home:
+      action = QAbstractSlider::SliderToMinimum;
+      break;
+    case Qt::Key_End:
+      action = QAbstractSlider::SliderToMaximum;
+      break;
+    case Qt::Key_Right:
+      bar = ScrollBar2_;
+      action = QAbstractSlider::SliderSingleStepAdd;
+      break;
+    case Qt::Key_Left:
+      bar = ScrollBar2_;
+      action = QAbstractSlider::SliderSingleStepSub;
+      break;
+    default:
+      break;
+  }
+  if (action == QAbstractSlider::SliderNoAction) {
+    QMainWindow::keyPressEvent(event);
+    return;
+  }
+  bar->triggerAction(action);
 }
 
 bool TFrmMain::eventFilter(QObject* watched, QEvent* event) {

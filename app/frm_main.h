@@ -121,6 +121,10 @@ class TFrmMain : public QMainWindow, public ladder::WindowServices {
  protected:
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // In ladderview, the keys no menu item takes scroll the picture: the
+  // arrows a step, Page Up and Page Down a picture, Home and End to the top
+  // and the bottom.
+  void keyPressEvent(QKeyEvent* event) override;
   // A file dropped on the window opens in it.
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;

@@ -564,6 +564,42 @@ TEST_F(ScrollTest, PressFollowsTheAcrossPosition) {
             ladder::LadderView::PointerText(x + shift, 50));
 }
 
+// Keys no menu item takes scroll the picture in ladderview, as its scroll
+// bars' own steps; ladderview-basic keeps the keys to its menus.
+TEST_F(ScrollTest, KeysScrollThePictureInLadderview) {
+  TFrmMain& window = Open(WideListing(60));
+  QScrollBar& down = ScrollBar(window);
+  QScrollBar& across = AcrossBar(window);
+  ASSERT_GT(down.maximum(), down.pageStep());
+  ASSERT_GT(across.maximum(), 0);
+  const struct {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    int down;
+    int across;
+  } kSteps[] = {
+      {Qt::Key_PageDown, Qt::NoModifier, down.pageStep(), 0},
+      {Qt::Key_Down, Qt::NoModifier, down.pageStep() + 1, 0},
+      {Qt::Key_Up, Qt::NoModifier, down.pageStep(), 0},
+      {Qt::Key_Right, Qt::NoModifier, down.pageStep(), 1},
+      {Qt::Key_End, Qt::ControlModifier, down.maximum(), 1},
+      {Qt::Key_PageUp, Qt::NoModifier, down.maximum() - down.pageStep(), 1},
+      {Qt::Key_Left, Qt::NoModifier, down.maximum() - down.pageStep(), 0},
+      {Qt::Key_Home, Qt::NoModifier, 0, 0},
+      {Qt::Key_Down, Qt::ShiftModifier, 0, 0},  // not a scrolling key
+  };
+  for (const auto& step : kSteps) {
+    QTest::keyClick(&window, step.key, step.modifiers);
+    EXPECT_EQ(down.value(), step.down) << QTest::toString(step.key);
+    EXPECT_EQ(across.value(), step.across) << QTest::toString(step.key);
+    EXPECT_EQ(window.model().position(), step.down);
+  }
+
+  TFrmMain& basic = Open(WideListing(60), Edition::kBasic);
+  QTest::keyClick(&basic, Qt::Key_PageDown);
+  EXPECT_EQ(ScrollBar(basic).value(), 0);
+}
+
 // Marks drawn at one scroll position are taken off at the next: each
 // scroll draws the picture whole, and the presses after it change its marks.
 TEST_F(ScrollTest, MarksChangedAfterScrollingAreThoseARedrawDraws) {
