@@ -102,7 +102,8 @@ void WindowModel::SelectLine(int line, int position, int across) {
   if (!press.hit) return;
   SetPosition(position);
   across_ = std::clamp(across, across_range_.minimum, across_range_.maximum);
-  Redraw();
+  // A line in the picture shown is marked on it, as a press marks.
+  if (!Remark()) Redraw();
   if (caption_follows_selection_) services_->SetCaption(press.line);
   services_->SetPanelText(0, press.box);
 }

@@ -166,8 +166,15 @@ TEST_F(ViewCommandTest, FindSelectsAsAPressDoesAndFindNextGoesOnAndWraps) {
   Key("F3");
   EXPECT_EQ(window().ladder().selection(), (ladder::Selection{7, 7}));
   EXPECT_EQ(window().windowTitle(), QStringLiteral("OTE Q0.0"));
+  const int changes = image().change_count();
   Key("F3");  // past the last hit: back to the first
   EXPECT_EQ(window().ladder().selection(), (ladder::Selection{4, 4}));
+  // A hit in the picture shown changes the marks on it, which gives the
+  // picture a redraw draws.
+  EXPECT_EQ(image().change_count(), changes + 1);
+  const QImage stepped = picture();
+  window().btn2Click();
+  EXPECT_EQ(stepped, picture());
 
   // A press on the same element shows the same picture and texts.
   PressOn(7);
