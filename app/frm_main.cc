@@ -481,6 +481,13 @@ void TFrmMain::keyPressEvent(QKeyEvent* event) {
     QMainWindow::keyPressEvent(event);
     return;
   }
+  if (action == QAbstractSlider::SliderToMaximum && bar == ScrollBar1_ &&
+      !model_.ladder().laid_out()) {
+    // The end is where the diagram ends, not where its layout has got to.
+    bool done = false;
+    ReportingErrors([&] { done = model_.LayOutMore(SIZE_MAX); });
+    if (done || model_.ladder().laid_out()) layout_timer_->stop();
+  }
   bar->triggerAction(action);
 }
 

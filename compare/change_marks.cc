@@ -89,20 +89,27 @@ ChangeMarks::ChangeMarks(const ProgramDiff& diff) {
         stops_.push_back(place);
       }
     }
-    // Lines outside the rungs are framed where the new version has them;
-    // lines only removed are marked on the routine's first line.
+    // Lines outside the rungs are framed where the new version has them; a
+    // line removed is marked on the rung that now follows where it stood,
+    // as a removed rung is.
     for (const int line : routine.outside.new_lines) {
       marks_.push_back({line, Shape::kElement});
       stops_.push_back(line);
     }
-    if (routine.outside.new_lines.empty() && !routine.outside.details.empty()) {
-      const int place = now.remark_line >= 0 ? now.remark_line
-                        : !now.rungs.empty() ? now.rungs.front().sor_line
-                                             : -1;
-      if (place >= 0) {
-        marks_.push_back({place, Shape::kRemoved});
-        stops_.push_back(place);
+    for (const int line : routine.outside.old_lines) {
+      int place = -1;
+      for (const RungStep& step : routine.steps) {
+        if (step.new_rung == nullptr) continue;
+        if (step.old_rung != nullptr && step.old_rung->sor_line > line) {
+          place = step.new_rung->sor_line;
+          break;
+        }
       }
+      if (place < 0 && !now.rungs.empty()) place = now.rungs.back().sor_line;
+      if (place < 0) place = now.remark_line;
+      if (place < 0) continue;
+      marks_.push_back({place, Shape::kRemoved});
+      stops_.push_back(place);
     }
   }
   std::sort(stops_.begin(), stops_.end());

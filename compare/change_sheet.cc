@@ -292,10 +292,24 @@ SheetSize DrawChangeSheet(ladder::Canvas& canvas, const Version& old_version,
       }
     }
     if (sheet.y() <= kMostRows) fold();
-    if (!routine.outside.details.empty() && sheet.y() <= kMostRows) {
+    if (!routine.outside.details.empty()) {
+      if (sheet.y() > kMostRows) {
+        ++not_drawn;
+        continue;
+      }
       sheet.Line("Lines outside rungs:", 9, kNoteGray);
+      size_t drawn = 0;
       for (const std::string& detail : routine.outside.details) {
+        if (sheet.y() > kMostRows) break;
         sheet.Line(detail, 9, ladder::kBlack);
+        ++drawn;
+      }
+      if (drawn < routine.outside.details.size()) {
+        const size_t more = routine.outside.details.size() - drawn;
+        sheet.Line(std::to_string(more) +
+                       (more == 1 ? " more line" : " more lines") +
+                       " outside rungs not drawn",
+                   9, kNoteGray);
       }
       sheet.Skip(kGap);
     }

@@ -369,7 +369,7 @@ void Version::Split() {
   }
   // Nothing before the first remark: no routine for it.
   if (routines_.front().rungs.empty() &&
-      routines_.front().loose_lines.empty() && routines_.size() > 1) {
+      routines_.front().loose_lines.empty()) {
     routines_.erase(routines_.begin());
   }
 }

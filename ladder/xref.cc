@@ -114,19 +114,22 @@ CrossReference::CrossReference(const Listing& listing,
 
   for (const TagUses& entry : tags_) {
     const std::string& tag = entry.tag;
-    // OTE in more than one rung: the second rung's coil is the one to look at.
+    // OTE in more than one rung: the coil of each rung after the first is
+    // one to look at.
     const TagUse* first_ote = nullptr;
+    int warned_rung = -1;
     for (const TagUse& use : entry.uses) {
       if (use.instruction != "OTE") continue;
       if (first_ote == nullptr) {
         first_ote = &use;
-      } else if (use.rung != first_ote->rung || use.rung < 0) {
+      } else if ((use.rung != first_ote->rung && use.rung != warned_rung) ||
+                 use.rung < 0) {
+        warned_rung = use.rung;
         warnings_.push_back({use.line, Diagnostic::Severity::kWarning,
                              "coil " + tag + " is written by OTE in " +
                                  rung_name(use) + " and in " +
                                  rung_name(*first_ote) + " (" +
                                  line_name(first_ote->line) + ")"});
-        break;
       }
     }
     const auto first = [&entry](bool reads) -> const TagUse* {

@@ -47,10 +47,10 @@ class CrossReference {
   // Sorted by tag, byte order.
   const std::vector<TagUses>& tags() const { return tags_; }
   const TagUses* Find(std::string_view tag) const;
-  // In line order: a coil written by OTE in more than one rung (at its OTE
-  // in the second rung), a tag read and never written unless its name makes
-  // it an input (at its first read), a tag written and never read unless
-  // its name makes it an output (at its first write).
+  // In line order: a coil written by OTE in more than one rung (at its
+  // first OTE in each rung after the first), a tag read and never written
+  // unless its name makes it an input (at its first read), a tag written and
+  // never read unless its name makes it an output (at its first write).
   const std::vector<Diagnostic>& warnings() const { return warnings_; }
 
  private:

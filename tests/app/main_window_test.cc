@@ -600,6 +600,21 @@ TEST_F(ScrollTest, KeysScrollThePictureInLadderview) {
   EXPECT_EQ(ScrollBar(basic).value(), 0);
 }
 
+// End while the rest of a long listing is laid out in the background goes
+// to the diagram's end, not to where its layout has got to.
+TEST_F(ScrollTest, EndReachesTheEndOfAListingStillBeingLaidOut) {
+  TFrmMain& window = Open(LongListing(300000));
+  ASSERT_FALSE(window.ladder().laid_out());
+  QTest::keyClick(&window, Qt::Key_End);
+  EXPECT_TRUE(window.ladder().laid_out());
+  const QScrollBar& bar = ScrollBar(window);
+  // Rung r's wire at 50 + 60 r; END's text cell ends 30 below its wire.
+  const int bottom = 50 + 60 * 300000 + 30;
+  EXPECT_EQ(bar.maximum(), (bottom + 20 - image().height() + 19) / 20);
+  EXPECT_EQ(bar.value(), bar.maximum());
+  EXPECT_EQ(window.model().position(), bar.maximum());
+}
+
 // Marks drawn at one scroll position are taken off at the next: each
 // scroll draws the picture whole, and the presses after it change its marks.
 TEST_F(ScrollTest, MarksChangedAfterScrollingAreThoseARedrawDraws) {

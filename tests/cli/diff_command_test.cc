@@ -121,6 +121,34 @@ TEST(DiffCommandTest, LinesOutsideRungsDiffer) {
             "in 1 routine\n");
 }
 
+// Nothing before the first remark is no routine: an empty file, or one of
+// END alone, adds the routines of the other and removes none; lines outside
+// rungs before the first remark are a routine, and told when it goes.
+TEST(DiffCommandTest, WhatStandsBeforeTheFirstRemark) {
+  const Scratch scratch;
+  const QString one =
+      scratch.Write("one.txt", "//COMM R1\nSOR\nXIC A\nEOR\nEND\n");
+  for (const char* nothing : {"", "END\n", "\n\n"}) {
+    const Outcome outcome =
+        RunRungwise({"diff", scratch.Write("nothing.txt", nothing), one});
+    EXPECT_EQ(outcome.exit_code, 1) << outcome.err;
+    EXPECT_EQ(outcome.out,
+              "added \"R1\"\n    routine added, 1 rung\n"
+              "0 changed, 0 added, 0 removed rungs; 1 added, 0 removed "
+              "routines\n")
+        << "\"" << nothing << "\"";
+  }
+  const Outcome remark =
+      RunRungwise({"diff",
+                   scratch.Write("remark.txt",
+                                 "//LINE x\n//COMM R1\nSOR\nXIC A\nEOR\nEND\n"),
+                   one});
+  EXPECT_EQ(remark.out,
+            "removed \"\"\n    routine removed, 0 rungs\n    - //LINE x\n"
+            "0 changed, 0 added, 0 removed rungs; 0 added, 1 removed "
+            "routines\n");
+}
+
 TEST(DiffCommandTest, JsonParses) {
   const Scratch scratch;
   const Outcome outcome =

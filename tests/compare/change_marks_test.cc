@@ -112,7 +112,8 @@ TEST(ChangeMarksTest, EachKindOfChangeIsMarkedWhereItIs) {
 // A removed routine is marked where it stood: a bar above the routine that
 // now follows it, or above the last rung when it was the last.
 // Lines outside the rungs that changed are stops and framed where the new
-// version has them; lines only removed are marked on the routine's remark.
+// version has them; a line removed is marked on the rung that now follows
+// where it stood (the routine's last rung when none does).
 TEST(ChangeMarksTest, LinesOutsideRungsAreMarked) {
   const Version a(exports::ReadProgram(
       "//COMM Pumps\nSOR\nXIC A\nEOR\nOTE Stray\n"
@@ -123,7 +124,13 @@ TEST(ChangeMarksTest, LinesOutsideRungsAreMarked) {
       "//COMM Fans\nSOR\nXIC B\nEOR\nEND\n",                   // 6-10
       "new.txt"));
   const ChangeMarks marks(CompareVersions(a, b));
-  EXPECT_EQ(marks.stops(), (std::vector<int>{5, 6}));
+  EXPECT_EQ(marks.stops(), (std::vector<int>{5, 7}));
+  // A stray line removed between two rungs: on the second.
+  const Version c(exports::ReadProgram(
+      "//COMM R\nSOR\nXIC A\nEOR\nXIC S\nSOR\nXIC C\nEOR\nEND\n", "c.txt"));
+  const Version d(exports::ReadProgram(
+      "//COMM R\nSOR\nXIC A\nEOR\nSOR\nXIC C\nEOR\nEND\n", "d.txt"));
+  EXPECT_EQ(ChangeMarks(CompareVersions(c, d)).stops(), (std::vector<int>{4}));
 
   ladder::LadderView view;
   const std::vector<CanvasOp> ops = MarkOps(b.listing(), marks, &view);

@@ -257,6 +257,35 @@ TEST(ChangeSheetTest, AVeryLongSheetEndsWithTheCountOfWhatIsLeft) {
   EXPECT_EQ(drawn + left, 1500);
 }
 
+// Thousands of changed lines outside one routine's rungs stop at the same
+// height, with the count of the lines left.
+TEST(ChangeSheetTest, ManyLinesOutsideRungsEndWithTheCountOfWhatIsLeft) {
+  std::string old_text = "//COMM Long\nSOR\nXIC A\nEOR\n", new_text = old_text;
+  for (int k = 0; k < 2000; ++k) {
+    old_text += "XIC S" + std::to_string(k) + "\n";
+    new_text += "XIC T" + std::to_string(k) + "\n";
+  }
+  const Version a(exports::ReadProgram(old_text, "old.txt"));
+  const Version b(exports::ReadProgram(new_text, "new.txt"));
+  ladder::RecordingCanvas canvas(kSheetWidth, 1);
+  const SheetSize size =
+      DrawChangeSheet(canvas, a, b, CompareVersions(a, b), "old", "new");
+  EXPECT_LT(size.height, 31000);
+  int drawn = 0;
+  int left = -1;
+  for (const CanvasOp& op : canvas.ops()) {
+    if (op.kind != CanvasOp::Kind::kText) continue;
+    if (op.text.starts_with("- XIC S") || op.text.starts_with("+ XIC T")) {
+      ++drawn;
+    }
+    if (op.text.ends_with(" more lines outside rungs not drawn")) {
+      left = std::stoi(op.text);
+    }
+  }
+  EXPECT_GT(drawn, 100);
+  EXPECT_EQ(drawn + left, 4000);
+}
+
 // A rung wider than one picture holds is told of in its place; the sheet
 // keeps the width of the rest.
 TEST(ChangeSheetTest, ARungTooWideIsToldOfNotDrawn) {

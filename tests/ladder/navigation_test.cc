@@ -236,6 +236,27 @@ TEST(CrossReferenceTest, AnIndexSpacedAnotherWayIsTheSameTag) {
   EXPECT_EQ(xref.Find("Arr[Idx + 1].Val"), nullptr);
 }
 
+// A coil written by OTE in several rungs: one warning for each rung after
+// the first, however many OTEs a rung has.
+TEST(CrossReferenceTest, EveryLaterRungWritingACoilIsWarnedOnce) {
+  const Listing listing = Listing::FromBytes(
+      "SOR\nXIC A\nOTE M\nEOR\n"         // rung 0, line 3
+      "SOR\nXIC B\nOTE M\nOTE M\nEOR\n"  // rung 1, lines 7 and 8
+      "SOR\nXIC C\nOTE M\nEOR\nEND\n");  // rung 2, line 12
+  const CrossReference xref(listing);
+  std::vector<std::string> coils;
+  for (const Diagnostic& d : xref.warnings()) {
+    if (d.text.starts_with("coil")) {
+      coils.push_back(std::to_string(d.line + 1) + ": " + d.text);
+    }
+  }
+  EXPECT_EQ(coils, (std::vector<std::string>{
+                       "7: coil M is written by OTE in rung 1 and in rung 0 "
+                       "(line 3)",
+                       "12: coil M is written by OTE in rung 2 and in rung 0 "
+                       "(line 3)"}));
+}
+
 // A tag used all over a long program, or a block of many tags, is told in
 // part, with the count of the rest, so that the tip fits a screen.
 TEST(DescribeUsesTest, ManyUsesAndTagsAreCounted) {
