@@ -445,37 +445,27 @@ void TFrmMain::keyPressEvent(QKeyEvent* event) {
   }
   // The scroll bars' own steps, so that the model hears of them as of a
   // move of the bar.
+  using Slider = QAbstractSlider;
+  static constexpr struct {
+    int key;
+    bool across;
+    Slider::SliderAction action;
+  } kKeys[] = {
+      {Qt::Key_Down, false, Slider::SliderSingleStepAdd},
+      {Qt::Key_Up, false, Slider::SliderSingleStepSub},
+      {Qt::Key_PageDown, false, Slider::SliderPageStepAdd},
+      {Qt::Key_PageUp, false, Slider::SliderPageStepSub},
+      {Qt::Key_Home, false, Slider::SliderToMinimum},
+      {Qt::Key_End, false, Slider::SliderToMaximum},
+      {Qt::Key_Right, true, Slider::SliderSingleStepAdd},
+      {Qt::Key_Left, true, Slider::SliderSingleStepSub},
+  };
   QScrollBar* bar = ScrollBar1_;
-  QAbstractSlider::SliderAction action = QAbstractSlider::SliderNoAction;
-  switch (event->key()) {
-    case Qt::Key_Down:
-      action = QAbstractSlider::SliderSingleStepAdd;
-      break;
-    case Qt::Key_Up:
-      action = QAbstractSlider::SliderSingleStepSub;
-      break;
-    case Qt::Key_PageDown:
-      action = QAbstractSlider::SliderPageStepAdd;
-      break;
-    case Qt::Key_PageUp:
-      action = QAbstractSlider::SliderPageStepSub;
-      break;
-    case Qt::Key_Home:
-      action = QAbstractSlider::SliderToMinimum;
-      break;
-    case Qt::Key_End:
-      action = QAbstractSlider::SliderToMaximum;
-      break;
-    case Qt::Key_Right:
-      bar = ScrollBar2_;
-      action = QAbstractSlider::SliderSingleStepAdd;
-      break;
-    case Qt::Key_Left:
-      bar = ScrollBar2_;
-      action = QAbstractSlider::SliderSingleStepSub;
-      break;
-    default:
-      break;
+  Slider::SliderAction action = Slider::SliderNoAction;
+  for (const auto& k : kKeys) {
+    if (k.key != event->key()) continue;
+    bar = k.across ? ScrollBar2_ : ScrollBar1_;
+    action = k.action;
   }
   if (action == QAbstractSlider::SliderNoAction) {
     QMainWindow::keyPressEvent(event);

@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "compare/diff.h"
@@ -228,6 +231,22 @@ TEST(ChangeSheetTest, RungsThatDoNotFitAreLaidOutWithRoomAndLineUp) {
   EXPECT_EQ(motor[0]->x1, motor[1]->x1);
 }
 
+// Of a sheet cut short: the texts drawn that `counts` takes, and the count
+// the text holding `left_told` gives of those left out (-1 when none).
+std::pair<int, int> DrawnAndLeft(
+    const ladder::RecordingCanvas& canvas,
+    const std::function<bool(const std::string&)>& counts,
+    std::string_view left_told) {
+  int drawn = 0;
+  int left = -1;
+  for (const CanvasOp& op : canvas.ops()) {
+    if (op.kind != CanvasOp::Kind::kText) continue;
+    if (counts(op.text)) ++drawn;
+    if (op.text.find(left_told) != std::string::npos) left = std::stoi(op.text);
+  }
+  return {drawn, left};
+}
+
 TEST(ChangeSheetTest, AVeryLongSheetEndsWithTheCountOfWhatIsLeft) {
   std::string old_text = "//COMM Long\n", new_text = old_text;
   for (int k = 0; k < 3000; ++k) {
@@ -244,15 +263,10 @@ TEST(ChangeSheetTest, AVeryLongSheetEndsWithTheCountOfWhatIsLeft) {
   const SheetSize size =
       DrawChangeSheet(canvas, a, b, CompareVersions(a, b), "old", "new");
   EXPECT_LT(size.height, 31000);
-  int drawn = 0;
-  int left = -1;
-  for (const CanvasOp& op : canvas.ops()) {
-    if (op.kind != CanvasOp::Kind::kText) continue;
-    if (op.text.starts_with("OLD  rung ")) ++drawn;
-    if (op.text.find(" more changes not drawn") != std::string::npos) {
-      left = std::stoi(op.text);
-    }
-  }
+  const auto [drawn, left] = DrawnAndLeft(
+      canvas,
+      [](const std::string& text) { return text.starts_with("OLD  rung "); },
+      " more changes not drawn");
   EXPECT_GT(drawn, 10);
   EXPECT_EQ(drawn + left, 1500);
 }
@@ -271,17 +285,12 @@ TEST(ChangeSheetTest, ManyLinesOutsideRungsEndWithTheCountOfWhatIsLeft) {
   const SheetSize size =
       DrawChangeSheet(canvas, a, b, CompareVersions(a, b), "old", "new");
   EXPECT_LT(size.height, 31000);
-  int drawn = 0;
-  int left = -1;
-  for (const CanvasOp& op : canvas.ops()) {
-    if (op.kind != CanvasOp::Kind::kText) continue;
-    if (op.text.starts_with("- XIC S") || op.text.starts_with("+ XIC T")) {
-      ++drawn;
-    }
-    if (op.text.ends_with(" more lines outside rungs not drawn")) {
-      left = std::stoi(op.text);
-    }
-  }
+  const auto [drawn, left] = DrawnAndLeft(
+      canvas,
+      [](const std::string& text) {
+        return text.starts_with("- XIC S") || text.starts_with("+ XIC T");
+      },
+      " more lines outside rungs not drawn");
   EXPECT_GT(drawn, 100);
   EXPECT_EQ(drawn + left, 4000);
 }
