@@ -66,12 +66,8 @@ class XrefCommand : public Command {
     // numbers them, as their prefix does.
     ladder::PlaceNames names;
     if (exported) {
-      names.rung = [&program](int line, int rung) {
-        std::string place = exports::PlaceOfLine(*program, line);
-        if (place.empty()) {
-          place = rung >= 0 ? "rung " + std::to_string(rung) : "no rung";
-        }
-        return place;
+      names.rung = [&program](int line, int /*rung*/) {
+        return exports::PlaceOfLine(*program, line);
       };
       names.line = [](int line) {
         return "line " + std::to_string(line + 1) + " of the imported listing";

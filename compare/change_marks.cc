@@ -96,15 +96,19 @@ ChangeMarks::ChangeMarks(const ProgramDiff& diff) {
       marks_.push_back({line, Shape::kElement});
       stops_.push_back(line);
     }
+    // Both go down the old version: the step that follows a line is found
+    // from the one that followed the line before.
+    size_t after = 0;
     for (const int line : routine.outside.old_lines) {
-      int place = -1;
-      for (const RungStep& step : routine.steps) {
-        if (step.new_rung == nullptr) continue;
-        if (step.old_rung != nullptr && step.old_rung->sor_line > line) {
-          place = step.new_rung->sor_line;
-          break;
-        }
+      while (after < routine.steps.size() &&
+             (routine.steps[after].new_rung == nullptr ||
+              routine.steps[after].old_rung == nullptr ||
+              routine.steps[after].old_rung->sor_line < line)) {
+        ++after;
       }
+      int place = after < routine.steps.size()
+                      ? routine.steps[after].new_rung->sor_line
+                      : -1;
       if (place < 0 && !now.rungs.empty()) place = now.rungs.back().sor_line;
       if (place < 0) place = now.remark_line;
       if (place < 0) continue;

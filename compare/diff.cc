@@ -412,16 +412,31 @@ RungDelta DescribeChange(const Rung& old_rung, const Rung& new_rung) {
   return delta;
 }
 
+namespace {
+
+// Each line of `text` after the sign of `kind`.
+void AppendSigned(std::string_view text, Kind kind,
+                  std::vector<std::string>* details) {
+  const char* sign = kind == Kind::kRemoved ? "- " : "+ ";
+  for (const std::string_view line : Lines(text)) {
+    details->push_back(sign + std::string(line));
+  }
+}
+
+}  // namespace
+
 std::vector<std::string> DescribeRung(const Rung& rung, Kind kind) {
   std::vector<std::string> details;
-  const char* sign = kind == Kind::kRemoved ? "- " : "+ ";
-  for (const std::string_view line : Lines(rung.text)) {
-    details.push_back(sign + std::string(line));
-  }
+  AppendSigned(rung.text, kind, &details);
   if (!rung.comment.empty()) {
     details.push_back("comment: " + Quoted(rung.comment));
   }
   return details;
+}
+
+void DescribeLooseLines(const Routine& routine, Kind kind,
+                        std::vector<std::string>* details) {
+  AppendSigned(routine.loose_text, kind, details);
 }
 
 }  // namespace compare

@@ -69,6 +69,11 @@ RungDelta DescribeChange(const Rung& old_rung, const Rung& new_rung);
 // "- ...", and its comment.
 std::vector<std::string> DescribeRung(const Rung& rung, Kind kind);
 
+// Appends the lines outside the rungs of a routine added or removed whole,
+// "+ ..." or "- ...".
+void DescribeLooseLines(const Routine& routine, Kind kind,
+                        std::vector<std::string>* details);
+
 }  // namespace compare
 
 #endif  // COMPARE_DIFF_H_

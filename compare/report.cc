@@ -1,6 +1,5 @@
 #include "compare/report.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <string_view>
 
@@ -61,14 +60,7 @@ std::vector<Change> ListChanges(const ProgramDiff& diff) {
                                ", " + std::to_string(rungs) +
                                (rungs == 1 ? " rung" : " rungs"));
       // Its lines outside rungs, which the rungs' count does not show.
-      const std::string_view sign = kind == Kind::kAdded ? "+ " : "- ";
-      std::string_view rest = whole.loose_text;
-      for (size_t k = 0; k < whole.loose_lines.size(); ++k) {
-        const size_t end = std::min(rest.find('\n'), rest.size());
-        change.details.push_back(std::string(sign) +
-                                 std::string(rest.substr(0, end)));
-        rest.remove_prefix(std::min(end + 1, rest.size()));
-      }
+      DescribeLooseLines(whole, kind, &change.details);
       continue;
     }
     for (const RungStep& step : routine.steps) {

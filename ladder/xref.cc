@@ -74,7 +74,8 @@ bool IsOutputByName(std::string_view tag) {
 CrossReference::CrossReference(const Listing& listing,
                                const PlaceNames& names) {
   const auto rung_name = [&names](const TagUse& use) {
-    return names.rung ? names.rung(use.line, use.rung) : RungText(use.rung);
+    std::string name = names.rung ? names.rung(use.line, use.rung) : "";
+    return name.empty() ? RungText(use.rung) : name;
   };
   const auto line_name = [&names](int line) {
     return names.line ? names.line(line) : "line " + std::to_string(line + 1);

@@ -32,9 +32,9 @@ struct TagUses {
 // `B3:0/1`) is its own tag, but for the warnings it counts as related to the
 // tag it is part of: a timer written by TON is read through `T1.DN`.
 // How the findings name the rung and the line of a listing line that they
-// point to. Left empty, the rung the diagram numbers ("rung 3", "no rung")
-// and the listing's line ("line 12"); an export's reader names them as the
-// export does.
+// point to. Left empty, or where `rung` answers with nothing, the rung the
+// diagram numbers ("rung 3", "no rung") and the listing's line ("line 12");
+// an export's reader names them as the export does.
 struct PlaceNames {
   std::function<std::string(int line, int rung)> rung;
   std::function<std::string(int line)> line;
