@@ -47,7 +47,8 @@ int PassStop(const ladder::Listing& listing) {
 }
 
 // The listing with lines [0, blank.size()) that are marked blank emptied:
-// a blank line draws nothing and leaves the pass alone.
+// a blank line draws nothing and leaves the pass alone. The file it came
+// from still looked like UTF-16, whatever its lines now hold.
 ladder::Listing Blanked(const ladder::Listing& listing,
                         const std::vector<bool>& blank) {
   std::string text;
@@ -55,7 +56,7 @@ ladder::Listing Blanked(const ladder::Listing& listing,
     if (i >= blank.size() || !blank[i]) text += listing.line(i);
     text += '\n';
   }
-  return ladder::Listing::FromBytes(text);
+  return ladder::Listing::FromBytes(text, listing.looks_utf16());
 }
 
 // The first END line, or -1.
