@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QWheelEvent>
 #include <cmath>
 
@@ -63,12 +64,27 @@ raster::ImageCanvas* ImageControl::DrawnCanvas() {
   if (picture_.empty() || picture_.image().size() != DevicePixelSize()) {
     return nullptr;
   }
-  return &picture_.Canvas(0, 0);
+  raster::ImageCanvas& canvas = picture_.Canvas(0, 0);
+  canvas.BeginChanges();
+  return &canvas;
 }
 
 void ImageControl::Changed() {
   ++change_count_;
-  update();
+  if (picture_.empty()) return update();
+  // Only where the change was drawn is painted again: a press changes the
+  // marks of two elements on a picture of the whole screen. The bitmap is
+  // the control's size here, shown unscaled.
+  const qreal ratio = devicePixelRatioF();
+  QRegion region;
+  for (const QRect& box : picture_.Canvas(0, 0).TakeChanges()) {
+    const int left = static_cast<int>(std::floor(box.left() / ratio));
+    const int top = static_cast<int>(std::floor(box.top() / ratio));
+    const int right = static_cast<int>(std::ceil((box.right() + 1) / ratio));
+    const int bottom = static_cast<int>(std::ceil((box.bottom() + 1) / ratio));
+    region += QRect(left, top, right - left, bottom - top);
+  }
+  update(region);
 }
 
 const QImage& ImageControl::image() const { return picture_.image(); }

@@ -40,7 +40,8 @@ class ImageControl : public QWidget {
   // The canvas over the bitmap shown, for drawing a change over it; null
   // when it shows none or the bitmap is no longer the control's size.
   raster::ImageCanvas* DrawnCanvas();
-  // A change was drawn over the bitmap: shows it.
+  // A change was drawn on the canvas DrawnCanvas gave: shows it again where
+  // it was drawn.
   void Changed();
 
   bool empty() const { return picture_.empty(); }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 #include "ladder/line_geometry.h"
 #include "raster/font_map.h"
@@ -105,6 +106,10 @@ Run EllipseRow(int64 width, int64 height, int64 row) {
 constexpr int64 kLeftOutFrom = 4096;
 constexpr int64 kMostLeftOut = 28'000'000;
 
+// A change drawn over the picture (a press's marks) is a few boxes; more than
+// this many are kept as one.
+constexpr size_t kMostChangeBoxes = 32;
+
 }  // namespace
 
 ImageCanvas::ImageCanvas(int width, int height)
@@ -122,6 +127,7 @@ void ImageCanvas::Fill(ladder::Color color) {
   PixelWriter(image_, ladder::PenMode::kCopy)
       .Box(0, 0, image_.width() - 1, image_.height() - 1, Rgb(color));
   dirty_right_ = -1;
+  recording_ = false;
   if (!(color == ladder::kWhite)) {
     Touch(0, 0, image_.width() - 1, image_.height() - 1);
   }
@@ -130,10 +136,21 @@ void ImageCanvas::Fill(ladder::Color color) {
 void ImageCanvas::Reset() {
   ResetState();
   current_font_ = nullptr;
+  recording_ = false;
   if (image_.isNull() || dirty_left_ > dirty_right_) return;
   PixelWriter(image_, ladder::PenMode::kCopy)
       .Box(dirty_left_, dirty_top_, dirty_right_, dirty_bottom_, 0xffffffu);
   dirty_right_ = -1;
+}
+
+void ImageCanvas::BeginChanges() {
+  changes_.clear();
+  recording_ = true;
+}
+
+std::vector<QRect> ImageCanvas::TakeChanges() {
+  recording_ = false;
+  return std::exchange(changes_, {});
 }
 
 void ImageCanvas::Touch(int64 x_first, int64 y_first, int64 x_last,
@@ -143,6 +160,18 @@ void ImageCanvas::Touch(int64 x_first, int64 y_first, int64 x_last,
   x_last = std::min<int64>(x_last, image_.width() - 1);
   y_last = std::min<int64>(y_last, image_.height() - 1);
   if (x_first > x_last || y_first > y_last) return;
+  if (recording_) {
+    const QRect box(
+        QPoint(static_cast<int>(x_first), static_cast<int>(y_first)),
+        QPoint(static_cast<int>(x_last), static_cast<int>(y_last)));
+    if (changes_.size() < kMostChangeBoxes) {
+      changes_.push_back(box);
+    } else {
+      for (size_t k = 1; k < changes_.size(); ++k) changes_[0] |= changes_[k];
+      changes_.resize(1);
+      changes_[0] |= box;
+    }
+  }
   if (dirty_left_ > dirty_right_) {
     dirty_left_ = x_first;
     dirty_top_ = y_first;

@@ -7,9 +7,11 @@
 #define RASTER_IMAGE_CANVAS_H_
 
 #include <QImage>
+#include <QRect>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ladder/canvas.h"
 
@@ -44,6 +46,14 @@ class ImageCanvas : public ladder::Canvas {
   // default pen, brush and font. Only what was drawn since is whitened.
   void Reset();
 
+  // Records the boxes drawn on from now, for showing a change made over the
+  // picture again where it changed; whitening the picture stops recording.
+  void BeginChanges();
+  // The boxes drawn on since BeginChanges (right and bottom inside, clipped
+  // to the picture), and stops recording. Every few dozen boxes are gathered
+  // into one around them.
+  std::vector<QRect> TakeChanges();
+
  protected:
   void DoLine(int x1, int y1, int x2, int y2) override;
   void DoText(int x, int y, std::string_view utf8) override;
@@ -61,6 +71,9 @@ class ImageCanvas : public ladder::Canvas {
   void Touch(int64_t x_first, int64_t y_first, int64_t x_last, int64_t y_last);
 
   QImage image_;
+  // Boxes drawn on since BeginChanges, while `recording_`.
+  std::vector<QRect> changes_;
+  bool recording_ = false;
   // Pixels drawn on, clipped to the picture; empty when left > right.
   int64_t dirty_left_ = 0;
   int64_t dirty_top_ = 0;

@@ -7,6 +7,9 @@
 #include <QFile>
 #include <QFrame>
 #include <QMenuBar>
+#include <QPaintEvent>
+#include <QRegion>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTest>
@@ -229,6 +232,68 @@ TEST_P(SelectionTest, MarksChangedOnThePictureAreThoseARedrawDraws) {
   const QImage changed = picture();
   window.btn2Click();
   EXPECT_EQ(changed, picture());
+}
+
+// Records the regions the picture is painted in.
+class PaintRecorder : public QObject {
+ public:
+  explicit PaintRecorder(QWidget& widget) { widget.installEventFilter(this); }
+  QRegion painted;
+
+ protected:
+  bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+    if (event->type() == QEvent::Paint) {
+      painted += static_cast<QPaintEvent*>(event)->region();
+    }
+    return false;
+  }
+};
+
+// A press that changes the marks on the picture paints again only where
+// they changed, and the screen then shows the picture as drawn.
+TEST_P(SelectionTest, MarksChangedArePaintedWhereTheyChanged) {
+  Open(std::string(kEveryKind), GetParam());
+  PaintRecorder recorder(image());
+  const QRect whole(QPoint(0, 0), image().size());
+  int hits = 0;
+  for (const QPoint at : {QPoint(150, 50), QPoint(40, 250), QPoint(300, 130),
+                          QPoint(150, 50), QPoint(600, 300)}) {
+    QCoreApplication::processEvents();
+    const QImage before = picture();
+    const int changes = image().change_count();
+    recorder.painted = QRegion();
+    PressAt(image(), at);
+    QCoreApplication::processEvents();
+    if (image().change_count() == changes) continue;
+    ++hits;
+    const QImage after = picture();
+    ASSERT_EQ(after.size(), whole.size());
+    for (int y = 0; y < after.height(); ++y) {
+      for (int x = 0; x < after.width(); ++x) {
+        if (after.pixel(x, y) != before.pixel(x, y)) {
+          ASSERT_TRUE(recorder.painted.contains(QPoint(x, y)))
+              << "pixel " << x << "," << y << " changed by a press at "
+              << at.x() << "," << at.y() << " is not painted";
+        }
+      }
+    }
+    int64_t area = 0;
+    for (const QRect& part : recorder.painted) {
+      area += int64_t{part.width()} * part.height();
+    }
+    EXPECT_LT(area, int64_t{whole.width()} * whole.height() / 2)
+        << "a press at " << at.x() << "," << at.y();
+  }
+  EXPECT_GE(hits, 3);
+  // What the platform shows is the picture, painted in parts.
+  const QRect area = InWindow(&image());
+  const QImage shown = image()
+                           .screen()
+                           ->grabWindow(image().window()->winId(), area.x(),
+                                        area.y(), area.width(), area.height())
+                           .toImage();
+  EXPECT_EQ(shown.convertToFormat(QImage::Format_RGB32),
+            picture().convertToFormat(QImage::Format_RGB32));
 }
 
 // A picture with the comparison's marks drawn over it is drawn again whole.

@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QRect>
+#include <QRegion>
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -837,6 +838,48 @@ TEST(ImageCanvasTest, FillStartsTheNextPictureOver) {
   canvas.Fill(ladder::kWhite);
   draw();
   EXPECT_EQ(canvas.image(), first);
+}
+
+// The boxes recorded between BeginChanges and TakeChanges hold every pixel
+// changed in between, and no more than the operations' own boxes.
+TEST(ImageCanvasTest, ChangesRecordedHoldEveryPixelChanged) {
+  ImageCanvas canvas(120, 80);
+  canvas.SetBrushColor(ladder::kPink);
+  canvas.Rectangle(0, 0, 50, 50);  // before recording: not a change
+  canvas.SetPenMode(PenMode::kXor);
+  for (const int operations : {2, 45}) {
+    const QImage before = canvas.image().copy();
+    canvas.BeginChanges();
+    for (int k = 0; k < operations; ++k) {
+      const int x = (k * 37) % 110;
+      const int y = (k * 23) % 70;
+      if (k % 3 == 0) {
+        Line(canvas, x, y, x, y + 9);
+      } else {
+        canvas.Rectangle(x, y, x + 8 + k % 5, y + 6);
+      }
+    }
+    QRegion recorded;
+    for (const QRect& box : canvas.TakeChanges()) recorded += box;
+    if (operations == 2) {
+      EXPECT_EQ(recorded, QRegion(QRect(0, 0, 1, 9)) + QRect(37, 23, 9, 6));
+    }
+    EXPECT_LE(recorded.rectCount(), 45);
+    for (int y = 0; y < 80; ++y) {
+      for (int x = 0; x < 120; ++x) {
+        if (canvas.image().pixel(x, y) != before.pixel(x, y)) {
+          ASSERT_TRUE(recorded.contains(QPoint(x, y))) << x << "," << y;
+        }
+      }
+    }
+  }
+  // Taking them stops recording, as whitening the picture does.
+  canvas.Rectangle(60, 60, 70, 70);
+  EXPECT_TRUE(canvas.TakeChanges().empty());
+  canvas.BeginChanges();
+  canvas.Reset();
+  canvas.Rectangle(60, 60, 70, 70);
+  EXPECT_TRUE(canvas.TakeChanges().empty());
 }
 
 }  // namespace
