@@ -24,7 +24,17 @@ PanelStatusBar::PanelStatusBar(std::initializer_list<int> widths,
 }
 
 void PanelStatusBar::SetPanelText(int index, const QString& text) {
-  if (index >= 0 && index < panel_count()) panels_[index]->setText(text);
+  if (index < 0 || index >= panel_count()) return;
+  panels_[index]->setText(text);
+  FitToolTip(*panels_[index]);
+}
+
+void PanelStatusBar::FitToolTip(QLabel& panel) {
+  // A text cut off at the panel's edge, a long file name in it, is read
+  // whole in the panel's tool tip.
+  const bool cut = panel.fontMetrics().horizontalAdvance(panel.text()) >
+                   panel.contentsRect().width();
+  panel.setToolTip(cut ? panel.text() : QString());
 }
 
 QString PanelStatusBar::PanelText(int index) const {
@@ -45,6 +55,7 @@ void PanelStatusBar::LayOutPanels() {
   }
   // The last panel runs under the size grip to the right edge.
   panels_.back()->setGeometry(x, 0, qMax(0, width() - x), height());
+  for (QLabel* panel : panels_) FitToolTip(*panel);
   if (auto* grip = findChild<QSizeGrip*>()) grip->raise();
 }
 

@@ -27,6 +27,7 @@ class PanelStatusBar : public QStatusBar {
 
  private:
   void LayOutPanels();
+  static void FitToolTip(QLabel& panel);
 
   std::vector<int> widths_;
   std::vector<QLabel*> panels_;

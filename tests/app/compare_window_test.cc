@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QFile>
+#include <QLabel>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
@@ -103,6 +104,36 @@ TEST_F(CompareWindowTest, VersionsAlikeAreToldSo) {
   EXPECT_EQ(window.ladder().selection().first, -1);
   EXPECT_EQ(window.PanelText(2), QStringLiteral("no change from old.txt"));
   EXPECT_EQ(MarkPixels(picture(), picture().rect()), 0);
+}
+
+// The third panel cuts off what it tells of a version with a long name; its
+// tool tip holds the whole text while it does not fit.
+TEST_F(CompareWindowTest, ACutOffTellingIsReadWholeInTheToolTip) {
+  TFrmMain& window = Open(Rungs(3, 1));
+  const QString old_name = QStringLiteral(
+      "pump-station-line-4-before-the-"
+      "september-shutdown-revision-17.txt");
+  Write(old_name, Rungs(3));
+  window.CompareWith(old_name);
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(boxes_.empty()) << boxes_.front().text.toStdString();
+  const QString told =
+      QStringLiteral("1 change from %1; F3 goes to the next").arg(old_name);
+  ASSERT_EQ(window.PanelText(2), told);
+  auto* panel = window.findChild<QLabel*>(QStringLiteral("Panel2"));
+  ASSERT_NE(panel, nullptr);
+  ASSERT_LT(panel->width(), panel->fontMetrics().horizontalAdvance(told));
+  EXPECT_EQ(panel->toolTip(), told);
+
+  // Wide enough, the panel shows it all and needs no tool tip.
+  window.resize(window.width() + panel->fontMetrics().horizontalAdvance(told),
+                window.height());
+  QCoreApplication::processEvents();
+  ASSERT_GT(panel->contentsRect().width(),
+            panel->fontMetrics().horizontalAdvance(told));
+  EXPECT_EQ(panel->toolTip(), QString());
+  window.SetPanelText(2, "short");
+  EXPECT_EQ(panel->toolTip(), QString());
 }
 
 TEST_F(CompareWindowTest, WithoutAComparisonF3ChangesNothing) {
