@@ -258,10 +258,17 @@ std::vector<RungStep> CompareRungs(const Version& old_version,
   return steps;
 }
 
+// A comment as one quoted text: its line breaks shown as \n, so that a
+// comment drawn on three lines reads apart from one drawn on one.
 std::string Quoted(std::string_view text) {
   std::string out = "\"";
   for (const char c : text) {
-    out += c == '\n' ? ' ' : c;
+    if (c == '\n') {
+      out += "\\n";
+    } else {
+      if (c == '"' || c == '\\') out += '\\';
+      out += c;
+    }
   }
   out += '"';
   return out;

@@ -103,6 +103,12 @@ TEST(DiffTest, EachKindOfChange) {
        "changed \"Pumps\" old 0 new 0\n"
        "    comment: \"Start the pump\" -> \"Start the main pump\"\n"
        "1 changed, 0 added, 0 removed rungs\n"},
+      // Unquoted, each word of the remark is a line of its own.
+      {"comment split into lines",
+       Replace(base, "\"Start the pump\"", "Start the pump"),
+       "changed \"Pumps\" old 0 new 0\n"
+       "    comment: \"Start the pump\" -> \"Start\\nthe\\npump\"\n"
+       "1 changed, 0 added, 0 removed rungs\n"},
       {"routine added",
        Replace(base, "END\n",
                "//COMM Alarms\nSOR\nXIC Fault\nOTE Horn\nEOR\nEND\n"),
