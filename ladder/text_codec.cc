@@ -93,6 +93,21 @@ bool PairsAsGb2312(std::string_view bytes) {
   return true;
 }
 
+// A space or an ASCII mark that stands between words; not '_', which joins
+// a tag's parts.
+bool IsSpaceOrMark(unsigned char c) {
+  return c == ' ' || c == '\t' || c == '"' || c == '\'' || c == '(' ||
+         c == ')' || c == ',' || c == '.' || c == ':' || c == ';' || c == '!' ||
+         c == '?' || c == '-' || c == '/';
+}
+
+// The letters of the Greek and Cyrillic alphabets, in the blocks where
+// GB2312 read as UTF-8 also lands (系统 reads as U+03F5 U+0373, signs of
+// those blocks, not letters).
+bool IsGreekOrCyrillicLetter(unsigned code) {
+  return (code >= 0x391 && code <= 0x3C9) || (code >= 0x410 && code <= 0x44F);
+}
+
 // For valid UTF-8: whether more than half of its characters above ASCII
 // look like UTF-8 text rather than GB2312 read as UTF-8. ASCII alone reads
 // as UTF-8, which needs no decoding.
@@ -100,8 +115,20 @@ bool ReadsAsUtf8(std::string_view bytes) {
   const auto byte = [&](size_t i) {
     return i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : 0;
   };
+  // The code of the two-byte character at i; 0 when none starts there.
+  const auto two_byte_code = [&](size_t i) -> unsigned {
+    if (i >= bytes.size() || Utf8SequenceLength(bytes.substr(i)) != 2) {
+      return 0;
+    }
+    return ((byte(i) & 0x1Fu) << 6) | (byte(i + 1) & 0x3Fu);
+  };
+  const auto digit = [](unsigned char c) { return c >= '0' && c <= '9'; };
   size_t characters = 0;
   size_t like_utf8 = 0;
+  // Letters left of the Greek or Cyrillic word being read, and whether it
+  // is long enough to count.
+  size_t word_left = 0;
+  bool in_word = false;
   for (size_t i = SkipAscii(bytes, 0); i < bytes.size();) {
     const size_t length = Utf8SequenceLength(bytes.substr(i));
     ++characters;
@@ -109,27 +136,51 @@ bool ReadsAsUtf8(std::string_view bytes) {
       ++like_utf8;
     } else {
       const unsigned code = ((byte(i) & 0x1Fu) << 6) | (byte(i + 1) & 0x3Fu);
+      const unsigned char before = i > 0 ? byte(i - 1) : ' ';
+      const unsigned char after = byte(i + length);
       const bool latin = code >= 0xC0 && code <= 0x17F && code != 0xD7 &&
                          code != 0xF7;  // not × or ÷
-      const bool beside_letter = (i > 0 && IsAsciiLetter(byte(i - 1))) ||
-                                 IsAsciiLetter(byte(i + length));
+      const bool beside_letter =
+          (i > 0 && IsAsciiLetter(before)) || IsAsciiLetter(after);
       // Signs of units and tolerances stand among ASCII, after a number or
       // a space (80 °C, ± 5, 50µs), or before one (±5); a power after a
       // letter or a number (m³, 10²). The GB2312 characters of the same
       // bytes stand in words.
-      const bool alone =
-          (i == 0 || byte(i - 1) < 0x80) &&
-          (i + length >= bytes.size() || byte(i + length) < 0x80);
-      const unsigned char before = i > 0 ? byte(i - 1) : ' ';
-      const unsigned char after = byte(i + length);
-      const auto digit = [](unsigned char c) { return c >= '0' && c <= '9'; };
+      const bool alone = (i == 0 || before < 0x80) &&
+                         (i + length >= bytes.size() || after < 0x80);
       bool sign = false;
       if (code == 0xB2 || code == 0xB3) {
         sign = IsAsciiLetter(before) || digit(before);
       } else if (code == 0xB0 || code == 0xB1 || code == 0xB5) {
         sign = before == ' ' || digit(before) || digit(after);
+      } else if (code >= 0xA1 && code <= 0xBF) {
+        // The other marks of Latin-1 (© « » · ¿ §) stand apart from words,
+        // beside a space or a mark: "© ACME", "«Auto»".
+        sign = IsSpaceOrMark(before) || IsSpaceOrMark(after);
       }
-      if ((latin && beside_letter) || (sign && alone)) ++like_utf8;
+      // A Greek or Cyrillic letter stands in a word of its alphabet of three
+      // letters or more (клапан), or alone by a Latin letter or a number as
+      // a unit's sign (5 kΩ, ΔT). GB2312 reads as two or more letters of
+      // one of these alphabets only for a few characters, and seldom for
+      // three in a row.
+      bool letter = false;
+      if (IsGreekOrCyrillicLetter(code)) {
+        const auto same_alphabet = [code](unsigned other) {
+          return IsGreekOrCyrillicLetter(other) &&
+                 (other >= 0x410) == (code >= 0x410);
+        };
+        if (word_left == 0) {
+          word_left = 1;
+          for (size_t j = i + 2; same_alphabet(two_byte_code(j)); j += 2) {
+            ++word_left;
+          }
+          in_word = word_left >= 3;
+        }
+        letter = in_word ||
+                 (alone && (beside_letter || digit(before) || digit(after)));
+        --word_left;
+      }
+      if ((latin && beside_letter) || (sign && alone) || letter) ++like_utf8;
     }
     i = SkipAscii(bytes, i + std::max<size_t>(length, 1));
   }

@@ -416,6 +416,18 @@ TEST(EncodingDecisionTest, TextsThatCanOnlyBeOneEncoding) {
       {"XIC Pump_\xC2\xB1\n", Encoding::kGb18030},           // Pump_卤
       {"XIC \xC2\xB3_A\n", Encoding::kGb18030},              // 鲁_A
       {"//COMM 50\xC2\xB5s 10\xC2\xB2\n", Encoding::kUtf8},  // 50µs 10²
+      // Words of Greek and Cyrillic letters whose every byte pairs into
+      // GB2312, and signs beside Latin letters or numbers.
+      {"//COMM клапан\n", Encoding::kUtf8},  // 泻谢邪锌邪薪 in GB2312
+      {"//COMM R = 5 kΩ\n", Encoding::kUtf8},
+      {"//COMM \"Mode «Auto» arrêt, © ACME\"\n", Encoding::kUtf8},
+      {"//COMM \"¿Listo?\"\n", Encoding::kUtf8},
+      {"//COMM Start · Stop\n", Encoding::kUtf8},
+      // The same blocks' other signs are GB2312 characters in words.
+      {"//COMM \xCF\xB5\xCD\xB3\n", Encoding::kGb18030},  // 系统
+      {"//COMM \xCF\xB5\xCD\xB3 \xC2\xA9\xC2\xBB\n",
+       Encoding::kGb18030},                         // 系统 侣麓
+      {"XIC Pump_\xC2\xA9\n", Encoding::kGb18030},  // Pump_侣
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Listing::FromBytes(c.bytes).encoding(), c.encoding) << c.bytes;
