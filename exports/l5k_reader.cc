@@ -118,6 +118,15 @@ class L5kReader {
       pos_ = 3;
       has_bom_ = true;
     }
+    // Lines ended by CR alone (an old Mac's) end at LF here, byte for byte,
+    // so that offsets stay those of the file.
+    for (size_t cr = text_.find('\r'); cr != std::string_view::npos;
+         cr = text_.find('\r', cr + 1)) {
+      if (cr + 1 < text_.size() && text_[cr + 1] == '\n') continue;
+      if (converted_.data() != text_.data()) converted_ = std::string(text_);
+      converted_[cr] = '\n';
+      text_ = converted_;
+    }
   }
 
   void Read(Program* out) {
@@ -126,10 +135,21 @@ class L5kReader {
       if (pos_ >= text_.size()) break;
       const size_t start = pos_;
       const std::string_view word = Word();
-      if (word.empty()) {
+      const bool outside = open_.empty();
+      if (word.empty() || !IsKnownWord(word)) {
+        // Data types, modules, tags, tasks and the like hold no logic.
         SkipRestOfLine();
+        if (outside) ends_whole_ = EndsAStatement(start, word);
         continue;
       }
+      ends_whole_ = true;
+      if (word == "IE_VER") {
+        ie_ver_ = true;
+        SkipRestOfLine();
+        ends_whole_ = EndsAStatement(start, word);
+        continue;
+      }
+      if (word == "CONTROLLER") controller_ = true;
       if (word == "CONTROLLER" || word == "PROGRAM" ||
           word == "ADD_ON_INSTRUCTION_DEFINITION") {
         Open(word, start);
@@ -151,20 +171,27 @@ class L5kReader {
                      "steps");
       } else if (word == "ENCODED_DATA") {
         Encoded(start);
-      } else if (word.ends_with("_ROUTINE")) {
+      } else {
         const std::string end_word = "END_" + std::string(word);
         OtherRoutine(
             start, end_word,
             "routine of a kind not read (" + std::string(word) + ") of", "",
             "line", "lines");
-      } else {
-        // Data types, modules, tags, tasks and the like hold no logic.
-        SkipRestOfLine();
       }
     }
     if (!open_.empty()) {
       FailAt(text_.size(), "the file is cut short: " + open_.back().first +
                                " has no END_" + open_.back().first);
+    }
+    // Outside the blocks an export holds statements and whole blocks; a
+    // file cut between them ends inside a line, or after its header.
+    if (!ends_whole_) {
+      FailAt(text_.size(),
+             "the file is cut short: its last line is not a whole statement");
+    }
+    if (ie_ver_ && !controller_) {
+      FailAt(text_.size(),
+             "the file is cut short: no CONTROLLER follows IE_VER");
     }
     if (programs_.lines() == 0 && instructions_.lines() == 0) {
       warnings_.push_back(
@@ -253,6 +280,27 @@ class L5kReader {
       }
     }
     pos_ = std::min(line_end + 1, text_.size());
+  }
+
+  // The words that open or close logic, read by Read; others are skipped.
+  static bool IsKnownWord(std::string_view word) {
+    return word == "IE_VER" || word == "CONTROLLER" || word == "PROGRAM" ||
+           word == "ADD_ON_INSTRUCTION_DEFINITION" ||
+           word == "END_CONTROLLER" || word == "END_PROGRAM" ||
+           word == "END_ADD_ON_INSTRUCTION_DEFINITION" || word == "ROUTINE" ||
+           word == "ENCODED_DATA" || word.ends_with("_ROUTINE");
+  }
+
+  // Whether the line skipped from `start` to pos_, which began with `word`,
+  // ends a statement (with ';') or a block (an END_ word).
+  bool EndsAStatement(size_t start, std::string_view word) const {
+    if (word.starts_with("END_")) return true;
+    std::string_view line = text_.substr(start, pos_ - start);
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\t' ||
+                             line.back() == '\r' || line.back() == '\n')) {
+      line.remove_suffix(1);
+    }
+    return line.ends_with(';');
   }
 
   std::string_view Word() {
@@ -543,7 +591,11 @@ class L5kReader {
   std::string_view text_;
   std::string file_;
   size_t pos_ = 0;
-  bool has_bom_ = false;  // the text starts with a byte-order mark
+  bool has_bom_ = false;     // the text starts with a byte-order mark
+  bool ie_ver_ = false;      // the export's header was read
+  bool controller_ = false;  // a CONTROLLER block was opened
+  // What stands last outside the blocks ends as a statement or a block does.
+  bool ends_whole_ = true;
   std::string owner_;
   ListingWriter programs_;
   ListingWriter instructions_;

@@ -1,6 +1,7 @@
 // The L5K reader on hand-written exports, and the files it must refuse.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,20 @@ TEST(L5kReaderTest, WholeProjectGivesTheListingWrittenForIt) {
   EXPECT_EQ(main.rungs[0].file_line, 64);
   EXPECT_EQ(main.rungs[2].number, 2);
   EXPECT_EQ(main.rungs[2].file_line, 68);
+}
+
+// Lines ended by CR alone read as lines ended by LF: the same listing, the
+// same lines of the file.
+TEST(L5kReaderTest, LinesEndedByCrAloneReadAlike) {
+  std::string text = ladder::ReadListingFile(Data("motor.L5K"));
+  std::erase(text, '\r');  // its lines end in CR LF
+  const Program lf = ReadProgram(text, "motor.L5K");
+  std::replace(text.begin(), text.end(), '\n', '\r');
+  const Program cr = ReadProgram(text, "motor.L5K");
+  EXPECT_EQ(cr.bytes, lf.bytes);
+  EXPECT_EQ(cr.warnings, lf.warnings);
+  ASSERT_EQ(cr.routines.size(), lf.routines.size());
+  EXPECT_EQ(cr.routines[0].rungs[2].file_line, 68);
 }
 
 TEST(L5kReaderTest, BareRoutinesWithQuotedCommentsAndRungsOverLines) {
@@ -199,6 +214,21 @@ TEST(L5kReaderTest, BadExportsAreRefusedWithWhereAndWhy) {
        "expected"},
       {"an end without its start", "PROGRAM p\nEND_PROGRAM\nEND_PROGRAM\n",
        "bad.L5K:3:1: error: END_PROGRAM without PROGRAM"},
+      // Outside every block a file holds statements ended by ';' and whole
+      // blocks; bare routines may stand there too.
+      {"cut between bare routines",
+       "ROUTINE A\nN: XIC(a)OTE(b);\nEND_ROUTINE\nROUTI",
+       "bad.L5K:4:6: error: the file is cut short: its last line is not a "
+       "whole statement"},
+      {"cut in the header", "IE_VER := 2.2",
+       "bad.L5K:1:14: error: the file is cut short: its last line is not a "
+       "whole statement"},
+      {"cut in the controller's name", "IE_VER := 2.25;\nCONTRO",
+       "bad.L5K:2:7: error: the file is cut short: its last line is not a "
+       "whole statement"},
+      {"cut after the header", "IE_VER := 2.25;\n",
+       "bad.L5K:2:1: error: the file is cut short: no CONTROLLER follows "
+       "IE_VER"},
       {"a fault on the first line after a byte-order mark",
        "\xEF\xBB\xBFROUTINE R N: XIC(a;\nEND_ROUTINE\n",
        "bad.L5K:1:17: error: R, rung 0: '(' of XIC is not closed"},
