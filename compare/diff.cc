@@ -329,6 +329,31 @@ void DescribeLines(std::string_view old_text, std::span<const int> old_lines,
   flush(a.size(), b.size());
 }
 
+// What the exports hold of a routine that is not drawn, changed: told line
+// by line, and marked on the routine's remark. A listing imported from an
+// export holds nothing of it, so only two exports of one format are compared
+// so.
+void DescribeSource(const Routine& old_routine, const Routine& new_routine,
+                    RungDelta* delta) {
+  RungDelta lines;
+  const std::vector<int> old_lines(Lines(old_routine.source).size(),
+                                   old_routine.remark_line);
+  const std::vector<int> new_lines(Lines(new_routine.source).size(),
+                                   new_routine.remark_line);
+  DescribeLines(old_routine.source, old_lines, new_routine.source, new_lines,
+                &lines);
+  if (lines.details.empty()) return;
+  delta->details.push_back("the text the diagram does not draw:");
+  delta->details.insert(delta->details.end(), lines.details.begin(),
+                        lines.details.end());
+  if (!lines.old_lines.empty()) {
+    delta->old_lines.push_back(old_routine.remark_line);
+  }
+  if (!lines.new_lines.empty()) {
+    delta->new_lines.push_back(new_routine.remark_line);
+  }
+}
+
 }  // namespace
 
 Kind RoutineDiff::kind() const {
@@ -395,6 +420,12 @@ ProgramDiff CompareVersions(const Version& old_version,
     if (old_routine.loose_text != news[j].loose_text) {
       DescribeLines(old_routine.loose_text, old_routine.loose_lines,
                     news[j].loose_text, news[j].loose_lines, &routine.outside);
+    }
+    // L5X and L5K write another language's text each its own way.
+    if (old_routine.source != news[j].source &&
+        old_version.program().format != exports::Format::kListing &&
+        old_version.program().format == new_version.program().format) {
+      DescribeSource(old_routine, news[j], &routine.outside);
     }
     removed_after(found->second + 1);
   }

@@ -336,6 +336,7 @@ void Version::Split() {
         origin = &origins[next_origin];
         next_rung_origin = 0;
         routine.name = origin->Name();
+        routine.source = origin->source;
       } else {
         origin = nullptr;
         routine.name = routine.key;

@@ -56,6 +56,9 @@ struct Routine {
   // whichever routine it stands in.
   std::vector<int> loose_lines;
   std::string loose_text;
+  // For an export's routine that the listing shows only as its remark
+  // (another language's, or protected): what the export holds of it.
+  std::string source;
 };
 
 class Version {

@@ -303,6 +303,20 @@ class L5kReader {
     return line.ends_with(';');
   }
 
+  // Adds the line from `line_start`, read up to pos_ (its end or further),
+  // to `source` without its line end.
+  void KeepLine(size_t line_start, std::string* source) const {
+    size_t end = text_.find('\n', line_start);
+    if (end == std::string_view::npos) end = text_.size();
+    std::string_view line = text_.substr(line_start, end - line_start);
+    while (!line.empty() &&
+           (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) {
+      line.remove_suffix(1);
+    }
+    source->append(line);
+    source->push_back('\n');
+  }
+
   std::string_view Word() {
     const size_t start = pos_;
     while (pos_ < text_.size() && IsWordChar(text_[pos_])) ++pos_;
@@ -485,6 +499,7 @@ class L5kReader {
     Attributes();
     SkipLine();
     int count = 0;
+    std::string source;
     for (;;) {
       while (pos_ < text_.size() && IsSpace(text_[pos_])) ++pos_;
       if (pos_ >= text_.size()) {
@@ -492,15 +507,18 @@ class L5kReader {
                "the file is cut short: " + std::string(end_word.substr(4)) +
                    " " + routine + " has no " + std::string(end_word));
       }
+      const size_t line_start = pos_;
       const std::string_view word = Word();
       if (word == end_word) break;
       if (counted.empty() || word == counted) ++count;
       SkipLine();
+      KeepLine(line_start, &source);
     }
     SkipLine();
     const std::string size =
         what + " " + std::to_string(count) + " " + (count == 1 ? one : many);
-    section_->RoutineNotShown(owner_, routine, Line(start), size);
+    section_->RoutineNotShown(owner_, routine, Line(start), size,
+                              std::move(source));
     warnings_.push_back(Warning(file_, Line(start),
                                 RoutineName(owner_, routine) + " is a " + size +
                                     "; shown as a remark"));
@@ -511,6 +529,7 @@ class L5kReader {
     const std::string_view attributes = Attributes();
     const std::string type(Attribute(attributes, "EncodedType"));
     const std::string name(Attribute(attributes, "Name"));
+    std::string source;
     for (;;) {
       SkipLine();
       while (pos_ < text_.size() && IsSpace(text_[pos_])) ++pos_;
@@ -519,19 +538,24 @@ class L5kReader {
                "the file is cut short: ENCODED_DATA has no "
                "END_ENCODED_DATA");
       }
+      const size_t line_start = pos_;
       if (Word() == "END_ENCODED_DATA") break;
+      pos_ = line_start;
+      KeepLine(line_start, &source);
     }
     SkipLine();
     const int line = Line(start);
     if (type == "ADD_ON_INSTRUCTION_DEFINITION") {
       instructions_.RoutineNotShown(
-          name, "", line, "add-on instruction whose logic is source-protected");
+          name, "", line, "add-on instruction whose logic is source-protected",
+          std::move(source));
       warnings_.push_back(Warning(
           file_, line,
           name + " is a source-protected add-on instruction; shown as a "
                  "remark"));
     } else if (type == "ROUTINE" || type.ends_with("_ROUTINE")) {
-      section_->RoutineNotShown(owner_, name, line, "source-protected routine");
+      section_->RoutineNotShown(owner_, name, line, "source-protected routine",
+                                std::move(source));
       warnings_.push_back(Warning(file_, line,
                                   RoutineName(owner_, name) +
                                       " is source-protected; shown as a "

@@ -254,22 +254,26 @@ class L5xReader {
     const std::string type = Attribute(QLatin1StringView("EncodedType"));
     const std::string name = Attribute(QLatin1StringView("Name"));
     const int line = static_cast<int>(xml_.lineNumber());
+    std::string source;
+    Keep(&source);
     if (type == "AddOnInstructionDefinition") {
       instructions_.RoutineNotShown(name, "", line,
                                     "add-on instruction whose logic is "
-                                    "source-protected");
+                                    "source-protected",
+                                    std::move(source));
       warnings_.push_back(Warning(
           file_, line,
           name + " is a source-protected add-on instruction; shown as a "
                  "remark"));
     } else if (type == "Routine") {
-      section_->RoutineNotShown(owner_, name, line, "source-protected routine");
+      section_->RoutineNotShown(owner_, name, line, "source-protected routine",
+                                std::move(source));
       warnings_.push_back(Warning(file_, line,
                                   RoutineName(owner_, name) +
                                       " is source-protected; shown as a "
                                       "remark"));
     }
-    xml_.skipCurrentElement();
+    if (xml_.hasError()) FailXml();
   }
 
   void Routine() {
@@ -279,7 +283,8 @@ class L5xReader {
     const int line = static_cast<int>(xml_.lineNumber());
     bool ladder = type == "RLL" || type.empty();
     bool seen_content = false;
-    std::string what;  // another language's routine, with its size
+    std::string what;    // another language's routine, with its size
+    std::string source;  // what it holds, when it is not drawn
     std::vector<Rung> rungs;
     while (xml_.readNextStartElement()) {
       const QStringView content = xml_.name();
@@ -288,13 +293,14 @@ class L5xReader {
         seen_content = true;
         Rungs(&rungs);
       } else if (content == u"STContent") {
-        what = "structured text routine of " + Count(u"Line", "line", "lines");
+        what = "structured text routine of " +
+               Count(u"Line", "line", "lines", &source);
       } else if (content == u"FBDContent") {
         what = "function block diagram routine of " +
-               Count(u"Sheet", "sheet", "sheets");
+               Count(u"Sheet", "sheet", "sheets", &source);
       } else if (content == u"SFCContent") {
         what = "sequential function chart routine of " +
-               Count(u"Step", "step", "steps");
+               Count(u"Step", "step", "steps", &source);
       } else {
         xml_.skipCurrentElement();
       }
@@ -315,7 +321,7 @@ class L5xReader {
       what = type.empty() ? std::string("routine without logic")
                           : "routine of type " + type;
     }
-    section_->RoutineNotShown(owner_, name, line, what);
+    section_->RoutineNotShown(owner_, name, line, what, std::move(source));
     warnings_.push_back(Warning(
         file_, line,
         RoutineName(owner_, name) + " is a " + what + "; shown as a remark"));
@@ -323,14 +329,52 @@ class L5xReader {
 
   // Counts the children named `child` of the current element and skips it;
   // "N lines".
-  std::string Count(QStringView child, const char* one, const char* many) {
+  std::string Count(QStringView child, const char* one, const char* many,
+                    std::string* source) {
     int count = 0;
     while (xml_.readNextStartElement()) {
       if (xml_.name() == child) ++count;
-      xml_.skipCurrentElement();
+      Keep(source);
     }
     if (xml_.hasError()) FailXml();
     return std::to_string(count) + " " + (count == 1 ? one : many);
+  }
+
+  // Reads the current element through, its start read, adding to `source`
+  // a line for it and for each element within: its name and attributes,
+  // then its text. A line of structured text is its text alone.
+  void Keep(std::string* source) {
+    KeepStart(source);
+    for (int depth = 1; depth > 0;) {
+      switch (xml_.readNext()) {
+        case QXmlStreamReader::StartElement:
+          source->push_back('\n');
+          KeepStart(source);
+          ++depth;
+          break;
+        case QXmlStreamReader::EndElement:
+          --depth;
+          break;
+        case QXmlStreamReader::Characters:
+          if (!xml_.isWhitespace()) source->append(Utf8(xml_.text()));
+          break;
+        case QXmlStreamReader::Invalid:
+          return;  // the caller tells of the error
+        default:
+          break;
+      }
+    }
+    source->push_back('\n');
+  }
+
+  void KeepStart(std::string* source) {
+    if (xml_.name() == u"Line") return;
+    source->append(Utf8(xml_.name()));
+    for (const QXmlStreamAttribute& attribute : xml_.attributes()) {
+      source->append(" " + Utf8(attribute.name()) + "=\"" +
+                     Utf8(attribute.value()) + "\"");
+    }
+    source->push_back(' ');
   }
 
   void Rungs(std::vector<Rung>* rungs) {

@@ -82,12 +82,13 @@ void ListingWriter::BeginRoutine(std::string_view program,
 
 void ListingWriter::RoutineNotShown(std::string_view program,
                                     std::string_view routine, int file_line,
-                                    std::string_view what) {
+                                    std::string_view what, std::string source) {
   std::string remark = RoutineName(program, routine);
   remark += ": ";
   remark.append(what);
   remark += ", not shown";
   BeginRoutine(program, routine, file_line, remark);
+  routines_.back().source = std::move(source);
 }
 
 void ListingWriter::BeginRoutine(std::string_view program,

@@ -30,9 +30,11 @@ class ListingWriter {
   void BeginRoutine(std::string_view program, std::string_view routine,
                     int file_line, std::string_view remark);
   // A routine whose logic is not drawn (another language, or protected):
-  // one remark "program/routine: `what`, not shown".
+  // one remark "program/routine: `what`, not shown"; `source` is what the
+  // export holds of it.
   void RoutineNotShown(std::string_view program, std::string_view routine,
-                       int file_line, std::string_view what);
+                       int file_line, std::string_view what,
+                       std::string source);
   // A rung comment: one //LINE line, one token a comment line. Written
   // before the rung's BeginRung.
   void Comment(std::string_view text);

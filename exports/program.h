@@ -31,6 +31,10 @@ struct RoutineOrigin {
   int remark_line = 0;  // the //COMM line that names "program/routine"
   int file_line = 0;    // the line (from 1) of the export where it begins
   std::vector<RungOrigin> rungs;  // in listing order
+  // What the export holds of a routine the listing shows only as a remark
+  // (another language's, or protected), a line for each line or element,
+  // for telling versions apart; empty for a routine that is drawn.
+  std::string source;
   // "program/routine"; just "program" when the routine has no name (the
   // remark of a source-protected add-on instruction).
   std::string Name() const;

@@ -260,6 +260,32 @@ TEST(DiffTest, ExportsAndListingsInAnyMix) {
             (std::vector<std::string>{"- XIO Stop", "+ XIO Halt"}));
 }
 
+// A routine of another language is drawn as its remark alone; two exports
+// of one format still differ where its text does, told line by line.
+TEST(DiffTest, TheTextOfARoutineNotDrawnIsComparedBetweenExports) {
+  for (const char* file : {"motor.L5K", "motor.L5X"}) {
+    SCOPED_TRACE(file);
+    const std::string text = ladder::ReadListingFile(Data(file));
+    const Version old_version = FromText(text, file);
+    const Version new_version = FromText(
+        Replace(text, "Speed := Speed + 1;", "Speed := Speed * 1000;"), file);
+    const std::vector<Change> changes =
+        ListChanges(CompareVersions(old_version, new_version));
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].routine, "MainProgram/Calc");
+    EXPECT_TRUE(changes[0].outside_rungs);
+    const std::string quote = std::string(file).ends_with("L5K") ? "'" : "";
+    EXPECT_EQ(
+        changes[0].details,
+        (std::vector<std::string>{"the text the diagram does not draw:",
+                                  "- " + quote + "Speed := Speed + 1;",
+                                  "+ " + quote + "Speed := Speed * 1000;"}));
+    // The listing imported from the new export has the remark alone.
+    EXPECT_TRUE(
+        CompareVersions(new_version, Version::Load(Data("motor.txt"))).same());
+  }
+}
+
 TEST(DiffTest, TheSameTextInEitherCharacterSetIsTheSame) {
   const std::string utf8 =
       "//COMM 泵站\n//LINE \"启动 泵\"\nSOR\nXIC 启动\nOTE Pump\nEOR\nEND\n";
