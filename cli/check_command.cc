@@ -82,7 +82,7 @@ class CheckCommand : public Command {
     finding["file"] = QString::fromStdString(file);
     finding["line"] = FileLine(program, d.line);
     finding["severity"] = SeverityName(d.severity);
-    finding["message"] = QString::fromStdString(d.text);
+    finding["message"] = QString::fromStdString(Message(program, d));
     if (program.format != exports::Format::kListing) {
       finding["listing_line"] = d.line + 1;
       if (const exports::RoutineOrigin* routine =

@@ -1,5 +1,9 @@
 #include "cli/findings.h"
 
+#include <string_view>
+
+#include "exports/places.h"
+
 namespace cli {
 
 int FileLine(const exports::Program& program, int line) {
@@ -16,8 +20,20 @@ std::string Place(const std::string& file, const exports::Program& program,
   return file + ":" + std::to_string(FileLine(program, line));
 }
 
-// The finding's text; for an export, with the routine and rung it is in and
-// the line of the imported listing its own line numbers count in.
+std::string Message(const exports::Program& program,
+                    const ladder::Diagnostic& d) {
+  if (program.format == exports::Format::kListing || d.named_line < 0) {
+    return d.text;
+  }
+  const std::string on_line = " on line " + std::to_string(d.named_line + 1);
+  if (!std::string_view(d.text).ends_with(on_line)) return d.text;
+  const std::string base = d.text.substr(0, d.text.size() - on_line.size());
+  const std::string place = exports::PlaceOfLine(program, d.named_line);
+  return place.empty() ? base + " on line " + std::to_string(d.named_line + 1) +
+                             " of the imported listing"
+                       : base + " in " + place;
+}
+
 std::string Text(const exports::Program& program, const ladder::Diagnostic& d) {
   if (program.format == exports::Format::kListing) return d.text;
   std::string text;
@@ -28,7 +44,7 @@ std::string Text(const exports::Program& program, const ladder::Diagnostic& d) {
     }
     text += ": ";
   }
-  return text + d.text + " (line " + std::to_string(d.line + 1) +
+  return text + Message(program, d) + " (line " + std::to_string(d.line + 1) +
          " of the imported listing)";
 }
 

@@ -18,8 +18,13 @@ int FileLine(const exports::Program& program, int line);
 std::string Place(const std::string& file, const exports::Program& program,
                   int line);
 
-// The finding's text; for an export, with the routine and rung it is in and
-// the line of the imported listing its own line numbers count in.
+// The finding's own text; for an export, the line it names at its end is
+// named as the export's rung ("... in MainProgram/MainRoutine rung 3").
+std::string Message(const exports::Program& program,
+                    const ladder::Diagnostic& d);
+
+// The finding's message; for an export, with the routine and rung it is in
+// and the line of the imported listing it stands at.
 std::string Text(const exports::Program& program, const ladder::Diagnostic& d);
 
 // "error" or "warning".

@@ -74,7 +74,7 @@ class Checker {
       if (rung_ >= 0) {
         Warn(rung_, "rung has no EOR before the end of the file");
       }
-      WarnOpenGroups("before the end of the file");
+      WarnOpenGroups("before the end of the file", -1);
     }
     // Findings about a rung or a branch group are made where it ends but
     // belong to the line that opened it.
@@ -110,7 +110,7 @@ class Checker {
     }
     // One warning covers everything after END.
     if (end_ >= 0 && !warned_after_end_) {
-      Warn(i, "line after END on line " + LineNumber(end_));
+      WarnNaming(i, "line after END", end_);
       warned_after_end_ = true;
     }
     if (stops) return;
@@ -123,18 +123,18 @@ class Checker {
 
     if (mnemonic == "SOR") {
       if (rung_ >= 0) {
-        Warn(rung_, "rung has no EOR before the SOR on line " + LineNumber(i));
+        WarnNaming(rung_, "rung has no EOR before the SOR", i);
       }
       rung_ = i;
     } else if (mnemonic == "EOR") {
       if (rung_ < 0) Warn(i, "EOR without a SOR");
-      WarnOpenGroups("before the EOR on line " + LineNumber(i));
+      WarnOpenGroups("before the EOR", i);
       rung_ = -1;
     } else if (mnemonic == "END") {
       if (rung_ >= 0) {
-        Warn(rung_, "rung has no EOR before END on line " + LineNumber(i));
+        WarnNaming(rung_, "rung has no EOR before END", i);
       }
-      WarnOpenGroups("before END on line " + LineNumber(i));
+      WarnOpenGroups("before END", i);
       rung_ = -1;
       end_ = i;
     } else if (mnemonic != "//COMM" && mnemonic != "//LINE") {
@@ -155,9 +155,10 @@ class Checker {
       const auto [first, inserted] =
           driven_.try_emplace(std::string(tokens_[1]), i);
       if (!inserted) {
-        Warn(i, "coil " + Shown(listing_.ToUtf8(tokens_[1])) +
-                    " is already driven by OTE on line " +
-                    LineNumber(first->second));
+        WarnNaming(i,
+                   "coil " + Shown(listing_.ToUtf8(tokens_[1])) +
+                       " is already driven by OTE",
+                   first->second);
       }
     }
   }
@@ -182,16 +183,27 @@ class Checker {
                 : name + " takes no operand; " + ignored + " ignored");
   }
 
-  void WarnOpenGroups(const std::string& where) {
+  // `where` the groups still open are told, on line `named` or, when it is
+  // -1, at the end of the file.
+  void WarnOpenGroups(const std::string& where, int named) {
     for (OpenGroup& group : groups_) {
       if (group.warned) continue;
-      Warn(group.line, "BST without a BND " + where);
+      if (named < 0) {
+        Warn(group.line, "BST without a BND " + where);
+      } else {
+        WarnNaming(group.line, "BST without a BND " + where, named);
+      }
       group.warned = true;
     }
   }
 
   void Error(int line, std::string text) {
     found_.push_back({line, Severity::kError, std::move(text)});
+  }
+  // "`text` on line N", naming `named` (a listing line).
+  void WarnNaming(int line, std::string text, int named) {
+    Warn(line, std::move(text) + " on line " + LineNumber(named));
+    found_.back().named_line = named;
   }
   void Warn(int line, std::string text) {
     found_.push_back({line, Severity::kWarning, std::move(text)});

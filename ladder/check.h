@@ -16,8 +16,14 @@ struct Diagnostic {
   int line = 0;  // listing line, from 0
   Severity severity = Severity::kWarning;
   std::string text;  // UTF-8; line numbers in it count from 1
+  // The listing line (from 0) the text names at its end, "... on line N",
+  // or -1: a reader of another format can name it in its own terms.
+  int named_line = -1;
 
-  friend bool operator==(const Diagnostic&, const Diagnostic&) = default;
+  // Findings are alike when they tell the same at the same line.
+  friend bool operator==(const Diagnostic& a, const Diagnostic& b) {
+    return a.line == b.line && a.severity == b.severity && a.text == b.text;
+  }
 };
 
 // Every finding, in line order. An error is a line at which the layout pass

@@ -2,8 +2,12 @@
 // listing.
 #include <gtest/gtest.h>
 
+#include <QByteArray>
 #include <QFile>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <string>
 #include <vector>
 
@@ -110,7 +114,8 @@ TEST(ImportTest, RenderAndReportTakeAnExportByContent) {
   EXPECT_EQ(a, b);
 }
 
-// The check names the export's line, routine and rung of each finding.
+// The check names the export's line, routine and rung of each finding, and
+// the rung of a line a finding names, in the text and in the JSON alike.
 TEST(ImportTest, CheckPlacesFindingsInTheExport) {
   const Scratch scratch;
   const QString file = scratch.Write("twice.L5K",
@@ -127,7 +132,14 @@ TEST(ImportTest, CheckPlacesFindingsInTheExport) {
             (std::vector<std::string>{
                 file.toStdString() +
                 ":5: warning: Pumps/Main, rung 1: coil Pump_1 is already "
-                "driven by OTE on line 4 (line 9 of the imported listing)"}));
+                "driven by OTE in Pumps/Main rung 0 (line 9 of the imported "
+                "listing)"}));
+  const Outcome json = RunRungwise({"check", "--format", "json", file});
+  const QJsonArray found =
+      QJsonDocument::fromJson(QByteArray::fromStdString(json.out)).array();
+  ASSERT_EQ(found.size(), 1) << json.out;
+  EXPECT_EQ(found[0].toObject()["message"].toString(),
+            "coil Pump_1 is already driven by OTE in Pumps/Main rung 0");
 }
 
 }  // namespace
