@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 #include <string_view>
 
 namespace ladder {
@@ -227,14 +228,32 @@ std::vector<TagOperand> TagsOfLine(const Tokens& tokens) {
     }
     return tags;
   }
-  if (AddSubroutineTags(m, tokens, &tags)) return tags;
   if (m == "SOR" || m == "EOR" || m == "END" || m == "BST" || m == "NXB" ||
-      m == "BND" || m == "//COMM" || m == "//LINE" || Contains(kNoTags, m)) {
+      m == "BND" || m == "//COMM" || m == "//LINE") {
+    return tags;
+  }
+  // A block is drawn alike in either case, and the controller reads its
+  // name without regard to case (mov is MOV).
+  std::string upper(m);
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  const std::string_view block = upper;
+  if (AddSubroutineTags(block, tokens, &tags)) return tags;
+  if (Contains(kNoTags, block)) return tags;
+  // GSV and SSV name an object's class, instance and attribute, then the
+  // tag they get it into or set it from.
+  if (block == "GSV" || block == "SSV") {
+    if (tokens.size() > 4 && !IsLiteral(tokens[4])) {
+      tags.push_back(
+          {tokens[4], block == "GSV" ? Access::kWrite : Access::kRead});
+      AddIndexNames(tokens[4], &tags);
+    }
     return tags;
   }
   const auto rule =
       std::find_if(kBlocks.begin(), kBlocks.end(),
-                   [m](const BlockRule& r) { return r.name == m; });
+                   [block](const BlockRule& r) { return r.name == block; });
   const int operands = static_cast<int>(tokens.size()) - 1;
   int written = -1;
   int second = -1;
@@ -247,7 +266,7 @@ std::vector<TagOperand> TagsOfLine(const Tokens& tokens) {
   for (int j = 1; j <= operands; ++j) {
     const std::string_view operand = tokens[j];
     // FOR names the routine it runs first; its index it reads and writes.
-    if (m == "FOR" && j == 1) continue;
+    if (block == "FOR" && j == 1) continue;
     // An expression written without quotes comes as one token a word: its
     // operators are no tags.
     if (Contains(kOperatorWords, operand)) continue;
