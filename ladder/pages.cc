@@ -17,10 +17,12 @@ std::vector<PageSlice> Paginate(std::span<const int> breaks, int bottom,
   int top = 0;
   while (top < bottom) {
     while (next < breaks.size() && breaks[next] <= top) ++next;
-    // The last break that still fits on a page starting at `top`.
+    // The last break that still fits on a page starting at `top`. The first
+    // page holds at least the first rung, or as much of it as fits: what
+    // stands above the first break is no more than the rails' top.
     int end = top;
-    for (size_t b = next; b < breaks.size() && breaks[b] - top <= page_height;
-         ++b) {
+    for (size_t b = top == 0 ? std::max<size_t>(next, 1) : next;
+         b < breaks.size() && breaks[b] - top <= page_height; ++b) {
       end = breaks[b];
     }
     if (bottom - top <= page_height) end = bottom;

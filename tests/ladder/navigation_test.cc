@@ -202,6 +202,12 @@ TEST(PaginateTest, PagesEndBetweenRungsAndCutOnlyWhatIsTallerThanAPage) {
        560,
        150,
        {{0, 100}, {100, 250}, {250, 400}, {400, 500}, {500, 560}}},
+      // Not a page of the rails' top alone before it.
+      {"the first rung is taller than a page",
+       {15, 400, 460},
+       520,
+       150,
+       {{0, 150}, {150, 300}, {300, 400}, {400, 520}}},
       {"no breaks at all", {}, 300, 120, {{0, 120}, {120, 240}, {240, 300}}},
       {"an empty diagram is one page", {}, 0, 100, {{0, 100}}},
   };
