@@ -5,6 +5,7 @@
 
 #include "ladder/glyphs.h"
 #include "ladder/ladder_view.h"
+#include "ladder/text_codec.h"
 #include "ladder/tokenizer.h"
 
 namespace ladder {
@@ -14,12 +15,23 @@ char Fold(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
+bool IsAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) {
+    return static_cast<unsigned char>(c) < 0x80;
+  });
+}
+
+// Whether `haystack` shows `needle` in either case. ASCII, most of any
+// listing, is compared as it stands; other letters are folded first.
 bool Holds(std::string_view haystack, std::string_view needle) {
   if (needle.size() > haystack.size()) return false;
-  return std::search(haystack.begin(), haystack.end(), needle.begin(),
-                     needle.end(), [](char a, char b) {
-                       return Fold(a) == Fold(b);
-                     }) != haystack.end();
+  if (IsAscii(needle) && IsAscii(haystack)) {
+    return std::search(haystack.begin(), haystack.end(), needle.begin(),
+                       needle.end(), [](char a, char b) {
+                         return Fold(a) == Fold(b);
+                       }) != haystack.end();
+  }
+  return FoldCase(haystack).find(FoldCase(needle)) != std::string::npos;
 }
 
 // Room left above a found element: its tag is drawn 25 rows above its wire.

@@ -218,6 +218,54 @@ size_t Utf8SequenceLength(std::string_view s) {
   return length;
 }
 
+namespace {
+
+// The small letter of a capital one among the two-byte characters; the
+// character itself otherwise.
+char32_t SmallLetter(char32_t c) {
+  if ((c >= 0xC0 && c <= 0xDE && c != 0xD7) ||
+      (c >= 0x391 && c <= 0x3A9 && c != 0x3A2) || (c >= 0x410 && c <= 0x42F)) {
+    return c + 0x20;
+  }
+  if (c >= 0x400 && c <= 0x40F) return c + 0x50;
+  if (c == 0x178) return 0xFF;
+  // Latin Extended-A pairs a capital with the small letter after it: from
+  // an even code, then from an odd one between U+0139 and U+0148 and from
+  // U+0179.
+  const bool odd_pairs =
+      (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
+  const bool even_pairs =
+      (c >= 0x100 && c <= 0x137) || (c >= 0x14A && c <= 0x177);
+  if ((odd_pairs && c % 2 == 1) || (even_pairs && c % 2 == 0)) return c + 1;
+  return c;
+}
+
+}  // namespace
+
+std::string FoldCase(std::string_view utf8) {
+  std::string out(utf8);
+  for (size_t i = 0; i < out.size();) {
+    const unsigned char c = static_cast<unsigned char>(out[i]);
+    if (c < 0x80) {
+      if (c >= 'A' && c <= 'Z') out[i] = static_cast<char>(c - 'A' + 'a');
+      ++i;
+      continue;
+    }
+    const Utf8Char decoded = DecodeUtf8(std::string_view(out).substr(i));
+    if (decoded.length == 0) {
+      ++i;
+      continue;
+    }
+    if (decoded.length == 2) {
+      const char32_t small = SmallLetter(decoded.code);
+      out[i] = static_cast<char>(0xC0 | (small >> 6));
+      out[i + 1] = static_cast<char>(0x80 | (small & 0x3F));
+    }
+    i += decoded.length;
+  }
+  return out;
+}
+
 size_t FirstInvalidUtf8(std::string_view bytes) {
   size_t i = SkipAscii(bytes, 0);
   while (i < bytes.size()) {

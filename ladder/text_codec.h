@@ -60,6 +60,11 @@ std::string Gb18030ToUtf8(std::string_view bytes);
 // passed through unchanged.
 std::string Utf8ToGb18030(std::string_view utf8);
 
+// The UTF-8 text with its capital letters made small, for matching in
+// either case: ASCII, Latin-1 and Latin Extended-A, Greek and Cyrillic.
+// Every letter keeps its length in bytes; bytes that are not UTF-8 stay.
+std::string FoldCase(std::string_view utf8);
+
 // The number of bytes the UTF-8 text takes in GB18030: ASCII counts 1, a
 // Chinese character 2, the rest of Unicode 2 or 4.
 int Gb18030Length(std::string_view utf8);

@@ -11,6 +11,7 @@
 #include "ladder/operands.h"
 #include "ladder/pages.h"
 #include "ladder/rungs.h"
+#include "ladder/text_codec.h"
 #include "ladder/tokenizer.h"
 #include "ladder/xref.h"
 
@@ -158,6 +159,34 @@ TEST(FindTest, MatchesTagsBlocksOperandsAndRemarksIgnoringCase) {
   EXPECT_EQ(FindNext(listing, "motor", -1, 5), -1);
   EXPECT_EQ(FindNext(listing, "motor", 4, lines), 5);
   EXPECT_EQ(FindNext(listing, "motor", 5, lines), 5);  // the only hit
+}
+
+// Letters beyond ASCII match in either case too, in UTF-8 and in GB18030
+// listings alike.
+TEST(FindTest, LettersOfOtherAlphabetsMatchInEitherCase) {
+  const Listing listing = Listing::FromBytes(
+      "SOR\n"                       // 0
+      "XIC ärger_klein\n"           // 1
+      "OTE Ärger_Gross\n"           // 2
+      "XIC Ventil_ŁÓDŹ\n"           // 3
+      "OTE ΔT_Ofen\n"               // 4
+      "//LINE \"Клапан открыт\"\n"  // 5
+      "EOR\n"
+      "END\n");
+  ASSERT_EQ(listing.encoding(), Encoding::kUtf8);
+  const int lines = static_cast<int>(listing.size());
+  EXPECT_EQ(FindNext(listing, "ärger", -1, lines), 1);
+  EXPECT_EQ(FindNext(listing, "ärger", 1, lines), 2);
+  EXPECT_EQ(FindNext(listing, "ÄRGER_K", -1, lines), 1);
+  EXPECT_EQ(FindNext(listing, "łódź", -1, lines), 3);
+  EXPECT_EQ(FindNext(listing, "δt", -1, lines), 4);
+  EXPECT_EQ(FindNext(listing, "КЛАПАН", -1, lines), 5);
+  EXPECT_EQ(FindNext(listing, "ärgerx", -1, lines), -1);
+  const Listing gb = Listing::FromBytes(
+      Utf8ToGb18030("SOR\nXIC 启动_Ä\nOTE Привод\nEOR\nEND\n"));
+  ASSERT_EQ(gb.encoding(), Encoding::kGb18030);
+  EXPECT_EQ(FindNext(gb, "启动_ä", -1, 5), 1);
+  EXPECT_EQ(FindNext(gb, "ПРИВОД", -1, 5), 2);
 }
 
 TEST(ScrollTest, AHitInViewStaysAndOneOutOfViewComesToTheTop) {
