@@ -113,6 +113,9 @@ int ScrollToShow(const ElementBox& box, int scroll, int height) {
 int ScrollAcrossToShow(const ElementBox& box, int across, int width) {
   const int left = across * kScrollStep;
   if (box.left - kRoomAbove >= left && box.right < left + width) return across;
+  // A box that shows from the left edge is shown from there, with the rung
+  // numbers.
+  if (box.right < width) return 0;
   // Its tag starts left of its box: room is left before it.
   return std::max(0, FloorDiv(box.left - kRoomAbove, kScrollStep));
 }

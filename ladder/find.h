@@ -32,7 +32,8 @@ int FindNext(const Listing& listing, std::string_view text, int after,
 // otherwise one that puts the box a little below the picture's top.
 int ScrollToShow(const ElementBox& box, int scroll, int height);
 // The same across: the steps scrolled left that show `box` in a picture
-// `width` columns wide, `across` itself when it shows already.
+// `width` columns wide, `across` itself when it shows already, 0 when it
+// shows from the left edge.
 int ScrollAcrossToShow(const ElementBox& box, int across, int width);
 // The scroll position that puts the rung whose SOR entry is `box` at the
 // picture's top.

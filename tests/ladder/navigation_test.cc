@@ -199,7 +199,11 @@ TEST(ScrollTest, AHitInViewStaysAndOneOutOfViewComesToTheTop) {
   // Across, the same rule by columns.
   EXPECT_EQ(ScrollAcrossToShow({640, 700, 25, 75}, 0, 800), 0);
   EXPECT_EQ(ScrollAcrossToShow({1640, 1700, 25, 75}, 0, 800), (1640 - 40) / 20);
-  EXPECT_EQ(ScrollAcrossToShow({100, 160, 25, 75}, 30, 800), (100 - 40) / 20);
+  // Coming back from far across, a box that shows from the left edge is
+  // shown from there, with the rung numbers.
+  EXPECT_EQ(ScrollAcrossToShow({100, 160, 25, 75}, 30, 800), 0);
+  EXPECT_EQ(ScrollAcrossToShow({700, 860, 25, 75}, 90, 800),
+            (700 - 40) / 20);
   EXPECT_EQ(ScrollToTop({0, 50, 15, 85}), 0);
   EXPECT_EQ(ScrollToTop({0, 50, 855, 915}), 42);
 }
