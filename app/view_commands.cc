@@ -57,6 +57,12 @@ std::optional<QString> AskText(QWidget* parent, const QString& name,
   return value;
 }
 
+// "1 page", "4 pages".
+QString Pages(int pages) {
+  return QStringLiteral("%1 %2").arg(pages).arg(
+      pages == 1 ? QStringLiteral("page") : QStringLiteral("pages"));
+}
+
 }  // namespace
 
 void TFrmMain::Open1Click() {
@@ -143,6 +149,11 @@ void TFrmMain::Goto1Click() {
 void TFrmMain::Print1Click() {
   if (!Viewer()) return;
   ReportingErrors([this] {
+    // The error box has told already why there is nothing to print.
+    if (!file_read_) {
+      throw ladder::Error("Nothing to print: \"" + file_.toStdString() +
+                          "\" was not read");
+    }
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(QFileInfo(file_).fileName());
     // The tool's PDF has the same pages, unless the user picks others.
@@ -207,18 +218,17 @@ void TFrmMain::Print1Click() {
     }
     if (result.cancelled) {
       Tell(to_file ? QStringLiteral("printing cancelled; nothing written")
-                   : QStringLiteral("printing cancelled after %1 pages")
-                         .arg(result.pages));
+                   : QStringLiteral("printing cancelled after %1")
+                         .arg(Pages(result.pages)));
       return;
     }
     if (result.error) {
       // As in the window, what comes before the line that stops the drawing.
-      Tell(QStringLiteral("%1 pages printed; the drawing stops")
-               .arg(result.pages));
+      Tell(Pages(result.pages) + QStringLiteral(" printed; the drawing stops"));
       PostErrorBox(*result.error);
       return;
     }
-    Tell(QStringLiteral("%1 pages printed").arg(result.pages));
+    Tell(Pages(result.pages) + QStringLiteral(" printed"));
   });
 }
 

@@ -456,6 +456,33 @@ TEST_F(ViewCommandTest, PrintOfAListingThatStopsTellsWhereItStops) {
   EXPECT_TRUE(printed.read(5) == "%PDF-");
 }
 
+// A file that could not be read leaves nothing to print: the error box
+// says so, and no print dialog comes.
+TEST_F(ViewCommandTest, NothingIsPrintedOfAFileNotRead) {
+  Open(std::nullopt);  // no temp.txt
+  const size_t opened = boxes_.size();
+  ASSERT_GE(opened, 1u);
+  DialogAnswer answer(QStringLiteral("PrintDialog"),
+                      PrintToFile(QDir::current().filePath("none.pdf")));
+  Key("Ctrl+P");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return boxes_.size() > opened; }, 3000));
+  ASSERT_EQ(boxes_.size(), opened + 1);
+  EXPECT_EQ(boxes_.back().text.toStdString(),
+            "Nothing to print: \"temp.txt\" was not read.");
+  EXPECT_FALSE(answer.shown());
+  EXPECT_FALSE(QFile::exists(QStringLiteral("none.pdf")));
+}
+
+// One page is a page.
+TEST_F(ViewCommandTest, APrintOfOnePageSaysPage) {
+  Open(std::string(kExample));
+  const QString pdf = QDir::current().filePath(QStringLiteral("one.pdf"));
+  DialogAnswer answer(QStringLiteral("PrintDialog"), PrintToFile(pdf));
+  Key("Ctrl+P");
+  ASSERT_TRUE(answer.shown());
+  EXPECT_EQ(window().PanelText(2), QStringLiteral("1 page printed"));
+}
+
 // The listing shown is not printed over, by whatever name.
 TEST_F(ViewCommandTest, PrintOverTheListingShownIsRefused) {
   Open(LongListing());
