@@ -28,6 +28,7 @@
 #include "app/main_menu.h"
 #include "app/status_bar.h"
 #include "app/tool_bar.h"
+#include "ladder/check.h"
 #include "ladder/find.h"
 
 namespace rungwise {
@@ -189,6 +190,7 @@ void TFrmMain::FormCreate() {
   // can show at once, before the window does.
   try {
     Load(file_);
+    SetPanelText(2, FileNote());
   } catch (const std::exception& error) {
     ShowErrorBox(error.what());
   }
@@ -224,6 +226,12 @@ void TFrmMain::Load(const QString& file) {
   file_read_ = true;
 }
 
+std::string TFrmMain::FileNote() const {
+  // A UTF-16 file shows only its first character or so: the check's word
+  // on it is told where it is seen.
+  return Viewer() && listing_->looks_utf16() ? ladder::kLooksLikeUtf16 : "";
+}
+
 void TFrmMain::OpenFile(const QString& file) {
   ReportingErrors([&] {
     Load(file);
@@ -233,7 +241,7 @@ void TFrmMain::OpenFile(const QString& file) {
     marks_.reset();
     setWindowTitle(QString::fromLatin1(kCaption));
     SetPanelText(0, "");
-    SetPanelText(2, "");
+    SetPanelText(2, FileNote());
     // The uses told of are the shown listing's.
     xref_.reset();
     // The model shows a new listing from its top already: the scroll bar

@@ -138,6 +138,8 @@ class TFrmMain : public QMainWindow, public ladder::WindowServices {
   // Reads `file` into a new listing and hands it to the window model;
   // throws, keeping what is shown, when it cannot.
   void Load(const QString& file);
+  // What the third panel tells of the file just read: "" for most.
+  std::string FileNote() const;
   bool Viewer() const { return edition_ == Edition::kFull; }
   // Scrolls to `scroll`, then selects `line` as a press on it would.
   void SelectLineAt(int line, int scroll);

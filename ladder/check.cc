@@ -63,9 +63,7 @@ class Checker {
 
   std::vector<Diagnostic> Run() {
     if (listing_.looks_utf16()) {
-      Warn(0,
-           "file looks like UTF-16 (a NUL in every second byte); the "
-           "listing ends at the first NUL, so save it as UTF-8");
+      Warn(0, kLooksLikeUtf16);
     }
     for (size_t i = 0; i < listing_.size(); ++i) {
       CheckLine(static_cast<int>(i));

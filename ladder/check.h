@@ -26,6 +26,12 @@ struct Diagnostic {
   }
 };
 
+// What is told of a file whose bytes look like UTF-16 text: the listing
+// holds only what comes before the first NUL.
+inline constexpr char kLooksLikeUtf16[] =
+    "file looks like UTF-16 (a NUL in every second byte); the listing ends "
+    "at the first NUL, so save it as UTF-8";
+
 // Every finding, in line order. An error is a line at which the layout pass
 // stops; unlike the pass, the check goes on past it as if the line were not
 // there, so it reports every such line.

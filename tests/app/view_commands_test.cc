@@ -27,6 +27,7 @@
 #include <string>
 
 #include "app/main_menu.h"
+#include "ladder/check.h"
 #include "ladder/ladder_view.h"
 #include "ladder/recording_canvas.h"
 #include "tests/app/window_fixture.h"
@@ -454,6 +455,24 @@ TEST_F(ViewCommandTest, PrintOfAListingThatStopsTellsWhereItStops) {
   QFile printed(pdf);
   ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
   EXPECT_TRUE(printed.read(5) == "%PDF-");
+}
+
+// A file saved as UTF-16 shows next to nothing: the third panel tells why,
+// as the check does, until another file is opened.
+TEST_F(ViewCommandTest, AUtf16FileIsToldOfInTheStatusBar) {
+  std::string utf16;
+  for (const char c : std::string("SOR\nXIC Start\nOTE Motor\nEOR\nEND\n")) {
+    utf16 += c;
+    utf16 += '\0';
+  }
+  Open(utf16);
+  EXPECT_EQ(window().PanelText(2).toStdString(), ladder::kLooksLikeUtf16);
+  QFile plain(QStringLiteral("plain.txt"));
+  ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+  plain.write("SOR\nXIC Start\nOTE Motor\nEOR\nEND\n");
+  plain.close();
+  window().OpenFile(QStringLiteral("plain.txt"));
+  EXPECT_EQ(window().PanelText(2), QString());
 }
 
 // A file that could not be read leaves nothing to print: the error box
