@@ -11,6 +11,7 @@
 #include <QPdfWriter>
 #include <QRectF>
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "ladder/error.h"
@@ -24,6 +25,11 @@ namespace {
 
 // The picture's pixels are 96 to the inch.
 constexpr double kPictureDpi = 96.0;
+// A diagram wider than the page is shrunk to no less than this part of its
+// natural size; past that it is cut across into columns of pages, up to
+// kMostColumns of them, and shrunk further only when it needs more.
+constexpr double kLeastScale = 0.5;
+constexpr int kMostColumns = 16;
 
 }  // namespace
 
@@ -50,13 +56,41 @@ PrintResult PrintDiagram(QPagedPaintDevice& device,
   const QFontMetricsF header_metrics(header_font, &device);
   const double header = header_metrics.height() * 2;
 
-  // Picture pixels to device units: natural size, or smaller to fit.
-  const double scale =
-      std::min(device.logicalDpiX() / kPictureDpi, page_width / extent.width);
+  // Picture pixels to device units: natural size, or smaller to fit, and
+  // cut across when that would make the texts too small to read.
+  const double natural = device.logicalDpiX() / kPictureDpi;
+  double scale = std::min(natural, page_width / extent.width);
+  int columns = 1;
+  if (scale < natural * kLeastScale) {
+    scale = natural * kLeastScale;
+    columns = static_cast<int>(std::ceil(extent.width * scale / page_width));
+    if (columns > kMostColumns) {
+      columns = kMostColumns;
+      scale = page_width * kMostColumns / extent.width;
+    }
+  }
+  const double column_width = page_width / scale;
   const int rows =
       std::max(1, static_cast<int>((page_height - header) / scale));
-  const std::vector<ladder::PageSlice> pages =
+  const std::vector<ladder::PageSlice> slices =
       ladder::Paginate(extent.breaks, extent.bottom, rows);
+  // Each slice of rows is printed column by column, left to right.
+  struct Page {
+    ladder::PageSlice rows;
+    int left;
+    int right;
+  };
+  std::vector<Page> pages;
+  for (const ladder::PageSlice& slice : slices) {
+    for (int c = 0; c < columns; ++c) {
+      const int left = static_cast<int>(std::floor(c * column_width));
+      const int right =
+          c + 1 == columns
+              ? extent.width
+              : static_cast<int>(std::floor((c + 1) * column_width));
+      pages.push_back({slice, left, right});
+    }
+  }
   result.pages = static_cast<int>(pages.size());
 
   ladder::LadderView view;
@@ -68,7 +102,7 @@ PrintResult PrintDiagram(QPagedPaintDevice& device,
       break;
     }
     if (k > 0) device.newPage();
-    const ladder::PageSlice& page = pages[k];
+    const ladder::PageSlice& page = pages[k].rows;
     painter.setFont(header_font);
     painter.setPen(Qt::black);
     const QRectF line(0, 0, page_width, header_metrics.height());
@@ -82,14 +116,18 @@ PrintResult PrintDiagram(QPagedPaintDevice& device,
     painter.save();
     painter.translate(0, header);
     painter.scale(scale, scale);
+    const int left = pages[k].left;
+    const int right = pages[k].right;
+    painter.translate(-left, 0);
     const int height = page.bottom - page.top;
-    painter.setClipRect(QRectF(0, 0, extent.width, height));
+    painter.setClipRect(QRectF(left, 0, right - left, height));
     // The pass scrolls by whole steps; the painter moves the rest.
     const int scroll = page.top / ladder::kScrollStep;
     const int offset = page.top - scroll * ladder::kScrollStep;
     painter.translate(0, -offset);
     PainterCanvas canvas(&painter, extent.width, height + offset);
     canvas.SetVisibleRows(offset, offset + height);
+    if (columns > 1) canvas.SetVisibleColumns(left, right);
     try {
       view.DrawListing(canvas, scroll);
     } catch (const ladder::LayoutError& error) {

@@ -36,7 +36,9 @@ struct PrintResult {
 using PrintProgress = std::function<bool(int done, int pages)>;
 
 // Prints `listing` on `device`, scaled down where the diagram is wider than
-// the page; `title` heads every page.
+// the page, to half its size at the least; wider still, each page's rows
+// are cut across into as many pages as they need (16 at most, smaller past
+// that). `title` heads every page.
 PrintResult PrintDiagram(QPagedPaintDevice& device,
                          const ladder::Listing& listing, const QString& title,
                          const PrintProgress& progress = nullptr);

@@ -40,8 +40,15 @@ bool PainterCanvas::Visible(int y1, int y2) const {
   return y2 >= visible_top_ && y1 < visible_bottom_;
 }
 
+bool PainterCanvas::VisibleAcross(int x1, int x2) const {
+  if (!columns_cut_) return true;
+  if (x1 > x2) std::swap(x1, x2);
+  return x2 >= visible_left_ && x1 < visible_right_;
+}
+
 void PainterCanvas::DoLine(int x1, int y1, int x2, int y2) {
-  if ((x1 == x2 && y1 == y2) || !Visible(y1 - pen().width, y2 + pen().width)) {
+  if ((x1 == x2 && y1 == y2) || !Visible(y1 - pen().width, y2 + pen().width) ||
+      !VisibleAcross(x1 - pen().width, x2 + pen().width)) {
     return;
   }
   // The pen covers `width` pixels across the line, starting width / 2
@@ -76,8 +83,16 @@ void PainterCanvas::DoText(int x, int y, std::string_view utf8) {
   const QString text =
       QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
   const QFontMetrics metrics(font);
+  if (!VisibleAcross(x, x + metrics.horizontalAdvance(text))) return;
   painter_->save();
-  painter_->setClipping(false);
+  if (columns_cut_) {
+    // Cut at the page's columns only, so that it still runs past its rows.
+    painter_->setClipRect(
+        QRectF(visible_left_, y - 1e6, visible_right_ - visible_left_, 2e6),
+        Qt::ReplaceClip);
+  } else {
+    painter_->setClipping(false);
+  }
   painter_->fillRect(
       QRectF(x, y, metrics.horizontalAdvance(text), metrics.height()),
       ToQColor(brush()));
@@ -98,13 +113,19 @@ void PainterCanvas::UseOutline() {
 }
 
 void PainterCanvas::DoEllipse(int x1, int y1, int x2, int y2) {
-  if (x1 >= x2 || y1 >= y2 || !Visible(y1, y2 - 1)) return;
+  if (x1 >= x2 || y1 >= y2 || !Visible(y1, y2 - 1) ||
+      !VisibleAcross(x1, x2 - 1)) {
+    return;
+  }
   UseOutline();
   painter_->drawEllipse(QRectF(x1 + 0.5, y1 + 0.5, x2 - x1 - 1, y2 - y1 - 1));
 }
 
 void PainterCanvas::DoRectangle(int x1, int y1, int x2, int y2) {
-  if (x1 >= x2 || y1 >= y2 || !Visible(y1, y2 - 1)) return;
+  if (x1 >= x2 || y1 >= y2 || !Visible(y1, y2 - 1) ||
+      !VisibleAcross(x1, x2 - 1)) {
+    return;
+  }
   UseOutline();
   painter_->drawRect(QRectF(x1 + 0.5, y1 + 0.5, x2 - x1 - 1, y2 - y1 - 1));
 }

@@ -26,6 +26,13 @@ class PainterCanvas : public ladder::Canvas {
     visible_top_ = top;
     visible_bottom_ = bottom;
   }
+  // Only operations that reach columns [left, right) are painted, texts
+  // among them cut at those columns: a page of a diagram cut across.
+  void SetVisibleColumns(int left, int right) {
+    visible_left_ = left;
+    visible_right_ = right;
+    columns_cut_ = true;
+  }
 
  protected:
   void DoLine(int x1, int y1, int x2, int y2) override;
@@ -36,9 +43,13 @@ class PainterCanvas : public ladder::Canvas {
  private:
   void UseOutline();
   bool Visible(int y1, int y2) const;
+  bool VisibleAcross(int x1, int x2) const;
   QPainter* painter_;
   int visible_top_;
   int visible_bottom_;
+  int visible_left_ = 0;
+  int visible_right_ = 0;
+  bool columns_cut_ = false;
 };
 
 }  // namespace raster

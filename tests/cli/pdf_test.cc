@@ -129,6 +129,40 @@ TEST(PdfTest, ARungTallerThanAPageIsCutAndNothingIsLostOrDoubled) {
   }
 }
 
+// A diagram far wider than a page is printed at half its size, cut across
+// into columns of pages, rather than shrunk till nothing can be read: the
+// left of each rung on the first page, its coil on the last.
+TEST(PdfTest, AWideDiagramIsCutAcrossPages) {
+  REQUIRE_POPPLER();
+  std::string sum;
+  for (int k = 0; k < 14; ++k) {
+    if (k > 0) sum += "+";
+    sum +=
+        "Tank_" + std::to_string(k) + ".Level_Value*Scale_" + std::to_string(k);
+  }
+  const Scratch scratch;
+  const QString listing = scratch.Write(
+      "wide.txt", "SOR\nXIC Run\nCPT Total_Level " + sum +
+                      "\nOTE Done\nEOR\nSOR\nXIC Left_A\nOTE Right_B\nEOR\n"
+                      "END\n");
+  const Outcome size = RunRungwise({"report", listing});
+  ASSERT_NE(size.out.find("size 3026 256"), std::string::npos) << size.out;
+  const QString pdf = scratch.Path("wide.pdf");
+  ASSERT_EQ(RunRungwise({"render", listing, "-o", pdf}).exit_code, 0);
+  // 3026 pixels at half size on a page 180 mm (680 pixels) wide.
+  ASSERT_EQ(Pages(pdf), 3);
+  const std::string first = PageText(pdf, 1);
+  const std::string last = PageText(pdf, 3);
+  EXPECT_EQ(Count(first, "Page 1 of 3"), 1);
+  EXPECT_EQ(Count(first, "Run"), 1);
+  EXPECT_EQ(Count(first, "Left_A"), 1);
+  EXPECT_EQ(Count(first, "Done"), 0);
+  EXPECT_EQ(Count(last, "Done"), 1);
+  EXPECT_EQ(Count(last, "Right_B"), 1);
+  EXPECT_EQ(Count(last, "Left_A"), 0);
+  EXPECT_EQ(Count(Poppler("pdftotext", {pdf, "-"}), "[END]"), 1);
+}
+
 TEST(PdfTest, AnUnwritableOutputIsReported) {
   const Scratch scratch;
   const QString listing = scratch.Write("a.txt", Rungs(1));
