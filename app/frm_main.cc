@@ -284,10 +284,14 @@ void TFrmMain::NextChange() {
       TellChanges();
       return;
     }
-    // Selected and scrolled into view as a found element is.
+    // Selected and scrolled into view as a found element is; across, to
+    // the first element that changed.
+    const int focus =
+        std::clamp(marks_->StopFocus(line), 0, ladder().count() - 1);
     SelectLineAt(line,
                  ladder::ScrollToShow(ladder().table()[line], model_.position(),
-                                      Image1_->height()));
+                                      Image1_->height()),
+                 focus);
   });
 }
 

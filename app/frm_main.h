@@ -142,7 +142,8 @@ class TFrmMain : public QMainWindow, public ladder::WindowServices {
   std::string FileNote() const;
   bool Viewer() const { return edition_ == Edition::kFull; }
   // Scrolls to `scroll`, then selects `line` as a press on it would.
-  void SelectLineAt(int line, int scroll);
+  // `shown`, when given, is the line brought into view across in its place.
+  void SelectLineAt(int line, int scroll, int shown = -1);
   // Finds the text of the last Find after the selection.
   void FindAgain();
   // Panel 2: for an export, the selected rung's program, routine and number.

@@ -232,12 +232,12 @@ void TFrmMain::Print1Click() {
   });
 }
 
-void TFrmMain::SelectLineAt(int line, int scroll) {
+void TFrmMain::SelectLineAt(int line, int scroll, int shown) {
   // Across, the element comes into view as well.
   model_.SelectLine(
       line, scroll,
-      ladder::ScrollAcrossToShow(ladder().table()[line], model_.across(),
-                                 Image1_->width()));
+      ladder::ScrollAcrossToShow(ladder().table()[shown >= 0 ? shown : line],
+                                 model_.across(), Image1_->width()));
   // The scroll bars follow; the picture is drawn there already.
   ScrollBar1_->setValue(model_.position());
   ScrollBar2_->setValue(model_.across());

@@ -73,6 +73,7 @@ ChangeMarks::ChangeMarks(const ProgramDiff& diff) {
               std::find(comment.begin(), comment.end(), line) != comment.end();
           marks_.push_back(
               {line, in_comment ? Shape::kComment : Shape::kElement});
+          if (!in_comment) focus_.try_emplace(step.new_rung->sor_line, line);
         }
         stops_.push_back(step.new_rung->sor_line);
       } else {
@@ -118,6 +119,11 @@ ChangeMarks::ChangeMarks(const ProgramDiff& diff) {
   }
   std::sort(stops_.begin(), stops_.end());
   stops_.erase(std::unique(stops_.begin(), stops_.end()), stops_.end());
+}
+
+int ChangeMarks::StopFocus(int stop) const {
+  const auto found = focus_.find(stop);
+  return found == focus_.end() ? stop : found->second;
 }
 
 int ChangeMarks::NextStop(int line) const {

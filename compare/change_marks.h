@@ -5,6 +5,7 @@
 #ifndef COMPARE_CHANGE_MARKS_H_
 #define COMPARE_CHANGE_MARKS_H_
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +28,9 @@ class ChangeMarks {
   const std::vector<int>& stops() const { return stops_; }
   // The first stop after `line`, else the first stop; -1 when none.
   int NextStop(int line) const;
+  // The line to bring into view for the stop: the first element framed in
+  // a changed rung, else the stop itself.
+  int StopFocus(int stop) const;
 
   // Draws the marks over a pass of the new version's listing that wrote
   // `table` (its first `count` entries), on the pass's canvas with its
@@ -49,6 +53,7 @@ class ChangeMarks {
   };
   std::vector<Mark> marks_;
   std::vector<int> stops_;
+  std::map<int, int> focus_;  // stop -> its first framed element
 };
 
 // Both versions read and compared, kept together since the diff points into

@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <string>
 
 #include "compare/change_sheet.h"
@@ -134,6 +135,34 @@ TEST_F(CompareWindowTest, ACutOffTellingIsReadWholeInTheToolTip) {
   EXPECT_EQ(panel->toolTip(), QString());
   window.SetPanelText(2, "short");
   EXPECT_EQ(panel->toolTip(), QString());
+}
+
+// F3 brings each change into view across too: the first element framed in
+// a changed rung, which lies far right in a diagram that made room.
+TEST_F(CompareWindowTest, F3ScrollsAcrossToTheElementThatChanged) {
+  const QString examples = QStringLiteral(RUNGWISE_SOURCE_DIR "/examples/");
+  TFrmMain& window = OpenNamed(examples + "motor-v2.L5K");
+  window.CompareWith(examples + "motor-v1.L5K");
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(boxes_.empty()) << boxes_.front().text.toStdString();
+  const compare::ChangeMarks* marks = window.change_marks();
+  ASSERT_NE(marks, nullptr);
+  ASSERT_GT(window.model().across_range().maximum, 0);  // it made room
+  bool across = false;
+  for (size_t k = 0; k < marks->stops().size(); ++k) {
+    QTest::keyClick(&window, Qt::Key_F3);
+    const int stop = window.ladder().selection().first;
+    const ladder::ElementBox box =
+        window.ladder().table()[marks->StopFocus(stop)];
+    const int left = window.model().across() * ladder::kScrollStep;
+    SCOPED_TRACE("stop at line " + std::to_string(stop));
+    // Whole, or from its left end when it is wider than the picture (a
+    // remark across the diagram).
+    EXPECT_GE(box.left, left);
+    EXPECT_LT(std::min(box.right, box.left + 100), left + image().width());
+    across = across || left > 0;
+  }
+  EXPECT_TRUE(across);  // one change lies beyond the picture's right edge
 }
 
 TEST_F(CompareWindowTest, WithoutAComparisonF3ChangesNothing) {
