@@ -227,9 +227,11 @@ void TFrmMain::Load(const QString& file) {
 }
 
 std::string TFrmMain::FileNote() const {
-  // A UTF-16 file shows only its first character or so: the check's word
-  // on it is told where it is seen.
-  return Viewer() && listing_->looks_utf16() ? ladder::kLooksLikeUtf16 : "";
+  // A UTF-16 file shows only its first character or so, and a byte-order
+  // mark spoils the first line: the check's word on it is told where it is
+  // seen.
+  const char* note = Viewer() ? ladder::FileNote(*listing_) : nullptr;
+  return note != nullptr ? note : "";
 }
 
 void TFrmMain::OpenFile(const QString& file) {

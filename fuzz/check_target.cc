@@ -150,11 +150,14 @@ std::string RunCheck(std::string_view input) {
   // lines after a bad line as if the bad line were not there.
   if (cleared.encoding() == listing.encoding()) {
     const int end = FirstEnd(listing);
+    // A byte-order mark is told of the file's first bytes, which blanking
+    // the first line takes away.
     const auto before_end = [end](const std::vector<ladder::Diagnostic>& all) {
       std::vector<ladder::Diagnostic> kept;
       for (const ladder::Diagnostic& d : all) {
         if (d.severity == ladder::Diagnostic::Severity::kWarning &&
-            (end < 0 || d.line < end)) {
+            (end < 0 || d.line < end) &&
+            d.text != ladder::kStartsWithByteOrderMark) {
           kept.push_back(d);
         }
       }

@@ -57,14 +57,24 @@ std::string_view MnemonicIgnoringCase(std::string_view word) {
 
 std::string LineNumber(int line) { return std::to_string(line + 1); }
 
+}  // namespace
+
+const char* FileNote(const Listing& listing) {
+  if (listing.looks_utf16()) return kLooksLikeUtf16;
+  if (!listing.empty() && listing.line(0).starts_with("\xEF\xBB\xBF")) {
+    return kStartsWithByteOrderMark;
+  }
+  return nullptr;
+}
+
+namespace {
+
 class Checker {
  public:
   explicit Checker(const Listing& listing) : listing_(listing) {}
 
   std::vector<Diagnostic> Run() {
-    if (listing_.looks_utf16()) {
-      Warn(0, kLooksLikeUtf16);
-    }
+    if (const char* note = FileNote(listing_)) Warn(0, note);
     for (size_t i = 0; i < listing_.size(); ++i) {
       CheckLine(static_cast<int>(i));
     }

@@ -32,6 +32,16 @@ inline constexpr char kLooksLikeUtf16[] =
     "file looks like UTF-16 (a NUL in every second byte); the listing ends "
     "at the first NUL, so save it as UTF-8";
 
+// What is told of a file that starts with a UTF-8 byte-order mark, which
+// the listing keeps as part of its first line.
+inline constexpr char kStartsWithByteOrderMark[] =
+    "file starts with a UTF-8 byte-order mark, which is drawn as part of "
+    "line 1; save it without one";
+
+// What is told of the file as a whole, its first finding: kLooksLikeUtf16,
+// kStartsWithByteOrderMark, or null.
+const char* FileNote(const Listing& listing);
+
 // Every finding, in line order. An error is a line at which the layout pass
 // stops; unlike the pass, the check goes on past it as if the line were not
 // there, so it reports every such line.

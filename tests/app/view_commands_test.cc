@@ -473,6 +473,14 @@ TEST_F(ViewCommandTest, AUtf16FileIsToldOfInTheStatusBar) {
   plain.close();
   window().OpenFile(QStringLiteral("plain.txt"));
   EXPECT_EQ(window().PanelText(2), QString());
+  // So is a byte-order mark, which spoils the first line.
+  QFile marked(QStringLiteral("marked.txt"));
+  ASSERT_TRUE(marked.open(QIODevice::WriteOnly));
+  marked.write("\xEF\xBB\xBFSOR\nXIC Start\nOTE Motor\nEOR\nEND\n");
+  marked.close();
+  window().OpenFile(QStringLiteral("marked.txt"));
+  EXPECT_EQ(window().PanelText(2).toStdString(),
+            ladder::kStartsWithByteOrderMark);
 }
 
 // A file that could not be read leaves nothing to print: the error box

@@ -116,6 +116,23 @@ TEST(CheckTest, TellsUtf16) {
                                   "first NUL, so save it as UTF-8"}));
 }
 
+// A UTF-8 byte-order mark stays part of line 1, which then is no SOR: the
+// check says why before what follows from it.
+TEST(CheckTest, TellsAByteOrderMark) {
+  const std::vector<Diagnostic> found = CheckListing(
+      Listing::FromBytes("\xEF\xBB\xBFSOR\nXIC A\nOTE B\nEOR\nEND\n"));
+  ASSERT_GE(found.size(), 2u);
+  EXPECT_EQ(found[0],
+            (Diagnostic{0, kWarning,
+                        "file starts with a UTF-8 byte-order mark, which is "
+                        "drawn as part of line 1; save it without one"}));
+  EXPECT_EQ(found[1].text, "\xEF\xBB\xBFSOR outside any rung");
+  // The same bytes later in a line are no mark of the file's.
+  EXPECT_TRUE(CheckListing(Listing::FromBytes(
+                               "SOR\n//COMM \"\xEF\xBB\xBFnote\"\nEOR\nEND\n"))
+                  .empty());
+}
+
 TEST(CheckTest, WellFormedListingHasNoFindings) {
   EXPECT_TRUE(CheckListing(Listing::FromBytes(kExample)).empty());
   EXPECT_TRUE(CheckListing(Listing()).empty());
