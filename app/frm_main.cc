@@ -171,6 +171,11 @@ void TFrmMain::CreateControls() {
           &TFrmMain::Image1MouseWheel);
   connect(ScrollBar1_, &QScrollBar::valueChanged, this,
           &TFrmMain::ScrollBar1Change);
+  connect(ScrollBar1_, &QScrollBar::sliderMoved, this, [this](int value) {
+    thumb_at_end_ = value == ScrollBar1_->maximum();
+  });
+  connect(ScrollBar1_, &QScrollBar::sliderReleased, this,
+          &TFrmMain::ScrollBar1Released);
   connect(Image1_, &ImageControl::WheelTurnedAcross, this,
           &TFrmMain::Image1MouseWheelAcross);
   connect(ScrollBar2_, &QScrollBar::valueChanged, this,
@@ -485,14 +490,27 @@ void TFrmMain::keyPressEvent(QKeyEvent* event) {
     QMainWindow::keyPressEvent(event);
     return;
   }
-  if (action == QAbstractSlider::SliderToMaximum && bar == ScrollBar1_ &&
-      !model_.ladder().laid_out()) {
-    // The end is where the diagram ends, not where its layout has got to.
-    bool done = false;
-    ReportingErrors([&] { done = model_.LayOutMore(SIZE_MAX); });
-    if (done || model_.ladder().laid_out()) layout_timer_->stop();
+  if (action == QAbstractSlider::SliderToMaximum && bar == ScrollBar1_) {
+    LayOutTheRest();
   }
   bar->triggerAction(action);
+}
+
+void TFrmMain::LayOutTheRest() {
+  if (model_.ladder().laid_out()) return;
+  bool done = false;
+  ReportingErrors([&] { done = model_.LayOutMore(SIZE_MAX); });
+  if (done || model_.ladder().laid_out()) layout_timer_->stop();
+}
+
+void TFrmMain::ScrollBar1Released() {
+  // The end is where the diagram ends, not where its layout has got to: a
+  // thumb let go at the bottom goes there, however the range grew since.
+  const bool at_end = thumb_at_end_;
+  thumb_at_end_ = false;
+  if (!Viewer() || !at_end || model_.ladder().laid_out()) return;
+  LayOutTheRest();
+  ScrollBar1_->setValue(ScrollBar1_->maximum());
 }
 
 bool TFrmMain::eventFilter(QObject* watched, QEvent* event) {

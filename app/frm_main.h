@@ -135,6 +135,10 @@ class TFrmMain : public QMainWindow, public ladder::WindowServices {
   // a time while the window waits for events, growing the scroll range.
   void Image1Painted();
   void LayOutInBackground();
+  // Lays out what is left of a long listing at once: the End key and a
+  // thumb let go at the bottom want the true end.
+  void LayOutTheRest();
+  void ScrollBar1Released();
   // Reads `file` into a new listing and hands it to the window model;
   // throws, keeping what is shown, when it cannot.
   void Load(const QString& file);
@@ -158,6 +162,8 @@ class TFrmMain : public QMainWindow, public ladder::WindowServices {
   QString file_;
   // Whether a file has been read and shown (not only the empty listing).
   bool file_read_ = false;
+  // The thumb was last dragged to the bottom of the bar.
+  bool thumb_at_end_ = false;
   exports::Program program_;
   std::unique_ptr<ladder::Listing> listing_;
   ladder::WindowModel model_;

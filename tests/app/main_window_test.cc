@@ -7,11 +7,14 @@
 #include <QFile>
 #include <QFrame>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QRegion>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTest>
 #include <QWheelEvent>
 #include <ostream>
@@ -674,6 +677,40 @@ TEST_F(ScrollTest, EndReachesTheEndOfAListingStillBeingLaidOut) {
   EXPECT_TRUE(window.ladder().laid_out());
   const QScrollBar& bar = ScrollBar(window);
   // Rung r's wire at 50 + 60 r; END's text cell ends 30 below its wire.
+  const int bottom = 50 + 60 * 300000 + 30;
+  EXPECT_EQ(bar.maximum(), (bottom + 20 - image().height() + 19) / 20);
+  EXPECT_EQ(bar.value(), bar.maximum());
+  EXPECT_EQ(window.model().position(), bar.maximum());
+}
+
+// The thumb dragged to the bottom of the bar and let go there, while the
+// listing is still being laid out, goes to the true end as End does.
+TEST_F(ScrollTest, TheThumbLetGoAtTheBottomReachesTheEnd) {
+  TFrmMain& window = Open(LongListing(300000));
+  QScrollBar& bar = ScrollBar(window);
+  // The range grows as the layout goes on in the background.
+  ASSERT_TRUE(QTest::qWaitFor([&bar] { return bar.maximum() > 100; }, 5000));
+  ASSERT_FALSE(window.ladder().laid_out());
+  QStyleOptionSlider option;
+  option.initFrom(&bar);
+  option.orientation = bar.orientation();
+  option.maximum = bar.maximum();
+  option.pageStep = bar.pageStep();
+  const QRect thumb = bar.style()->subControlRect(
+      QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, &bar);
+  ASSERT_FALSE(thumb.isEmpty());
+  // Through the window, as the platform delivers it, so that the held
+  // button keeps the bar as the receiver below its end; at the thumb's top,
+  // which stays where it is as the range grows.
+  QWindow* shown = WindowOf(bar);
+  const QPoint grip =
+      bar.mapTo(bar.window(), QPoint(thumb.center().x(), thumb.top() + 2));
+  QTest::mousePress(shown, Qt::LeftButton, Qt::NoModifier, grip);
+  ASSERT_TRUE(bar.isSliderDown());
+  const QPoint below = grip + QPoint(0, bar.height() + 200);
+  QTest::mouseMove(shown, below);
+  QTest::mouseRelease(shown, Qt::LeftButton, Qt::NoModifier, below);
+  EXPECT_TRUE(window.ladder().laid_out());
   const int bottom = 50 + 60 * 300000 + 30;
   EXPECT_EQ(bar.maximum(), (bottom + 20 - image().height() + 19) / 20);
   EXPECT_EQ(bar.value(), bar.maximum());
