@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <csignal>
+#include <cstdio>
 #include <memory>
 
 #include "app/display_guard.h"
@@ -66,6 +67,12 @@ int main(int argc, char* argv[]) {
     parser.process(arguments);
     const QStringList positional = parser.positionalArguments();
     if (!positional.isEmpty()) file = positional.first();
+    // One window shows one file: the others are not dropped unsaid.
+    if (positional.size() > 1) {
+      std::fprintf(stderr, "ladderview: shows one file; %s not opened\n",
+                   positional.mid(1).join(QStringLiteral(", ")).toLocal8Bit()
+                       .constData());
+    }
     if (parser.isSet(compare)) {
       compared = file;
       file = parser.value(compare);

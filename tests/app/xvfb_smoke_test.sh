@@ -160,4 +160,21 @@ median_ms() {  # lines
 long_ms=$(median_ms 1000000) || fail "no first paint of a million lines"
 short_ms=$(median_ms 100) || fail "no first paint of a hundred lines"
 echo "W1 start to first paint: 1000000 lines ${long_ms} ms, 100 lines ${short_ms} ms, ratio $(awk -v a="$long_ms" -v b="$short_ms" 'BEGIN {printf "%.2f", a / b}')"
+# One window shows one file: ladderview names the files it does not open.
+if [[ "$(basename "$program")" == ladderview ]]; then
+  folder="$work/two-files"
+  mkdir -p "$folder"
+  write_listing 10 "$folder/a.txt"
+  write_listing 10 "$folder/b.txt"
+  (cd "$folder" && RUNGWISE_FIRST_PAINT=1 exec "$program" a.txt b.txt \
+    2>"$folder/stderr") &
+  pid=$!
+  painted() { grep -q "first paint at" "$folder/stderr" 2>/dev/null; }
+  wait_for painted || { kill "$pid"; fail "no first paint of a.txt"; }
+  kill "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+  grep -qx "ladderview: shows one file; b.txt not opened" "$folder/stderr" ||
+    fail "the second file went unsaid: $(cat "$folder/stderr")"
+  echo "ok: the second file is named as not opened"
+fi
 echo "screenshots in $out"
