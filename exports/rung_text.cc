@@ -166,8 +166,10 @@ class RungParser {
                "drawn as an instruction",
            start);
     }
-    // A contact or coil draws its tag; without one the drawing would stop.
-    if (operands_.empty() && IsSymbol(mnemonic)) {
+    // A contact or coil draws its tag; without one the drawing would stop,
+    // and an empty one (XIC(,)) names none.
+    if ((operands_.empty() || operands_.front().empty()) &&
+        IsSymbol(mnemonic)) {
       Fail(std::string(name) + " without a tag", open);
     }
     out_->Instruction(mnemonic, operands_);

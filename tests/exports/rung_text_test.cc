@@ -162,7 +162,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "BND is a mark of the listing; it cannot be drawn as an "
                 "instruction",
                 6},
-        BadCase{"XIC(a)ote( );", "ote without a tag", 9}));
+        BadCase{"XIC(a)ote( );", "ote without a tag", 9},
+        BadCase{"XIC(,)OTE(b);", "XIC without a tag", 3}));
 
 }  // namespace
 }  // namespace exports
