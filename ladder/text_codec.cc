@@ -93,12 +93,17 @@ bool PairsAsGb2312(std::string_view bytes) {
   return true;
 }
 
-// A space or an ASCII mark that stands between words; not '_', which joins
-// a tag's parts.
-bool IsSpaceOrMark(unsigned char c) {
+// What stands before a word or a sign that starts apart (a space, an
+// opening bracket or quote, a line's start), and what stands after one that
+// ends apart.
+bool Opens(unsigned char c) {
   return c == ' ' || c == '\t' || c == '"' || c == '\'' || c == '(' ||
-         c == ')' || c == ',' || c == '.' || c == ':' || c == ';' || c == '!' ||
-         c == '?' || c == '-' || c == '/';
+         c == '[' || c == '{' || c == '<' || c == '\n' || c == '\r';
+}
+bool Closes(unsigned char c) {
+  return c == ' ' || c == '\t' || c == '"' || c == '\'' || c == ')' ||
+         c == ']' || c == '}' || c == '>' || c == ',' || c == '.' || c == ';' ||
+         c == ':' || c == '!' || c == '?' || c == '\n' || c == '\r' || c == 0;
 }
 
 // The letters of the Greek and Cyrillic alphabets, in the blocks where
@@ -148,21 +153,30 @@ bool ReadsAsUtf8(std::string_view bytes) {
       // bytes stand in words.
       const bool alone = (i == 0 || before < 0x80) &&
                          (i + length >= bytes.size() || after < 0x80);
+      const bool opens = i == 0 || Opens(before);
+      const bool closes = Closes(after);
       bool sign = false;
       if (code == 0xB2 || code == 0xB3) {
         sign = IsAsciiLetter(before) || digit(before);
       } else if (code == 0xB0 || code == 0xB1 || code == 0xB5) {
-        sign = before == ' ' || digit(before) || digit(after);
+        sign = opens || digit(before) || digit(after);  // [°C], (±5)
       } else if (code >= 0xA1 && code <= 0xBF) {
-        // The other marks of Latin-1 (© « » · ¿ §) stand apart from words,
-        // beside a space or a mark: "© ACME", "«Auto»".
-        sign = IsSpaceOrMark(before) || IsSpaceOrMark(after);
+        // The other marks of Latin-1 (© « » · ¿ §) stand apart from words
+        // and numbers: "© ACME", "«Auto»", "Start · Stop". The GB2312
+        // characters of the same bytes follow a number (2楼, 1路) or stand
+        // in a tag (Pump_侣).
+        const bool word_before = IsAsciiLetter(before) || before == '_';
+        sign = !digit(before) &&
+               (opens || (closes && (!word_before || code == 0xBB)));
+      } else if (code == 0x3A9) {
+        // Ohm's sign after a number or a prefix: 100 Ω, 5 kΩ.
+        sign = digit(before) || before == ' ' || before == 'k' ||
+               before == 'M' || before == 'm' || before == 'G';
       }
       // A Greek or Cyrillic letter stands in a word of its alphabet of three
-      // letters or more (клапан), or alone by a Latin letter or a number as
-      // a unit's sign (5 kΩ, ΔT). GB2312 reads as two or more letters of
-      // one of these alphabets only for a few characters, and seldom for
-      // three in a row.
+      // letters or more (клапан). GB2312 reads as two or more letters of one
+      // of these alphabets only for a few characters, seldom three in a
+      // row; a letter alone (16位 reads as 16λ) is no sign either way.
       bool letter = false;
       if (IsGreekOrCyrillicLetter(code)) {
         const auto same_alphabet = [code](unsigned other) {
@@ -176,8 +190,7 @@ bool ReadsAsUtf8(std::string_view bytes) {
           }
           in_word = word_left >= 3;
         }
-        letter = in_word ||
-                 (alone && (beside_letter || digit(before) || digit(after)));
+        letter = in_word;
         --word_left;
       }
       if ((latin && beside_letter) || (sign && alone) || letter) ++like_utf8;
@@ -224,10 +237,16 @@ namespace {
 // character itself otherwise.
 char32_t SmallLetter(char32_t c) {
   if ((c >= 0xC0 && c <= 0xDE && c != 0xD7) ||
-      (c >= 0x391 && c <= 0x3A9 && c != 0x3A2) || (c >= 0x410 && c <= 0x42F)) {
+      (c >= 0x391 && c <= 0x3AB && c != 0x3A2) || (c >= 0x410 && c <= 0x42F)) {
     return c + 0x20;
   }
   if (c >= 0x400 && c <= 0x40F) return c + 0x50;
+  // Greek capitals with a tonos, and the final sigma, which is σ.
+  if (c == 0x386) return 0x3AC;
+  if (c >= 0x388 && c <= 0x38A) return c + 0x25;
+  if (c == 0x38C) return 0x3CC;
+  if (c == 0x38E || c == 0x38F) return c + 0x3F;
+  if (c == 0x3C2) return 0x3C3;
   if (c == 0x178) return 0xFF;
   // Latin Extended-A pairs a capital with the small letter after it: from
   // an even code, then from an odd one between U+0139 and U+0148 and from

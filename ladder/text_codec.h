@@ -41,10 +41,10 @@ size_t Utf8SequenceLength(std::string_view bytes);
 // - both: UTF-8 when more than half of the characters above ASCII that
 //   UTF-8 reads are of three or four bytes (Chinese in UTF-8) or are Latin
 //   letters (U+00C0-U+017F) next to an ASCII letter (Türöffner), signs
-//   among ASCII (80 °C, © ACME, «Auto»), Greek or Cyrillic letters in a
-//   word of three or more (клапан) or by a Latin letter or a number (5 kΩ),
-//   else GB18030. GB2312 text read as UTF-8 gives two-byte characters
-//   scattered over unrelated alphabets and combining marks.
+//   among ASCII (80 °C, [µs], © ACME, «Auto», 5 kΩ), Greek or Cyrillic
+//   letters in a word of three or more (клапан), else GB18030. GB2312 text read
+//   as UTF-8 gives two-byte characters scattered over unrelated alphabets and
+//   combining marks.
 Encoding DetectEncoding(std::string_view bytes);
 
 // Whether `head`, the start of a file, reads as UTF-16 text: after an

@@ -428,6 +428,18 @@ TEST(EncodingDecisionTest, TextsThatCanOnlyBeOneEncoding) {
       {"//COMM \xCF\xB5\xCD\xB3 \xC2\xA9\xC2\xBB\n",
        Encoding::kGb18030},                         // 系统 侣麓
       {"XIC Pump_\xC2\xA9\n", Encoding::kGb18030},  // Pump_侣
+      // Units in brackets; Chinese remarks of a number and one character,
+      // whose bytes read as a Greek or Cyrillic letter or a Latin-1 mark.
+      {"//COMM Temp [°C]\n", Encoding::kUtf8},
+      {"//COMM Heizung (°C)\n", Encoding::kUtf8},
+      {"//COMM Zeit [µs]\n", Encoding::kUtf8},
+      {"//COMM R = 100 Ω\n", Encoding::kUtf8},
+      {"//COMM 16\xCE\xBB\n", Encoding::kGb18030},  // 16位
+      {"//COMM \xD0\xB4"
+       "D100\n",
+       Encoding::kGb18030},                                   // 写D100
+      {"//COMM (1\xC2\xB7)\n", Encoding::kGb18030},           // (1路)
+      {"//COMM 1\xC2\xA5, 2\xC2\xA5\n", Encoding::kGb18030},  // 1楼, 2楼
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Listing::FromBytes(c.bytes).encoding(), c.encoding) << c.bytes;

@@ -182,6 +182,12 @@ TEST(FindTest, LettersOfOtherAlphabetsMatchInEitherCase) {
   EXPECT_EQ(FindNext(listing, "δt", -1, lines), 4);
   EXPECT_EQ(FindNext(listing, "КЛАПАН", -1, lines), 5);
   EXPECT_EQ(FindNext(listing, "ärgerx", -1, lines), -1);
+  // Greek capitals with a tonos, and the final sigma as σ.
+  const Listing greek = Listing::FromBytes(
+      "SOR\nOTE Άνοιγμα_Βαλβίδας\nXIC Σταθμός\nOTE ΔΡΟΜΟΣ_2\nEOR\nEND\n");
+  EXPECT_EQ(FindNext(greek, "άνοιγμα", -1, 6), 1);
+  EXPECT_EQ(FindNext(greek, "ΣΤΑΘΜΌΣ", -1, 6), 2);
+  EXPECT_EQ(FindNext(greek, "δρομος", -1, 6), 3);
   const Listing gb = Listing::FromBytes(
       Utf8ToGb18030("SOR\nXIC 启动_Ä\nOTE Привод\nEOR\nEND\n"));
   ASSERT_EQ(gb.encoding(), Encoding::kGb18030);
@@ -202,8 +208,7 @@ TEST(ScrollTest, AHitInViewStaysAndOneOutOfViewComesToTheTop) {
   // Coming back from far across, a box that shows from the left edge is
   // shown from there, with the rung numbers.
   EXPECT_EQ(ScrollAcrossToShow({100, 160, 25, 75}, 30, 800), 0);
-  EXPECT_EQ(ScrollAcrossToShow({700, 860, 25, 75}, 90, 800),
-            (700 - 40) / 20);
+  EXPECT_EQ(ScrollAcrossToShow({700, 860, 25, 75}, 90, 800), (700 - 40) / 20);
   EXPECT_EQ(ScrollToTop({0, 50, 15, 85}), 0);
   EXPECT_EQ(ScrollToTop({0, 50, 855, 915}), 42);
 }
