@@ -220,25 +220,26 @@ std::vector<TagOperand> TagsOfLine(const Tokens& tokens) {
   std::vector<TagOperand> tags;
   const std::string_view m = tokens.mnemonic();
   if (m.empty()) return tags;
-  if (m == "XIC" || m == "XIO" || m == "OTE" || m == "OTL" || m == "OTU") {
-    if (tokens.size() > 1 && !IsLiteral(tokens[1])) {
-      tags.push_back(
-          {tokens[1], m.starts_with("XI") ? Access::kRead : Access::kWrite});
-      AddIndexNames(tokens[1], &tags);
-    }
-    return tags;
-  }
   if (m == "SOR" || m == "EOR" || m == "END" || m == "BST" || m == "NXB" ||
       m == "BND" || m == "//COMM" || m == "//LINE") {
     return tags;
   }
-  // A block is drawn alike in either case, and the controller reads its
-  // name without regard to case (mov is MOV).
+  // The controller reads an instruction's name without regard to case (mov
+  // is MOV, Ote is OTE), whatever the diagram draws of it.
   std::string upper(m);
   for (char& c : upper) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
   const std::string_view block = upper;
+  if (block == "XIC" || block == "XIO" || block == "OTE" || block == "OTL" ||
+      block == "OTU") {
+    if (tokens.size() > 1 && !IsLiteral(tokens[1])) {
+      tags.push_back({tokens[1], block.starts_with("XI") ? Access::kRead
+                                                         : Access::kWrite});
+      AddIndexNames(tokens[1], &tags);
+    }
+    return tags;
+  }
   if (AddSubroutineTags(block, tokens, &tags)) return tags;
   if (Contains(kNoTags, block)) return tags;
   // GSV and SSV name an object's class, instance and attribute, then the

@@ -91,12 +91,13 @@ TEST(TagsOfLineTest, ContactsReadCoilsWriteBlocksByTheInstruction) {
       {"CPT R1 A1 MOD B1", {{"R1", kWrite}, {"A1", kRead}, {"B1", kRead}}},
       {"FOR Rout9 Idx9 0 10 1", {{"Idx9", kReadWrite}}},
       {"MyBlock In1 Out1", {{"In1", kRead}, {"Out1", kRead}}},
-      // Blocks by their names in any case; contacts and coils only as the
-      // diagram draws them.
+      // Instructions by their names in any case, as the controller reads
+      // them, though the diagram draws ote as a block.
       {"mov Src2 Dst2", {{"Src2", kRead}, {"Dst2", kWrite}}},
       {"Ton T2 1000 0", {{"T2", kWrite}}},
       {"jsr Calc 0", {}},
-      {"ote Lamp2", {{"Lamp2", kRead}}},
+      {"Ote Lamp2", {{"Lamp2", kWrite}}},
+      {"xio Stop2", {{"Stop2", kRead}}},
       // An object's attribute got into a tag, and set from one.
       {"GSV Program THIS LastScanTime ScanT", {{"ScanT", kWrite}}},
       {"SSV Task MainTask Rate Rate_Set[1]", {{"Rate_Set[1]", kRead}}},
