@@ -136,7 +136,7 @@ class L5kReader {
       const size_t start = pos_;
       const std::string_view word = Word();
       const bool outside = open_.empty();
-      if (word.empty() || !IsKnownWord(word)) {
+      if (word.empty() || !IsKnownWord(word) || Declares(word)) {
         // Data types, modules, tags, tasks and the like hold no logic.
         SkipRestOfLine();
         if (outside) ends_whole_ = EndsAStatement(start, word);
@@ -289,6 +289,15 @@ class L5kReader {
            word == "END_CONTROLLER" || word == "END_PROGRAM" ||
            word == "END_ADD_ON_INSTRUCTION_DEFINITION" || word == "ROUTINE" ||
            word == "ENCODED_DATA" || word.ends_with("_ROUTINE");
+  }
+
+  // Whether `word`, just read, is the name in a declaration (a tag named
+  // Step_ROUTINE : DINT) rather than a keyword.
+  bool Declares(std::string_view word) const {
+    if (word == "IE_VER") return false;
+    size_t at = pos_;
+    while (at < text_.size() && (text_[at] == ' ' || text_[at] == '\t')) ++at;
+    return at < text_.size() && text_[at] == ':';
   }
 
   // Whether the line skipped from `start` to pos_, which began with `word`,

@@ -37,6 +37,20 @@ TEST(L5kReaderTest, WholeProjectGivesTheListingWrittenForIt) {
   EXPECT_EQ(main.rungs[2].file_line, 68);
 }
 
+// A tag named like a kind of routine is a tag: its declaration holds no
+// logic.
+TEST(L5kReaderTest, ATagNamedLikeARoutineKindIsATag) {
+  std::string text = ladder::ReadListingFile(Data("motor.L5K"));
+  const Program plain = ReadProgram(text, "motor.L5K");
+  const size_t tags = text.find("\tTAG");
+  ASSERT_NE(tags, std::string::npos);
+  const size_t line_end = text.find('\n', tags);
+  text.insert(line_end + 1,
+              "\t\tStep_ROUTINE : DINT := 0;\n\t\tROUTINE : BOOL := 0;\n");
+  const Program with_tags = ReadProgram(text, "motor.L5K");
+  EXPECT_EQ(with_tags.bytes, plain.bytes);
+}
+
 // Lines ended by CR alone read as lines ended by LF: the same listing, the
 // same lines of the file.
 TEST(L5kReaderTest, LinesEndedByCrAloneReadAlike) {
