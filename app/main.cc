@@ -70,7 +70,9 @@ int main(int argc, char* argv[]) {
     // One window shows one file: the others are not dropped unsaid.
     if (positional.size() > 1) {
       std::fprintf(stderr, "ladderview: shows one file; %s not opened\n",
-                   positional.mid(1).join(QStringLiteral(", ")).toLocal8Bit()
+                   positional.mid(1)
+                       .join(QStringLiteral(", "))
+                       .toLocal8Bit()
                        .constData());
     }
     if (parser.isSet(compare)) {

@@ -668,19 +668,26 @@ TEST_F(ScrollTest, KeysScrollThePictureInLadderview) {
   EXPECT_EQ(ScrollBar(basic).value(), 0);
 }
 
+// The window laid LongListing(rungs) out whole and shows its end.
+void ExpectAtTheEndOfLongListing(TFrmMain& window, int rungs) {
+  EXPECT_TRUE(window.ladder().laid_out());
+  const QScrollBar& bar = ScrollBar(window);
+  // Rung r's wire at 50 + 60 r; END's text cell ends 30 below its wire.
+  const int bottom = 50 + 60 * rungs + 30;
+  const int height =
+      window.findChild<ImageControl*>(QStringLiteral("Image1"))->height();
+  EXPECT_EQ(bar.maximum(), (bottom + 20 - height + 19) / 20);
+  EXPECT_EQ(bar.value(), bar.maximum());
+  EXPECT_EQ(window.model().position(), bar.maximum());
+}
+
 // End while the rest of a long listing is laid out in the background goes
 // to the diagram's end, not to where its layout has got to.
 TEST_F(ScrollTest, EndReachesTheEndOfAListingStillBeingLaidOut) {
   TFrmMain& window = Open(LongListing(300000));
   ASSERT_FALSE(window.ladder().laid_out());
   QTest::keyClick(&window, Qt::Key_End);
-  EXPECT_TRUE(window.ladder().laid_out());
-  const QScrollBar& bar = ScrollBar(window);
-  // Rung r's wire at 50 + 60 r; END's text cell ends 30 below its wire.
-  const int bottom = 50 + 60 * 300000 + 30;
-  EXPECT_EQ(bar.maximum(), (bottom + 20 - image().height() + 19) / 20);
-  EXPECT_EQ(bar.value(), bar.maximum());
-  EXPECT_EQ(window.model().position(), bar.maximum());
+  ExpectAtTheEndOfLongListing(window, 300000);
 }
 
 // The thumb dragged to the bottom of the bar and let go there, while the
@@ -710,11 +717,7 @@ TEST_F(ScrollTest, TheThumbLetGoAtTheBottomReachesTheEnd) {
   const QPoint below = grip + QPoint(0, bar.height() + 200);
   QTest::mouseMove(shown, below);
   QTest::mouseRelease(shown, Qt::LeftButton, Qt::NoModifier, below);
-  EXPECT_TRUE(window.ladder().laid_out());
-  const int bottom = 50 + 60 * 300000 + 30;
-  EXPECT_EQ(bar.maximum(), (bottom + 20 - image().height() + 19) / 20);
-  EXPECT_EQ(bar.value(), bar.maximum());
-  EXPECT_EQ(window.model().position(), bar.maximum());
+  ExpectAtTheEndOfLongListing(window, 300000);
 }
 
 // Marks drawn at one scroll position are taken off at the next: each
