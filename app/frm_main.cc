@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -269,24 +270,49 @@ void TFrmMain::CompareWith(const QString& old_file) {
     marks_ = std::make_unique<compare::ChangeMarks>(comparison_->diff);
     compared_with_ = QFileInfo(old_file).fileName();
     compared_file_ = QFile::encodeName(old_file).toStdString();
-    Redraw();
+    // Told first: a drawing that stops throws out of the redraw.
     TellChanges();
+    Redraw();
   });
 }
 
 void TFrmMain::TellChanges() {
-  const size_t changes = marks_->stops().size();
-  Tell(changes == 0 ? QStringLiteral("no change from %1").arg(compared_with_)
-                    : QStringLiteral("%1 %2 from %3; F3 goes to the next")
-                          .arg(changes)
-                          .arg(changes == 1 ? "change" : "changes")
-                          .arg(compared_with_));
+  const std::vector<int>& stops = marks_->stops();
+  const size_t changes = stops.size();
+  // Changes past the line that stops the drawing cannot be shown.
+  const size_t past =
+      ladder().laid_out()
+          ? static_cast<size_t>(
+                stops.end() -
+                std::lower_bound(stops.begin(), stops.end(), ladder().count()))
+          : 0;
+  if (changes == 0) {
+    Tell(QStringLiteral("no change from %1").arg(compared_with_));
+  } else if (past == changes) {
+    Tell(QStringLiteral("%1 %2 from %3, all past where the drawing stops")
+             .arg(changes)
+             .arg(changes == 1 ? "change" : "changes")
+             .arg(compared_with_));
+  } else {
+    Tell(QStringLiteral("%1 %2 from %3; F3 goes to the next%4")
+             .arg(changes)
+             .arg(changes == 1 ? "change" : "changes")
+             .arg(compared_with_)
+             .arg(past == 0 ? QString()
+                            : QStringLiteral(" (%1 past where the drawing "
+                                             "stops)")
+                                  .arg(past)));
+  }
 }
 
 void TFrmMain::NextChange() {
   ReportingErrors([this] {
     if (!marks_) return;
-    const int line = marks_->NextStop(ladder().selection().first);
+    // A change past what is laid out of a long listing so far is there once
+    // the rest is; past the line that stops the drawing, F3 starts over.
+    int line = marks_->NextStop(ladder().selection().first);
+    if (line >= ladder().count()) LayOutTheRest();
+    if (line >= ladder().count()) line = marks_->NextStop(-1);
     if (line < 0 || line >= ladder().count()) {
       TellChanges();
       return;

@@ -165,6 +165,29 @@ TEST_F(CompareWindowTest, F3ScrollsAcrossToTheElementThatChanged) {
   EXPECT_TRUE(across);  // one change lies beyond the picture's right edge
 }
 
+// A change past the line that stops the new version's drawing cannot be
+// shown: the count says so, and F3 steps through the changes before it.
+TEST_F(CompareWindowTest, ChangesPastWhereTheDrawingStopsAreToldApart) {
+  TFrmMain& window = Open(
+      "SOR\nXIC A\nOTE B\nEOR\nSOR\nXIC C\nBND\nOTE D\nEOR\n"
+      "SOR\nXIC E\nOTE F\nEOR\nEND\n");
+  ASSERT_EQ(boxes_.size(), 1u);  // the drawing stops at line 7
+  Write("old.txt",
+        "SOR\nXIC A\nOTE B\nEOR\nSOR\nXIC C\nOTE D\nEOR\n"
+        "SOR\nXIC E\nOTE G\nEOR\nEND\n");
+  window.CompareWith("old.txt");
+  QCoreApplication::processEvents();
+  ASSERT_NE(window.change_marks(), nullptr);
+  ASSERT_EQ(window.change_marks()->stops(), (std::vector<int>{4, 9}));
+  EXPECT_EQ(window.PanelText(2),
+            QStringLiteral("2 changes from old.txt; F3 goes to the next (1 "
+                           "past where the drawing stops)"));
+  for (int k = 0; k < 3; ++k) {
+    QTest::keyClick(&window, Qt::Key_F3);
+    EXPECT_EQ(window.ladder().selection().first, 4) << k;
+  }
+}
+
 TEST_F(CompareWindowTest, WithoutAComparisonF3ChangesNothing) {
   for (const Edition edition : {Edition::kFull, Edition::kBasic}) {
     TFrmMain& window = Open(Rungs(3), edition);
