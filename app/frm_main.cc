@@ -288,20 +288,21 @@ void TFrmMain::TellChanges() {
           : 0;
   if (changes == 0) {
     Tell(QStringLiteral("no change from %1").arg(compared_with_));
-  } else if (past == changes) {
-    Tell(QStringLiteral("%1 %2 from %3, all past where the drawing stops")
-             .arg(changes)
-             .arg(changes == 1 ? "change" : "changes")
-             .arg(compared_with_));
+    return;
+  }
+  const QString counted = QStringLiteral("%1 %2 from %3")
+                              .arg(changes)
+                              .arg(changes == 1 ? "change" : "changes")
+                              .arg(compared_with_);
+  if (past == changes) {
+    Tell(counted + QStringLiteral(", all past where the drawing stops"));
+  } else if (past == 0) {
+    Tell(counted + QStringLiteral("; F3 goes to the next"));
   } else {
-    Tell(QStringLiteral("%1 %2 from %3; F3 goes to the next%4")
-             .arg(changes)
-             .arg(changes == 1 ? "change" : "changes")
-             .arg(compared_with_)
-             .arg(past == 0 ? QString()
-                            : QStringLiteral(" (%1 past where the drawing "
-                                             "stops)")
-                                  .arg(past)));
+    Tell(counted +
+         QStringLiteral("; F3 goes to the next (%1 past where the drawing "
+                        "stops)")
+             .arg(past));
   }
 }
 

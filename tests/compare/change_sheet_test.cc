@@ -231,12 +231,19 @@ TEST(ChangeSheetTest, RungsThatDoNotFitAreLaidOutWithRoomAndLineUp) {
   EXPECT_EQ(motor[0]->x1, motor[1]->x1);
 }
 
-// Of a sheet cut short: the texts drawn that `counts` takes, and the count
-// the text holding `left_told` gives of those left out (-1 when none).
+// Draws the sheet of two versions, which must stay short of a picture's
+// limit, and returns the texts drawn that `counts` takes and the count the
+// text holding `left_told` gives of those left out (-1 when none).
 std::pair<int, int> DrawnAndLeft(
-    const ladder::RecordingCanvas& canvas,
+    const std::string& old_text, const std::string& new_text,
     const std::function<bool(const std::string&)>& counts,
     std::string_view left_told) {
+  const Version a(exports::ReadProgram(old_text, "old.txt"));
+  const Version b(exports::ReadProgram(new_text, "new.txt"));
+  ladder::RecordingCanvas canvas(kSheetWidth, 1);
+  const SheetSize size =
+      DrawChangeSheet(canvas, a, b, CompareVersions(a, b), "old", "new");
+  EXPECT_LT(size.height, 31000);
   int drawn = 0;
   int left = -1;
   for (const CanvasOp& op : canvas.ops()) {
@@ -257,14 +264,8 @@ TEST(ChangeSheetTest, AVeryLongSheetEndsWithTheCountOfWhatIsLeft) {
                     ? "SOR\nXIC X" + std::to_string(k) + "\nXIO Y\nOTE Q\nEOR\n"
                     : rung;
   }
-  const Version a(exports::ReadProgram(old_text, "old.txt"));
-  const Version b(exports::ReadProgram(new_text, "new.txt"));
-  ladder::RecordingCanvas canvas(kSheetWidth, 1);
-  const SheetSize size =
-      DrawChangeSheet(canvas, a, b, CompareVersions(a, b), "old", "new");
-  EXPECT_LT(size.height, 31000);
   const auto [drawn, left] = DrawnAndLeft(
-      canvas,
+      old_text, new_text,
       [](const std::string& text) { return text.starts_with("OLD  rung "); },
       " more changes not drawn");
   EXPECT_GT(drawn, 10);
@@ -279,14 +280,8 @@ TEST(ChangeSheetTest, ManyLinesOutsideRungsEndWithTheCountOfWhatIsLeft) {
     old_text += "XIC S" + std::to_string(k) + "\n";
     new_text += "XIC T" + std::to_string(k) + "\n";
   }
-  const Version a(exports::ReadProgram(old_text, "old.txt"));
-  const Version b(exports::ReadProgram(new_text, "new.txt"));
-  ladder::RecordingCanvas canvas(kSheetWidth, 1);
-  const SheetSize size =
-      DrawChangeSheet(canvas, a, b, CompareVersions(a, b), "old", "new");
-  EXPECT_LT(size.height, 31000);
   const auto [drawn, left] = DrawnAndLeft(
-      canvas,
+      old_text, new_text,
       [](const std::string& text) {
         return text.starts_with("- XIC S") || text.starts_with("+ XIC T");
       },
