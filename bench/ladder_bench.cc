@@ -19,6 +19,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +48,8 @@
 namespace {
 
 using rungwise::bench::BenchResult;
+using rungwise::bench::PrintTimeTarget;
+using rungwise::bench::Ratio;
 using rungwise::bench::ResultsReporter;
 
 constexpr int kWidth = 1920;
@@ -553,11 +556,12 @@ void BM_FirstPress10MMiddle(benchmark::State& state) {
   }
 }
 
-// The work of S3's two sides, for callgrind (bench/press_work.sh): the first
-// press in a window set up as BM_FirstPress10MMiddle sets it up, then four
-// later presses, each part collected and dumped apart. Instruction counts do
-// not depend on the machine's load or on what its caches hold, which the
-// timed ratio does. Returns the process's exit code.
+// The work of both sides of S3's part in the window model, for callgrind
+// (bench/press_work.sh): the first press in a window set up as
+// BM_FirstPress10MMiddle sets it up, then four later presses, each part
+// collected and dumped apart. Instruction counts do not depend on the machine's
+// load or on what its caches hold, which the timed ratio does. Returns the
+// process's exit code.
 int PressWork() {
   std::string error;
   Shown* later = GetShown("10M", Where::kPressLikeTop, &error);
@@ -931,12 +935,6 @@ std::string CheckTenMillion() {
   return "";
 }
 
-std::string Milliseconds(double ns) {
-  char text[32];
-  std::snprintf(text, sizeof(text), "%.3f ms", ns / 1e6);
-  return text;
-}
-
 std::string Mebibytes(double bytes) {
   char text[32];
   std::snprintf(text, sizeof(text), "%.2f MiB", bytes / (1024.0 * 1024.0));
@@ -951,39 +949,9 @@ std::string Size(double bytes) {
   return text;
 }
 
-std::string Ratio(double ratio) {
-  char text[32];
-  std::snprintf(text, sizeof(text), "%.2f", ratio);
-  return text;
-}
-
 double Counter(const BenchResult& result, const char* name) {
   const auto it = result.counters.find(name);
   return it == result.counters.end() ? 0.0 : it->second;
-}
-
-// One summary line: the ratio of the real times of `measured` and
-// `baseline`, then both times.
-// `measured_by_hand`: the measured side times only part of each iteration
-// itself, so its CPU time, which counts the rest, is not shown.
-void PrintTimeTarget(const ResultsReporter& results, std::string_view label,
-                     std::string_view measured, std::string_view baseline,
-                     double limit, bool measured_by_hand = false) {
-  const BenchResult* a = results.Find(measured);
-  const BenchResult* b = results.Find(baseline);
-  if (!a || !b || b->real_ns <= 0) {
-    std::printf("%.*s: not measured in this run\n",
-                static_cast<int>(label.size()), label.data());
-    return;
-  }
-  const double ratio = a->real_ns / b->real_ns;
-  std::printf("%.*s: %s (target <= %g) %s; %s vs %s (cpu %s vs %s)\n",
-              static_cast<int>(label.size()), label.data(),
-              Ratio(ratio).c_str(), limit, ratio <= limit ? "met" : "MISSED",
-              Milliseconds(a->real_ns).c_str(),
-              Milliseconds(b->real_ns).c_str(),
-              measured_by_hand ? "not timed" : Milliseconds(a->cpu_ns).c_str(),
-              Milliseconds(b->cpu_ns).c_str());
 }
 
 void PrintMemoryTarget(const ResultsReporter& results, std::string_view label,
@@ -1052,9 +1020,12 @@ void PrintSummary(const ResultsReporter& results, const std::string& check) {
                   "BM_Redraw10MMiddle", "BM_Redraw100", 1.2);
   PrintTimeTarget(results, "S2 press 10M lines at the middle / press 100 lines",
                   "BM_Press10MMiddle", "BM_Press100", 1.2);
+  // S3 itself is the real window's (window_bench); this is the model's part
+  // of it, without the event delivery, the status bar and the painting.
   PrintTimeTarget(results,
-                  "S3 first press in a new window / later press, 10M lines",
-                  "BM_FirstPress10MMiddle", "BM_Press10MMiddle", 1.5,
+                  "S3's part in the window model, the press alone, first in a "
+                  "new window / later, 10M lines",
+                  "BM_FirstPress10MMiddle", "BM_Press10MMiddle", std::nullopt,
                   /*measured_by_hand=*/true);
   PrintTimeTarget(results,
                   "S4 redraw of a page not seen / of a page seen, 10M lines",

@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
-# The work of S3's two sides, counted by callgrind rather than timed: the
-# instructions of the first press in a new window on 10,000,000 lines, and
-# of a later press, with the misses of callgrind's simulated caches. The
-# counts repeat from run to run whatever else the machine is doing. The
-# simulation starts at the first press with empty caches, so the first
-# press's misses are those it would meet were nothing of it cached; the
-# later presses meet what the first left. The last level is simulated as
-# this machine reports its L3 (LL_CACHE, default 32 MiB, 16-way, 64-byte
-# lines), since valgrind's own guess at it may be far off. Builds as
-# bench/run.sh does.
+# The work of both sides of S3's part in the window model, counted by
+# callgrind rather than timed: the instructions of the first press in a new
+# window on 10,000,000 lines, and of a later press, with the misses of
+# callgrind's simulated caches. The counts repeat from run to run whatever
+# else the machine is doing. The simulation starts at the first press with
+# empty caches, so the first press's misses are those it would meet were
+# nothing of it cached; the later presses meet what the first left. The last
+# level is simulated as this machine reports its L3 (LL_CACHE, default
+# 32 MiB, 16-way, 64-byte lines), since valgrind's own guess at it may be far
+# off. Builds as bench/run.sh does.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -47,5 +47,5 @@ awk '
     later_ll = (count[2, "DLmr"] + count[2, "DLmw"]) / later
     printf "first press: %d instructions, %d last-level data misses\n", first_ir, first_ll
     printf "later press: %d instructions, %d last-level data misses\n", later_ir, later_ll
-    printf "S3 in instructions, first / later press: %.3f\n", first_ir / later_ir
+    printf "S3's part in the model in instructions, first / later press: %.3f\n", first_ir / later_ir
   }' "${out}"/press.*

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,20 @@ class ResultsReporter : public benchmark::ConsoleReporter {
  private:
   std::map<std::string, BenchResult, std::less<>> results_;
 };
+
+// A time in milliseconds, "1.234 ms", and a ratio, "1.23".
+std::string Milliseconds(double ns);
+std::string Ratio(double ratio);
+
+// One summary line: the ratio of the real times of `measured` and
+// `baseline` against `limit` (none: a part of a target, told without one),
+// then both times. `measured_by_hand`: the measured side times only part of
+// each iteration itself, so its CPU time, which counts the rest, is not
+// shown.
+void PrintTimeTarget(const ResultsReporter& results, std::string_view label,
+                     std::string_view measured, std::string_view baseline,
+                     std::optional<double> limit,
+                     bool measured_by_hand = false);
 
 }  // namespace rungwise::bench
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the benchmarks of the ladder, of the export readers and of the
-# comparison of two versions (Release, in build-bench/ at the repo root) and
+# Builds the benchmarks of the ladder, of a press in the real window, of the
+# export readers and of the comparison of two versions (Release, in build-bench/ at the repo root) and
 # runs them; the lines each prints last give its targets' ratios, measured
 # in its one run from the medians of REPETITIONS repetitions (default 5),
 # run in random order so that both sides of a ratio meet the same load.
@@ -17,7 +17,7 @@ if [[ ! -f "${build}/build.ninja" ]] ||
   cmake -S "${root}" -B "${build}" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DRUNGWISE_BENCH=ON
 fi
-ninja -C "${build}" ladder_bench exports_bench diff_bench ladderview
+ninja -C "${build}" ladder_bench window_bench exports_bench diff_bench ladderview
 
 # M2 lays out groups nested 100,000 deep: were their memory to grow with the
 # square of the depth again, it would take gigabytes. The address space is
@@ -25,7 +25,7 @@ ninja -C "${build}" ladder_bench exports_bench diff_bench ladderview
 # with an error rather than exhausting the machine.
 ulimit -v "${MEMORY_CAP_KB:-4194304}"
 
-for bench in ladder_bench exports_bench diff_bench; do
+for bench in ladder_bench window_bench exports_bench diff_bench; do
   "${build}/bench/${bench}" \
     --benchmark_min_time="${MIN_TIME:-0.5}" \
     --benchmark_repetitions="${REPETITIONS:-5}" \
