@@ -27,6 +27,7 @@
 #include "app/image_control.h"
 #include "app/status_bar.h"
 #include "exports/places.h"
+#include "exports/tag_scope.h"
 #include "ladder/error.h"
 #include "ladder/find.h"
 #include "ladder/output_file.h"
@@ -261,7 +262,10 @@ void TFrmMain::Tell(const QString& text) { StatusBar1_->SetPanelText(2, text); }
 QString TFrmMain::SelectedUses() {
   const int line = ladder().selection().first;
   if (line < 0 || !listing_) return {};
-  if (!xref_) xref_ = std::make_unique<ladder::CrossReference>(*listing_);
+  if (!xref_) {
+    xref_ = std::make_unique<ladder::CrossReference>(
+        *listing_, ladder::PlaceNames{}, exports::TagScopeOf(program_));
+  }
   return FromUtf8(ladder::DescribeUsesOfLine(*xref_, *listing_, line));
 }
 

@@ -10,6 +10,7 @@
 
 #include "cli/command.h"
 #include "cli/findings.h"
+#include "exports/tag_scope.h"
 #include "ladder/check.h"
 
 namespace cli {
@@ -55,7 +56,8 @@ class CheckCommand : public Command {
       }
       const ladder::Listing listing = exports::ListingOf(*program);
       const std::string file = path.toStdString();
-      for (const ladder::Diagnostic& d : ladder::CheckListing(listing)) {
+      for (const ladder::Diagnostic& d :
+           ladder::CheckListing(listing, exports::TagScopeOf(*program))) {
         const bool error = d.severity == ladder::Diagnostic::Severity::kError;
         errors = errors || error;
         if (json) {

@@ -12,6 +12,7 @@
 #include "cli/command.h"
 #include "cli/findings.h"
 #include "exports/places.h"
+#include "exports/tag_scope.h"
 #include "ladder/xref.h"
 
 namespace cli {
@@ -73,7 +74,9 @@ class XrefCommand : public Command {
         return "line " + std::to_string(line + 1) + " of the imported listing";
       };
     }
-    const ladder::CrossReference xref(listing, names);
+    const ladder::CrossReference xref(listing, names,
+                                      exports::TagScopeOf(*program),
+                                      exports::ParameterTestOf(*program));
     const std::string file = path.toStdString();
 
     const auto rung_of = [&](const ladder::TagUse& use) {

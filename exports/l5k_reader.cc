@@ -137,7 +137,19 @@ class L5kReader {
       const std::string_view word = Word();
       const bool outside = open_.empty();
       if (word.empty() || !IsKnownWord(word) || Declares(word)) {
-        // Data types, modules, tags, tasks and the like hold no logic.
+        // Data types, modules, tags, tasks and the like hold no logic; of
+        // a program's tags and an add-on instruction's parameters and local
+        // tags the names are kept, which its logic means as its own.
+        if (Declares(word) || AliasDeclares()) {
+          if (in_tags_) section_->OwnTag(owner_, word, in_parameters_);
+        } else if (word == "TAG" || word == "PARAMETERS" ||
+                   word == "LOCAL_TAGS") {
+          in_tags_ = true;
+          in_parameters_ = word == "PARAMETERS";
+        } else if (word == "END_TAG" || word == "END_PARAMETERS" ||
+                   word == "END_LOCAL_TAGS") {
+          in_tags_ = in_parameters_ = false;
+        }
         SkipRestOfLine();
         if (outside) ends_whole_ = EndsAStatement(start, word);
         continue;
@@ -300,6 +312,15 @@ class L5kReader {
     return at < text_.size() && text_[at] == ':';
   }
 
+  // Whether the word just read names an alias being declared, `Name OF
+  // Target`.
+  bool AliasDeclares() const {
+    size_t at = pos_;
+    while (at < text_.size() && (text_[at] == ' ' || text_[at] == '\t')) ++at;
+    return at > pos_ && text_.substr(at, 2) == "OF" &&
+           (at + 2 >= text_.size() || IsSpace(text_[at + 2]));
+  }
+
   // Whether the line skipped from `start` to pos_, which began with `word`,
   // ends a statement (with ';') or a block (an END_ word).
   bool EndsAStatement(size_t start, std::string_view word) const {
@@ -397,6 +418,7 @@ class L5kReader {
     }
     open_.pop_back();
     owner_.clear();
+    in_tags_ = in_parameters_ = false;
     section_ = &programs_;
     SkipLine();
   }
@@ -629,9 +651,11 @@ class L5kReader {
   bool controller_ = false;  // a CONTROLLER block was opened
   // What stands last outside the blocks ends as a statement or a block does.
   bool ends_whole_ = true;
+  bool in_tags_ = false;  // between TAG (PARAMETERS, LOCAL_TAGS) and its end
+  bool in_parameters_ = false;  // between PARAMETERS and its end
   std::string owner_;
   ListingWriter programs_;
-  ListingWriter instructions_;
+  ListingWriter instructions_{kInstructionScope};
   ListingWriter* section_ = &programs_;
   std::vector<std::pair<std::string, size_t>> open_;  // keyword, offset
   std::vector<std::string> warnings_;

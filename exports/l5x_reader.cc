@@ -239,6 +239,13 @@ class L5xReader {
       Encoded();
     } else if (name == u"Routine") {
       Routine();
+    } else if (!owner_.empty() && (name == u"Tags" || name == u"Parameters" ||
+                                   name == u"LocalTags")) {
+      // A program's tags, an add-on instruction's parameters and local
+      // tags: the names its logic means as its own.
+      OwnTags(name == u"Tags"         ? u"Tag"
+              : name == u"Parameters" ? u"Parameter"
+                                      : u"LocalTag");
     } else if (name == u"Tags" || name == u"DataTypes" || name == u"Modules" ||
                name == u"Parameters" || name == u"LocalTags" ||
                name == u"Description") {
@@ -247,6 +254,19 @@ class L5xReader {
       // under their task).
       xml_.skipCurrentElement();
     }
+  }
+
+  // The names of the current element's children named `child`; the rest of
+  // them is skipped.
+  void OwnTags(QStringView child) {
+    while (xml_.readNextStartElement()) {
+      if (xml_.name() == child) {
+        section_->OwnTag(owner_, Attribute(QLatin1StringView("Name")),
+                         child == u"Parameter");
+      }
+      xml_.skipCurrentElement();
+    }
+    if (xml_.hasError()) FailXml();
   }
 
   // Source-protected logic: only its name can be shown.
@@ -579,7 +599,8 @@ class L5xReader {
   std::string file_;
   std::string owner_;  // the program or add-on instruction being read
   ListingWriter programs_;
-  ListingWriter instructions_;  // add-on instructions follow the programs
+  // Add-on instructions follow the programs.
+  ListingWriter instructions_{kInstructionScope};
   ListingWriter* section_ = &programs_;
   std::vector<std::string> warnings_;
   int pending_edits_ = 0;  // in the routine being read

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "ladder/operands.h"
+
 namespace exports {
 namespace {
 
@@ -91,12 +93,22 @@ void ListingWriter::RoutineNotShown(std::string_view program,
   routines_.back().source = std::move(source);
 }
 
+void ListingWriter::OwnTag(std::string_view owner, std::string_view tag,
+                           bool parameter) {
+  if (owner.empty() || tag.empty()) return;
+  const std::string scope = scope_kind_ + std::string(owner);
+  std::string name = ladder::AsciiUpper(tag);
+  if (parameter) parameters_.insert(scope + "." + name);
+  own_tags_[scope].insert(std::move(name));
+}
+
 void ListingWriter::BeginRoutine(std::string_view program,
                                  std::string_view routine, int file_line,
                                  std::string_view remark) {
   RoutineOrigin origin;
   origin.program = std::string(program);
   origin.routine = std::string(routine);
+  if (!program.empty()) origin.scope = scope_kind_ + std::string(program);
   origin.remark_line = lines_;
   origin.file_line = file_line;
   routines_.push_back(std::move(origin));
@@ -163,13 +175,17 @@ void ListingWriter::Append(ListingWriter&& other) {
     }
     routines_.push_back(std::move(routine));
   }
-  other = ListingWriter();
+  for (auto& [scope, tags] : other.own_tags_) own_tags_[scope].merge(tags);
+  parameters_.merge(other.parameters_);
+  other = ListingWriter(other.scope_kind_);
 }
 
 void ListingWriter::MoveInto(Program* program) {
   program->bytes = std::move(bytes_);
   program->routines = std::move(routines_);
-  *this = ListingWriter();
+  program->own_tags = std::move(own_tags_);
+  program->parameters = std::move(parameters_);
+  *this = ListingWriter(scope_kind_);
 }
 
 }  // namespace exports

@@ -22,6 +22,16 @@ void AppendToken(std::string_view text, std::string* out);
 
 class ListingWriter {
  public:
+  // The routines written name their scope after the program or add-on
+  // instruction they belong to, with `scope_kind` (kProgramScope or
+  // kInstructionScope) before it.
+  explicit ListingWriter(std::string_view scope_kind = kProgramScope)
+      : scope_kind_(scope_kind) {}
+
+  // A tag `owner` (a program, an add-on instruction) declares of its own;
+  // `parameter`: one of an add-on instruction's parameters.
+  void OwnTag(std::string_view owner, std::string_view tag,
+              bool parameter = false);
   // Starts a routine: its origin, and the remark "program/routine" unless
   // `remark` gives the remark's text.
   // `file_line` is where it begins in the export.
@@ -57,9 +67,12 @@ class ListingWriter {
  private:
   void Line(std::string_view text);
 
+  std::string scope_kind_;
   std::string bytes_;
   int lines_ = 0;
   std::vector<RoutineOrigin> routines_;
+  std::map<std::string, std::set<std::string>, std::less<>> own_tags_;
+  std::set<std::string, std::less<>> parameters_;
   int comment_line_ = -1;  // of the comment written for the next rung
 };
 

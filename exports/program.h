@@ -4,6 +4,8 @@
 #ifndef EXPORTS_PROGRAM_H_
 #define EXPORTS_PROGRAM_H_
 
+#include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +30,9 @@ struct RungOrigin {
 struct RoutineOrigin {
   std::string program;  // the program's name (an add-on instruction: its name)
   std::string routine;  // the routine's name
+  // Whose tags its logic names besides the controller's: "Program:Name" or
+  // "AddOnInstruction:Name", as kProgramScope and kInstructionScope begin.
+  std::string scope;
   int remark_line = 0;  // the //COMM line that names "program/routine"
   int file_line = 0;    // the line (from 1) of the export where it begins
   std::vector<RungOrigin> rungs;  // in listing order
@@ -40,13 +45,23 @@ struct RoutineOrigin {
   std::string Name() const;
 };
 
+inline constexpr char kProgramScope[] = "Program:";
+inline constexpr char kInstructionScope[] = "AddOnInstruction:";
+
 struct Program {
   Format format = Format::kListing;
   // The listing's bytes: a plain listing's own bytes, or the UTF-8 listing the
   // reader made from an export.
   std::string bytes;
   std::vector<RoutineOrigin> routines;  // empty for a plain listing
-  std::vector<std::string> warnings;    // "FILE:LINE: warning: ..." lines
+  // The tags each scope declares of its own (a program's tags, an add-on
+  // instruction's parameters and local tags), by the routines' `scope`;
+  // names in ASCII capitals, as the controller compares them.
+  std::map<std::string, std::set<std::string>, std::less<>> own_tags;
+  // Of those, the add-on instructions' parameters, which their callers
+  // write and read: "AddOnInstruction:Name.PARAMETER".
+  std::set<std::string, std::less<>> parameters;
+  std::vector<std::string> warnings;  // "FILE:LINE: warning: ..." lines
   // The file's text was cut at a NUL where it looks like UTF-16; a listing
   // made from `bytes` carries it on for the check to tell.
   bool looks_utf16 = false;

@@ -71,7 +71,8 @@ namespace {
 
 class Checker {
  public:
-  explicit Checker(const Listing& listing) : listing_(listing) {}
+  Checker(const Listing& listing, const TagScope& scope)
+      : listing_(listing), scope_(scope) {}
 
   std::vector<Diagnostic> Run() {
     if (const char* note = FileNote(listing_)) Warn(0, note);
@@ -160,8 +161,8 @@ class Checker {
     }
     if (rung_ < 0) Warn(i, name + " outside any rung");
     if (mnemonic == "OTE") {
-      const auto [first, inserted] =
-          driven_.try_emplace(std::string(tokens_[1]), i);
+      const auto [first, inserted] = driven_.try_emplace(
+          scope_ ? scope_(i, tokens_[1]) : std::string(tokens_[1]), i);
       if (!inserted) {
         WarnNaming(i,
                    "coil " + Shown(listing_.ToUtf8(tokens_[1])) +
@@ -218,6 +219,7 @@ class Checker {
   }
 
   const Listing& listing_;
+  const TagScope& scope_;
   Tokens tokens_;
   std::vector<Diagnostic> found_;
   std::vector<OpenGroup> groups_;
@@ -229,8 +231,9 @@ class Checker {
 
 }  // namespace
 
-std::vector<Diagnostic> CheckListing(const Listing& listing) {
-  return Checker(listing).Run();
+std::vector<Diagnostic> CheckListing(const Listing& listing,
+                                     const TagScope& scope) {
+  return Checker(listing, scope).Run();
 }
 
 }  // namespace ladder

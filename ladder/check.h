@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ladder/listing.h"
+#include "ladder/operands.h"
 
 namespace ladder {
 
@@ -44,8 +45,10 @@ const char* FileNote(const Listing& listing);
 
 // Every finding, in line order. An error is a line at which the layout pass
 // stops; unlike the pass, the check goes on past it as if the line were not
-// there, so it reports every such line.
-std::vector<Diagnostic> CheckListing(const Listing& listing);
+// there, so it reports every such line. Coils are one tag when `scope`
+// makes them one.
+std::vector<Diagnostic> CheckListing(const Listing& listing,
+                                     const TagScope& scope = {});
 
 }  // namespace ladder
 

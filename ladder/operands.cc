@@ -216,6 +216,14 @@ bool AddSubroutineTags(std::string_view m, const Tokens& tokens,
 
 }  // namespace
 
+std::string AsciiUpper(std::string_view name) {
+  std::string upper(name);
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return upper;
+}
+
 std::vector<TagOperand> TagsOfLine(const Tokens& tokens) {
   std::vector<TagOperand> tags;
   const std::string_view m = tokens.mnemonic();
@@ -226,10 +234,7 @@ std::vector<TagOperand> TagsOfLine(const Tokens& tokens) {
   }
   // The controller reads an instruction's name without regard to case (mov
   // is MOV, Ote is OTE), whatever the diagram draws of it.
-  std::string upper(m);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  const std::string upper = AsciiUpper(m);
   const std::string_view block = upper;
   if (block == "XIC" || block == "XIO" || block == "OTE" || block == "OTL" ||
       block == "OTU") {

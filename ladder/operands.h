@@ -4,6 +4,8 @@
 #ifndef LADDER_OPERANDS_H_
 #define LADDER_OPERANDS_H_
 
+#include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -25,6 +27,19 @@ struct TagOperand {
 // label names of jumps and calls are not tags; an expression (CPT, CMP)
 // reads each name in it.
 std::vector<TagOperand> TagsOfLine(const Tokens& tokens);
+
+// `name` in ASCII capitals: the controller reads instruction and tag names
+// without regard to ASCII case.
+std::string AsciiUpper(std::string_view name);
+
+// The tag a name written at a listing line stands for, as a text that tells
+// tags of different scopes apart: in a controller project a program's own
+// tag hides the controller's of the same name, and an add-on instruction's
+// logic names only its own parameters and local tags. An empty function
+// leaves every name as written.
+using TagScope = std::function<std::string(int line, std::string_view tag)>;
+// A question asked of a tag, as a TagScope names it.
+using TagTest = std::function<bool(std::string_view tag)>;
 
 // "read", "write" or "read/write".
 std::string_view AccessName(Access access);

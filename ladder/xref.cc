@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <utility>
 
 #include "ladder/rungs.h"
 #include "ladder/tokenizer.h"
@@ -71,8 +72,9 @@ bool IsOutputByName(std::string_view tag) {
   return IsAddress(tag, 'Q', 'Q', 'Y') || IsAddress(tag, 'Q', 'O', 'O');
 }
 
-CrossReference::CrossReference(const Listing& listing,
-                               const PlaceNames& names) {
+CrossReference::CrossReference(const Listing& listing, const PlaceNames& names,
+                               TagScope scope, const TagTest& passed)
+    : scope_(std::move(scope)) {
   const auto rung_name = [&names](const TagUse& use) {
     std::string name = names.rung ? names.rung(use.line, use.rung) : "";
     return name.empty() ? RungText(use.rung) : name;
@@ -91,7 +93,7 @@ CrossReference::CrossReference(const Listing& listing,
     const Rung* rung = rungs.RungOfLine(line);
     const std::string instruction = listing.ToUtf8(tokens.mnemonic());
     for (const TagOperand& operand : operands) {
-      uses[TagName(listing.ToUtf8(operand.tag))].push_back(
+      uses[TagOf(listing, line, operand.tag)].push_back(
           {line, rung ? rung->number : -1, operand.access, instruction});
     }
   }
@@ -133,6 +135,7 @@ CrossReference::CrossReference(const Listing& listing,
                                  line_name(first_ote->line) + ")"});
       }
     }
+    if (passed && passed(tag)) continue;
     const auto first = [&entry](bool reads) -> const TagUse* {
       for (const TagUse& use : entry.uses) {
         if ((use.access != Access::kWrite) == reads ||
@@ -160,6 +163,12 @@ CrossReference::CrossReference(const Listing& listing,
       [](const Diagnostic& a, const Diagnostic& b) { return a.line < b.line; });
 }
 
+std::string CrossReference::TagOf(const Listing& listing, int line,
+                                  std::string_view written) const {
+  std::string tag = TagName(listing.ToUtf8(written));
+  return scope_ ? scope_(line, tag) : tag;
+}
+
 const TagUses* CrossReference::Find(std::string_view tag) const {
   const auto at = std::lower_bound(
       tags_.begin(), tags_.end(), tag,
@@ -181,7 +190,7 @@ std::string DescribeUsesOfLine(const CrossReference& xref,
   std::set<std::string, std::less<>> told;
   int tags_left = 0;
   for (const TagOperand& operand : TagsOfLine(tokens)) {
-    const std::string tag = listing.ToUtf8(operand.tag);
+    const std::string tag = xref.TagOf(listing, line, operand.tag);
     if (!told.insert(tag).second) continue;
     const TagUses* entry = xref.Find(tag);
     if (entry == nullptr) continue;

@@ -28,7 +28,8 @@ struct TagUses {
   std::vector<TagUse> uses;  // in line order
 };
 
-// Tags are compared byte for byte. A member or element (`T1.DN`, `A[3]`,
+// Tags are compared byte for byte, each as the scope given names it (the
+// name as written, without one). A member or element (`T1.DN`, `A[3]`,
 // `B3:0/1`) is its own tag, but for the warnings it counts as related to the
 // tag it is part of: a timer written by TON is read through `T1.DN`.
 // How the findings name the rung and the line of a listing line that they
@@ -42,11 +43,19 @@ struct PlaceNames {
 
 class CrossReference {
  public:
-  explicit CrossReference(const Listing& listing, const PlaceNames& names = {});
+  // `passed`: the tags callers write and read (an add-on instruction's
+  // parameters), of which neither is warned that it is only read or only
+  // written.
+  explicit CrossReference(const Listing& listing, const PlaceNames& names = {},
+                          TagScope scope = {}, const TagTest& passed = {});
 
   // Sorted by tag, byte order.
   const std::vector<TagUses>& tags() const { return tags_; }
   const TagUses* Find(std::string_view tag) const;
+  // The tag `written`, a tag operand of listing line `line` in the
+  // listing's text, is listed as.
+  std::string TagOf(const Listing& listing, int line,
+                    std::string_view written) const;
   // In line order: a coil written by OTE in more than one rung (at its
   // first OTE in each rung after the first), a tag read and never written
   // unless its name makes it an input (at its first read), a tag written and
@@ -54,6 +63,7 @@ class CrossReference {
   const std::vector<Diagnostic>& warnings() const { return warnings_; }
 
  private:
+  TagScope scope_;
   std::vector<TagUses> tags_;
   std::vector<Diagnostic> warnings_;
 };

@@ -135,5 +135,22 @@ TEST(CheckCommandTest, JsonListsTheFindingsAsObjects) {
   EXPECT_EQ(RunRungwise({"check", "--format", "yaml", clean}).exit_code, 2);
 }
 
+// A program's own tags and an add-on instruction's are not the controller's:
+// Run in two programs, and Out and Mem in two instructions, are coils of
+// different tags. Alarm, the controller's, is driven in both programs.
+TEST(CheckCommandTest, CoilsOfTagsOfDifferentScopesAreNotTheSame) {
+  for (const char* name : {"scopes.L5X", "scopes.L5K"}) {
+    const QString file = SourceDir() + "/tests/exports/data/" + name;
+    const Outcome outcome = RunRungwise({"check", file});
+    EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
+    const std::vector<std::string> lines = outcome.lines();
+    ASSERT_EQ(lines.size(), 1u) << outcome.out;
+    EXPECT_TRUE(lines[0].ends_with(
+        ": warning: Line2/Main, rung 1: coil Alarm is already driven by OTE "
+        "in Line1/Main rung 1 (line 19 of the imported listing)"))
+        << lines[0];
+  }
+}
+
 }  // namespace
 }  // namespace cli_test

@@ -155,6 +155,53 @@ TEST(XrefCommandTest, AnExportsWarningNamesTheRungsAsTheExportDoes) {
       << outcome.out << outcome.err;
 }
 
+// Each program's own tags and each add-on instruction's parameters and
+// local tags are listed as the controller names them from outside; what the
+// programs share is the controller's. An instruction's parameters are
+// written and read by its callers, so neither warning is given of them; its
+// local tags are warned of like any other.
+TEST(XrefCommandTest, TagsOfAProgramOrInstructionAreItsOwn) {
+  const std::vector<std::string> tags = {"AddOnInstruction:Pump.Mem",
+                                         "AddOnInstruction:Pump.Out",
+                                         "AddOnInstruction:Pump.Run",
+                                         "AddOnInstruction:Valve.Mem",
+                                         "AddOnInstruction:Valve.Open",
+                                         "AddOnInstruction:Valve.Out",
+                                         "Alarm",
+                                         "Program:Line1.Run",
+                                         "Program:Line1.T1",
+                                         "Program:Line1.T1.DN",
+                                         "Program:Line2.Run",
+                                         "Start"};
+  const std::vector<std::string> warnings = {
+      "Line1/Main, rung 0: tag Start is read but never written (line 3 of "
+      "the imported listing)",
+      "Line1/Main, rung 1: tag Alarm is written but never read (line 10 of "
+      "the imported listing)",
+      "Line2/Main, rung 1: coil Alarm is written by OTE in Line2/Main rung 1 "
+      "and in Line1/Main rung 1 (line 10 of the imported listing) (line 19 of "
+      "the imported listing)",
+      "Valve/Logic, rung 0: tag AddOnInstruction:Valve.Mem is written but "
+      "never read (line 25 of the imported listing)",
+      "Pump/Logic, rung 0: tag AddOnInstruction:Pump.Mem is written but never "
+      "read (line 31 of the imported listing)"};
+  for (const char* name : {"scopes.L5X", "scopes.L5K"}) {
+    const QString file = SourceDir() + "/tests/exports/data/" + name;
+    const Outcome outcome = RunRungwise({"xref", file});
+    EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
+    std::vector<std::string> listed, warned;
+    for (const std::string& line : outcome.lines()) {
+      if (const size_t at = line.find(": warning: "); at != std::string::npos) {
+        warned.push_back(line.substr(at + 11));
+      } else if (!line.starts_with(" ")) {
+        listed.push_back(line);
+      }
+    }
+    EXPECT_EQ(listed, tags) << name;
+    EXPECT_EQ(warned, warnings) << name;
+  }
+}
+
 TEST(XrefCommandTest, BadArgumentsAndUnreadableFiles) {
   EXPECT_EQ(RunRungwise({"xref", Fixture(), "--format", "xml"}).exit_code, 2);
   EXPECT_EQ(RunRungwise({"xref", Fixture(), Fixture()}).exit_code, 2);

@@ -1,0 +1,43 @@
+#include "exports/tag_scope.h"
+
+namespace exports {
+
+std::string ScopedTag(const Program& program, int line, std::string_view tag) {
+  const size_t end = tag.find_first_of(".[");
+  const std::string_view base = tag.substr(0, end);
+  const RoutineOrigin* routine = program.RoutineOfLine(line);
+  if (routine == nullptr || routine->scope.empty() || base.empty() ||
+      base.find(':') != std::string_view::npos) {
+    return std::string(tag);
+  }
+  const auto own = program.own_tags.find(routine->scope);
+  if (own == program.own_tags.end()) return std::string(tag);
+  if (!own->second.contains(ladder::AsciiUpper(base))) {
+    return std::string(tag);
+  }
+  std::string scoped = routine->scope;
+  scoped += '.';
+  scoped.append(tag);
+  return scoped;
+}
+
+ladder::TagScope TagScopeOf(const Program& program) {
+  if (program.own_tags.empty()) return {};
+  return [&program](int line, std::string_view tag) {
+    return ScopedTag(program, line, tag);
+  };
+}
+
+ladder::TagTest ParameterTestOf(const Program& program) {
+  if (program.parameters.empty()) return {};
+  return [&program](std::string_view scoped) {
+    const size_t dot = scoped.find('.');
+    if (dot == std::string_view::npos) return false;
+    const size_t end = scoped.find_first_of(".[", dot + 1);
+    std::string name(scoped.substr(0, dot + 1));
+    name += ladder::AsciiUpper(scoped.substr(dot + 1, end - dot - 1));
+    return program.parameters.contains(name);
+  };
+}
+
+}  // namespace exports

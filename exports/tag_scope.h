@@ -1,0 +1,32 @@
+// Which tag a name in an export's logic stands for: a program's own tag, an
+// add-on instruction's parameter or local tag, or else the controller's.
+#ifndef EXPORTS_TAG_SCOPE_H_
+#define EXPORTS_TAG_SCOPE_H_
+
+#include <string>
+#include <string_view>
+
+#include "exports/program.h"
+#include "ladder/operands.h"
+
+namespace exports {
+
+// `tag`, named at listing line `line`, as the controller names it from
+// outside its scope: "Program:Main.Run" when the line's program declares
+// Run of its own (compared regardless of ASCII case, on the name before any
+// member or index), "AddOnInstruction:Valve.Out" likewise; else `tag` as
+// it stands. A tag already qualified (`Program:Other.Run`) or of a module
+// (`Local:1:I.Data`) stands as written.
+std::string ScopedTag(const Program& program, int line, std::string_view tag);
+
+// ScopedTag over `program`, which must outlive it; an empty function when
+// no scope of the program declares tags of its own.
+ladder::TagScope TagScopeOf(const Program& program);
+
+// Whether a tag ScopedTag gave is an add-on instruction's parameter, over
+// `program`, which must outlive it; an empty function when it has none.
+ladder::TagTest ParameterTestOf(const Program& program);
+
+}  // namespace exports
+
+#endif  // EXPORTS_TAG_SCOPE_H_
