@@ -136,7 +136,8 @@ class L5kReader {
       const size_t start = pos_;
       const std::string_view word = Word();
       const bool outside = open_.empty();
-      if (word.empty() || !IsKnownWord(word) || Declares(word)) {
+      if (word.empty() || !IsKnownWord(word) || Declares(word) ||
+          AliasDeclares() || NamedInAList(word)) {
         // Data types, modules, tags, tasks and the like hold no logic; of
         // a program's tags and an add-on instruction's parameters and local
         // tags the names are kept, which its logic means as its own.
@@ -310,6 +311,16 @@ class L5kReader {
     size_t at = pos_;
     while (at < text_.size() && (text_[at] == ' ' || text_[at] == '\t')) ++at;
     return at < text_.size() && text_[at] == ':';
+  }
+
+  // Whether `word`, just read, is a name in a list (a task's programs,
+  // `FILL_ROUTINE;`) rather than the keyword of a kind of routine, which a
+  // name follows.
+  bool NamedInAList(std::string_view word) const {
+    if (!word.ends_with("_ROUTINE")) return false;
+    size_t at = pos_;
+    while (at < text_.size() && (text_[at] == ' ' || text_[at] == '\t')) ++at;
+    return at < text_.size() && (text_[at] == ';' || text_[at] == ',');
   }
 
   // Whether the word just read names an alias being declared, `Name OF

@@ -51,6 +51,31 @@ TEST(L5kReaderTest, ATagNamedLikeARoutineKindIsATag) {
   EXPECT_EQ(with_tags.bytes, plain.bytes);
 }
 
+// So is an alias named so, and a program named so where a task lists it.
+TEST(L5kReaderTest, NamesLikeARoutineKindInAliasesAndTaskListsAreNames) {
+  const std::string text =
+      "CONTROLLER P ()\n"
+      "\tTAG\n"
+      "\t\tFill_ROUTINE OF Local:1:I.Data.0 (RADIX := Decimal);\n"
+      "\tEND_TAG\n"
+      "\tPROGRAM DRAIN_ROUTINE (MAIN := \"R\")\n"
+      "\t\tROUTINE R\n"
+      "\t\t\tN: XIC(Fill_ROUTINE)OTE(B);\n"
+      "\t\tEND_ROUTINE\n"
+      "\tEND_PROGRAM\n"
+      "\tTASK MainTask (Type := CONTINUOUS)\n"
+      "\t\t\tDRAIN_ROUTINE;\n"
+      "\tEND_TASK\n"
+      "\tTASK Other ()\n"
+      "\t\t\tDRAIN_ROUTINE, FILL_ROUTINE;\n"
+      "\tEND_TASK\n"
+      "END_CONTROLLER\n";
+  const Program program = ReadProgram(text, "task.L5K");
+  EXPECT_EQ(program.bytes, Lines({"//COMM DRAIN_ROUTINE/R", "SOR",
+                                  "XIC Fill_ROUTINE", "OTE B", "EOR", "END"}));
+  EXPECT_TRUE(program.warnings.empty());
+}
+
 // Lines ended by CR alone read as lines ended by LF: the same listing, the
 // same lines of the file.
 TEST(L5kReaderTest, LinesEndedByCrAloneReadAlike) {
