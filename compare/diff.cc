@@ -422,10 +422,21 @@ ProgramDiff CompareVersions(const Version& old_version,
                     news[j].loose_text, news[j].loose_lines, &routine.outside);
     }
     // L5X and L5K write another language's text each its own way.
+    const size_t told = routine.outside.details.size();
     if (old_routine.source != news[j].source &&
         old_version.program().format != exports::Format::kListing &&
         old_version.program().format == new_version.program().format) {
       DescribeSource(old_routine, news[j], &routine.outside);
+    }
+    // A routine not drawn whose text was not compared: its remark tells its
+    // size.
+    if (old_routine.remark != news[j].remark &&
+        routine.outside.details.size() == told) {
+      routine.outside.details.push_back(
+          "remark: " + Quoted(old_routine.remark) + " -> " +
+          Quoted(news[j].remark));
+      routine.outside.old_lines.push_back(old_routine.remark_line);
+      routine.outside.new_lines.push_back(news[j].remark_line);
     }
     removed_after(found->second + 1);
   }

@@ -329,7 +329,8 @@ void Version::Split() {
       routine.remark_line = i;
       if (tokens.size() > 1) {
         std::string scratch;
-        routine.key = std::string(listing.ToUtf8(tokens[1], &scratch));
+        routine.remark = std::string(listing.ToUtf8(tokens[1], &scratch));
+        routine.key = std::string(exports::RoutineKey(routine.remark));
       }
       if (next_origin < origins.size() &&
           origins[next_origin].remark_line == i) {

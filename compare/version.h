@@ -45,9 +45,12 @@ struct Rung {
 struct Routine {
   std::string name;  // "Program/Routine", the remark's text, or empty
   // What routines are matched by: the remark's text, which an export's
-  // listing writes as "Program/Routine" (with a note for a routine it does
-  // not draw), so an export and the listing imported from it agree.
+  // listing writes as "Program/Routine", without the note of a routine it
+  // does not draw (its size), so that an export and the listing imported
+  // from it agree, and a routine not drawn is the same routine whatever its
+  // size.
   std::string key;
+  std::string remark;    // the remark's text whole
   int remark_line = -1;  // -1 for the rungs before the first remark
   std::vector<Rung> rungs;
   // The lines outside its rungs that the diagram draws too: an instruction

@@ -7,6 +7,8 @@
 namespace exports {
 namespace {
 
+constexpr std::string_view kNotShown = ", not shown";
+
 bool IsSeparator(unsigned char byte) { return byte >= 0x01 && byte <= 0x20; }
 
 // The comment's lines: CR, LF and CR LF end a line; blank lines at either
@@ -82,13 +84,19 @@ void ListingWriter::BeginRoutine(std::string_view program,
   BeginRoutine(program, routine, file_line, RoutineName(program, routine));
 }
 
+std::string_view RoutineKey(std::string_view remark) {
+  if (!remark.ends_with(kNotShown)) return remark;
+  const size_t note = remark.find(": ");
+  return note == std::string_view::npos ? remark : remark.substr(0, note);
+}
+
 void ListingWriter::RoutineNotShown(std::string_view program,
                                     std::string_view routine, int file_line,
                                     std::string_view what, std::string source) {
   std::string remark = RoutineName(program, routine);
   remark += ": ";
   remark.append(what);
-  remark += ", not shown";
+  remark += kNotShown;
   BeginRoutine(program, routine, file_line, remark);
   routines_.back().source = std::move(source);
 }

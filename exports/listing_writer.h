@@ -19,6 +19,10 @@ std::string ListingToken(std::string_view text);
 // "program/routine", or whichever of them has a name.
 std::string RoutineName(std::string_view program, std::string_view routine);
 void AppendToken(std::string_view text, std::string* out);
+// What a routine's remark names it by: the name before the note of a routine
+// not drawn ("Main/Calc" of "Main/Calc: structured text routine of 2 lines,
+// not shown", whose size changes with its text), the whole remark else.
+std::string_view RoutineKey(std::string_view remark);
 
 class ListingWriter {
  public:

@@ -286,6 +286,48 @@ TEST(DiffTest, TheTextOfARoutineNotDrawnIsComparedBetweenExports) {
   }
 }
 
+// A line added to a routine not drawn changes its size, which its remark
+// tells: it is the same routine, changed, between exports by its text and
+// between the listings imported from them by that remark.
+TEST(DiffTest, ARoutineNotDrawnThatGrewIsChangedNotReplaced) {
+  const std::string remark = "MainProgram/Calc: structured text routine of ";
+  for (const char* file : {"motor.L5K", "motor.L5X"}) {
+    SCOPED_TRACE(file);
+    const std::string text = ladder::ReadListingFile(Data(file));
+    const bool l5k = std::string(file).ends_with("L5K");
+    const std::string last = "IF Speed > 100 THEN Speed := 0; END_IF;";
+    const std::string grown = Replace(
+        text, last,
+        l5k ? last + "\n\t\t\t'Speed := Speed - 1;"
+            : last +
+                  "]]>\n</Line>\n<Line Number=\"2\">\n<![CDATA[Speed := "
+                  "Speed - 1;");
+    const Version old_version = FromText(text, file);
+    const Version new_version = FromText(grown, file);
+    std::vector<Change> changes =
+        ListChanges(CompareVersions(old_version, new_version));
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].routine, "MainProgram/Calc");
+    EXPECT_TRUE(changes[0].outside_rungs);
+    EXPECT_EQ(changes[0].details,
+              (std::vector<std::string>{
+                  "the text the diagram does not draw:",
+                  "+ " + std::string(l5k ? "'" : "") + "Speed := Speed - 1;"}));
+    // The listings imported from them hold the remarks alone.
+    const Version old_listing =
+        FromText(exports::ReadProgram(text, file).bytes, "old.txt");
+    const Version new_listing =
+        FromText(exports::ReadProgram(grown, file).bytes, "new.txt");
+    changes = ListChanges(CompareVersions(old_listing, new_listing));
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_TRUE(changes[0].outside_rungs);
+    EXPECT_EQ(changes[0].details,
+              (std::vector<std::string>{"remark: \"" + remark +
+                                        "2 lines, not shown\" -> \"" + remark +
+                                        "3 lines, not shown\""}));
+  }
+}
+
 TEST(DiffTest, TheSameTextInEitherCharacterSetIsTheSame) {
   const std::string utf8 =
       "//COMM 泵站\n//LINE \"启动 泵\"\nSOR\nXIC 启动\nOTE Pump\nEOR\nEND\n";
