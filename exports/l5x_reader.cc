@@ -429,6 +429,11 @@ class L5xReader {
     }
   }
 
+  // Whether the text just read lays the markup out rather than saying
+  // anything: white space alone, outside CDATA (the line ends and
+  // indentation around a comment's CDATA).
+  bool LaysOut() const { return !xml_.isCDATA() && xml_.isWhitespace(); }
+
   // A comment's text; of a comment in several languages, the first.
   std::string CommentText() {
     std::string text;
@@ -436,7 +441,7 @@ class L5xReader {
     while (!xml_.atEnd()) {
       const QXmlStreamReader::TokenType token = xml_.readNext();
       if (token == QXmlStreamReader::Characters) {
-        text += Utf8(xml_.text());
+        if (!LaysOut()) text += Utf8(xml_.text());
       } else if (token == QXmlStreamReader::StartElement) {
         if (xml_.name() == u"LocalizedComment" && !localized) {
           localized = true;
@@ -452,7 +457,8 @@ class L5xReader {
   }
 
   // The text of the element just started and of every element within it,
-  // as readElementText(IncludeChildElements) gives it, read in one loop:
+  // but for what lays the markup out, as readElementText(IncludeChildElements)
+  // gives it, read in one loop:
   // that call recurses once a level, and markup nested 100,000 deep in a
   // comment overflowed the stack.
   QString ElementText() {
@@ -460,6 +466,8 @@ class L5xReader {
     for (int depth = 1; depth > 0 && !xml_.atEnd();) {
       switch (xml_.readNext()) {
         case QXmlStreamReader::Characters:
+          if (!LaysOut()) text += xml_.text();
+          break;
         case QXmlStreamReader::EntityReference:
           text += xml_.text();
           break;

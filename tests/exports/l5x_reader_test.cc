@@ -234,6 +234,44 @@ TEST(L5xReaderTest, CommentNestedDeepIsReadForItsText) {
                    "OTE b", "EOR", "END"}));
 }
 
+// The line ends and indentation around a comment's CDATA lay the file out:
+// they are no part of the comment, however the file is indented, and a
+// pending edit's comment follows its type without a blank line.
+TEST(L5xReaderTest, WhiteSpaceAroundACommentsCdataIsNoPartOfIt) {
+  const auto rungs = [](const std::string& rungs) {
+    return "<?xml version=\"1.0\"?>\n"
+           "<RSLogix5000Content TargetType=\"Routine\"><Controller>\n"
+           "<Programs><Program Name=\"Line\"><Routines>\n"
+           "<Routine Name=\"Main\"><RLLContent>\n" +
+           rungs +
+           "</RLLContent></Routine></Routines></Program></Programs>"
+           "</Controller></RSLogix5000Content>\n";
+  };
+  const std::string expected =
+      Lines({"//COMM Line/Main", "//LINE c1", "SOR", "XIC a", "EOR",
+             "//LINE \"pending edit, rung type D\" \"deleted one\"", "SOR",
+             "XIC b", "EOR", "//LINE \"two lines\" \"  kept indented\"", "SOR",
+             "XIC c", "EOR", "END"});
+  const std::string tight = rungs(
+      "<Rung Number=\"0\"><Comment><![CDATA[c1]]></Comment>"
+      "<Text><![CDATA[XIC(a);]]></Text></Rung>\n"
+      "<Rung Number=\"1\" Type=\"D\"><Comment><![CDATA[deleted one]]>"
+      "</Comment><Text><![CDATA[XIC(b);]]></Text></Rung>\n"
+      "<Rung Number=\"2\"><Comment><![CDATA[two lines\n  kept indented]]>"
+      "</Comment><Text><![CDATA[XIC(c);]]></Text></Rung>\n");
+  const std::string laid_out = rungs(
+      "    <Rung Number=\"0\">\n      <Comment>\n        <![CDATA[c1]]>\n"
+      "      </Comment>\n      <Text>\n<![CDATA[XIC(a);]]>\n</Text>\n"
+      "    </Rung>\n"
+      "<Rung Number=\"1\" Type=\"D\">\n<Comment>\n<![CDATA[deleted one]]>\n"
+      "</Comment>\n<Text>\n<![CDATA[XIC(b);]]>\n</Text>\n</Rung>\n"
+      "<Rung Number=\"2\"><Comment>\n\t<LocalizedComment Lang=\"en-US\">\n"
+      "\t\t<![CDATA[two lines\n  kept indented]]>\n\t</LocalizedComment>\n"
+      "</Comment><Text><![CDATA[XIC(c);]]></Text></Rung>\n");
+  EXPECT_EQ(ReadProgram(tight, "tight.L5X").bytes, expected);
+  EXPECT_EQ(ReadProgram(laid_out, "laid_out.L5X").bytes, expected);
+}
+
 // Reading an element's attributes takes time growing with the square of
 // their number: an element of more than any export's is refused before the
 // reading starts. Signs in quoted values, comments and rung text are no
