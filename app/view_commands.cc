@@ -112,8 +112,16 @@ void TFrmMain::FindNext1Click() {
 
 void TFrmMain::FindAgain() {
   const std::string text = find_text_.toStdString();
-  const int line = ladder::FindNext(*listing_, text, ladder().selection().first,
-                                    ladder().count());
+  const int after = ladder().selection().first;
+  // A hit in the part of a long listing not laid out yet is there once the
+  // rest is, as End lays it out.
+  if (!ladder().laid_out() &&
+      ladder::FindNext(*listing_, text, after,
+                       static_cast<int>(listing_->size())) >=
+          ladder().count()) {
+    LayOutTheRest();
+  }
+  const int line = ladder::FindNext(*listing_, text, after, ladder().count());
   if (line < 0) {
     Tell(QStringLiteral("\"%1\" not found").arg(find_text_));
     return;
@@ -136,6 +144,7 @@ void TFrmMain::Goto1Click() {
     const ladder::RungTable rungs(*listing_);
     const std::optional<int> line =
         exports::FindGoToTarget(program_, rungs, target->toStdString());
+    if (line && *line >= ladder().count()) LayOutTheRest();
     if (!line || *line >= ladder().count()) {
       Tell(QStringLiteral("rung \"%1\" not found").arg(*target));
       return;

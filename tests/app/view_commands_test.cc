@@ -274,6 +274,40 @@ TEST_F(ViewCommandTest, GoToPutsTheRungAtTheTopAndSelectsIt) {
   EXPECT_TRUE(boxes_.empty());
 }
 
+// What lies in the part of a long listing not laid out yet is found there:
+// the rest is laid out first, as End does. (Told "not found" before.)
+TEST_F(ViewCommandTest, FindAndGoToReachWhatIsNotLaidOutYet) {
+  constexpr int kRungs = 300000;
+  std::string text;
+  for (int i = 0; i < kRungs; ++i) text += "SOR\nXIC I0.0\nOTE Q0.0\nEOR\n";
+  text += "SOR\nXIC Last_Tag\nOTE Q0.1\nEOR\nEND\n";
+  const int last_sor = 4 * kRungs;
+  for (const bool go_to : {false, true}) {
+    SCOPED_TRACE(go_to ? "Go to" : "Find");
+    Open(text);
+    ASSERT_FALSE(window().ladder().laid_out());
+    if (go_to) {
+      GoTo(QString::number(kRungs));
+    } else {
+      Find(QStringLiteral("last_tag"));
+    }
+    const int line = go_to ? last_sor : last_sor + 1;
+    EXPECT_EQ(window().ladder().selection(), (ladder::Selection{line, line}));
+    EXPECT_TRUE(window().ladder().laid_out());
+    EXPECT_EQ(window().PanelText(2), QString());
+    // The hit is in the picture.
+    const int top = window().ladder().table()[line].top -
+                    ScrollBar().value() * ladder::kScrollStep;
+    EXPECT_GE(top, 0);
+    EXPECT_LT(top, image().height());
+  }
+  // What is nowhere is still not found, once looked for everywhere.
+  Open(text);
+  Find(QStringLiteral("Nowhere"));
+  EXPECT_EQ(window().PanelText(2), QStringLiteral("\"Nowhere\" not found"));
+  EXPECT_TRUE(boxes_.empty());
+}
+
 // A rung's comment, and a remark right above it, show with the rung.
 TEST_F(ViewCommandTest, GoToShowsTheRungsCommentAboveIt) {
   std::string listing = LongListing();
