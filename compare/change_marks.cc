@@ -9,24 +9,25 @@ namespace compare {
 
 namespace {
 
-// Where a routine removed at `r` of the diff stood in the new version: the
-// first line of the routine that now follows it, else the last rung there
-// is, as for a removed rung at a routine's end; -1 when the new version has
-// no rung.
-int RemovedRoutinePlace(const std::vector<RoutineDiff>& routines, size_t r) {
+// Where a routine removed at `r` of the diff stood in the new version:
+// above the first line of the routine that now follows it, else below the
+// last rung there is, as for a removed rung at a routine's end. The line -1
+// when the new version has no rung.
+std::pair<int, bool> RemovedRoutinePlace(
+    const std::vector<RoutineDiff>& routines, size_t r) {
   for (size_t n = r + 1; n < routines.size(); ++n) {
     const Routine* next = routines[n].new_routine;
     if (next == nullptr) continue;
-    if (next->remark_line >= 0) return next->remark_line;
-    if (!next->rungs.empty()) return next->rungs.front().sor_line;
+    if (next->remark_line >= 0) return {next->remark_line, false};
+    if (!next->rungs.empty()) return {next->rungs.front().sor_line, false};
   }
   for (size_t p = r; p-- > 0;) {
     const Routine* before = routines[p].new_routine;
     if (before != nullptr && !before->rungs.empty()) {
-      return before->rungs.back().sor_line;
+      return {before->rungs.back().sor_line, true};
     }
   }
-  return -1;
+  return {-1, false};
 }
 
 }  // namespace
@@ -38,9 +39,10 @@ ChangeMarks::ChangeMarks(const ProgramDiff& diff) {
     if (kind == Kind::kSame) continue;
     if (kind == Kind::kRemoved) {
       // A bar where it stood, as for a removed rung.
-      const int place = RemovedRoutinePlace(diff.routines, r);
+      const auto [place, below] = RemovedRoutinePlace(diff.routines, r);
       if (place >= 0) {
-        marks_.push_back({place, Shape::kRemoved});
+        marks_.push_back(
+            {place, below ? Shape::kRemovedAfter : Shape::kRemoved});
         stops_.push_back(place);
       }
       continue;
@@ -77,16 +79,31 @@ ChangeMarks::ChangeMarks(const ProgramDiff& diff) {
         }
         stops_.push_back(step.new_rung->sor_line);
       } else {
-        int place = now.remark_line;
+        // Above the rung that follows in the routine, else below its last,
+        // else, when it has no rung left, where a routine after it would be
+        // marked removed.
+        int place = -1;
+        Shape shape = Shape::kRemoved;
         for (size_t t = s + 1; t < routine.steps.size(); ++t) {
           if (routine.steps[t].new_rung != nullptr) {
             place = routine.steps[t].new_rung->sor_line;
             break;
           }
         }
-        if (place < 0 && !now.rungs.empty()) place = now.rungs.back().sor_line;
+        if (place < 0 && !now.rungs.empty()) {
+          place = now.rungs.back().sor_line;
+          shape = Shape::kRemovedAfter;
+        }
+        if (place < 0) {
+          const auto [after, below] = RemovedRoutinePlace(diff.routines, r);
+          if (after > now.remark_line) {
+            place = after;
+            shape = below ? Shape::kRemovedAfter : Shape::kRemoved;
+          }
+        }
+        if (place < 0) place = now.remark_line;
         if (place < 0) continue;
-        marks_.push_back({place, Shape::kRemoved});
+        marks_.push_back({place, shape});
         stops_.push_back(place);
       }
     }
@@ -110,10 +127,14 @@ ChangeMarks::ChangeMarks(const ProgramDiff& diff) {
       int place = after < routine.steps.size()
                       ? routine.steps[after].new_rung->sor_line
                       : -1;
-      if (place < 0 && !now.rungs.empty()) place = now.rungs.back().sor_line;
+      Shape shape = Shape::kRemoved;
+      if (place < 0 && !now.rungs.empty()) {
+        place = now.rungs.back().sor_line;
+        shape = Shape::kRemovedAfter;
+      }
       if (place < 0) place = now.remark_line;
       if (place < 0) continue;
-      marks_.push_back({place, Shape::kRemoved});
+      marks_.push_back({place, shape});
       stops_.push_back(place);
     }
   }
@@ -176,11 +197,16 @@ void ChangeMarks::Draw(ladder::Canvas& canvas, const ladder::BoxTable& table,
         canvas.SetPenWidth(2);
         break;
       case Shape::kRemoved:
+      case Shape::kRemovedAfter: {
+        // Below a rung is where a bar above what follows it would be.
+        const int y =
+            mark.shape == Shape::kRemoved ? box.top - 6 : rung_bottom + 1;
         canvas.SetPenWidth(4);
-        canvas.MoveTo(0, box.top - 6);
-        canvas.LineTo(right_rail + 6, box.top - 6);
+        canvas.MoveTo(0, y);
+        canvas.LineTo(right_rail + 6, y);
         canvas.SetPenWidth(2);
         break;
+      }
     }
   }
   ladder::LayoutPass::PrepareCanvas(canvas);

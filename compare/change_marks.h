@@ -41,11 +41,12 @@ class ChangeMarks {
 
  private:
   enum class Shape {
-    kElement,  // a frame around the line's element
-    kComment,  // the same around a //LINE comment (see MarkFrame)
-    kRung,     // a frame around the rung whose SOR the line is
-    kRemoved,  // a bar above the rung or remark of the line
-    kChanged,  // a bar left of the rung whose SOR the line is
+    kElement,       // a frame around the line's element
+    kComment,       // the same around a //LINE comment (see MarkFrame)
+    kRung,          // a frame around the rung whose SOR the line is
+    kRemoved,       // a bar above the rung or remark of the line
+    kRemovedAfter,  // a bar below the rung whose SOR the line is
+    kChanged,       // a bar left of the rung whose SOR the line is
   };
   struct Mark {
     int line = 0;

@@ -141,31 +141,60 @@ TEST(ChangeMarksTest, LinesOutsideRungsAreMarked) {
   })) << "no frame round OTE Other";
 }
 
-TEST(ChangeMarksTest, ARemovedRoutineIsMarkedWhereItStood) {
+// What was removed is marked where it stood, by a bar between what stands
+// before and after it now: above the rung or routine that follows it in
+// the new version, or, when it stood last, below the last rung before it,
+// where a bar above the next routine's remark stands. F3 stops at the line
+// the bar is drawn at. (A rung removed at a routine's end was marked above
+// the routine's remark, and a routine removed last above the last rung.)
+TEST(ChangeMarksTest, WhatWasRemovedIsMarkedWhereItStood) {
   const std::string alpha = "//COMM Alpha\nSOR\nXIC A\nOTE B\nEOR\n";
   const std::string beta = "//COMM Beta\nSOR\nXIC C\nOTE D\nEOR\n";
   const std::string gamma = "//COMM Gamma\nSOR\nXIC E\nOTE F\nEOR\n";
+  const std::string gone = "SOR\nXIC Gone\nOTE G\nEOR\n";
   struct Case {
     std::string old_text, new_text;
-    int place;  // the line of the new version the bar stands above
+    int stop;  // the line of the new version F3 stops at
+    // The line whose top the bar stands just above, or -1 for a bar below
+    // the last rung of the diagram: under its coil, above its box's end.
+    int bar_above;
   };
   const Case cases[] = {
-      {alpha + beta + gamma + "END\n", alpha + gamma + "END\n", 5},
-      {alpha + beta + gamma + "END\n", alpha + beta + "END\n", 6},
-      {alpha + beta + "END\n", beta + "END\n", 0},
+      // Routines removed: between two, the last, the first.
+      {alpha + beta + gamma + "END\n", alpha + gamma + "END\n", 5, 5},
+      {alpha + beta + gamma + "END\n", alpha + beta + "END\n", 6, -1},
+      {alpha + beta + "END\n", beta + "END\n", 0, 0},
+      // A rung removed at the end of a routine, before another routine and
+      // before the END.
+      {alpha + gone + beta + "END\n", alpha + beta + "END\n", 1, 5},
+      {alpha + beta + gone + "END\n", alpha + beta + "END\n", 6, -1},
+      // A routine's only rung removed: above the routine that follows.
+      {alpha + beta + "END\n", "//COMM Alpha\n" + beta + "END\n", 1, 1},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.old_text + " -> " + c.new_text);
     const Version a(exports::ReadProgram(c.old_text, "old.txt"));
     const Version b(exports::ReadProgram(c.new_text, "new.txt"));
     const ChangeMarks marks(CompareVersions(a, b));
-    EXPECT_EQ(marks.stops(), std::vector<int>{c.place}) << c.new_text;
+    EXPECT_EQ(marks.stops(), std::vector<int>{c.stop});
     ladder::LadderView view;
     const std::vector<CanvasOp> ops = MarkOps(b.listing(), marks, &view);
-    const int bar = view.table()[static_cast<size_t>(c.place)].top - 6;
-    EXPECT_TRUE(std::any_of(ops.begin(), ops.end(), [&](const CanvasOp& op) {
-      return op.kind == CanvasOp::Kind::kLine && op.y1 == bar && op.y2 == bar &&
-             op.pen.width == 4 && op.x1 == 0;
-    })) << c.new_text;
+    std::vector<int> bars;
+    for (const CanvasOp& op : ops) {
+      if (op.kind == CanvasOp::Kind::kLine && op.y1 == op.y2 &&
+          op.pen.width == 4 && op.x1 == 0) {
+        bars.push_back(op.y1);
+      }
+    }
+    ASSERT_EQ(bars.size(), 1u);
+    const auto& table = view.table();
+    if (c.bar_above >= 0) {
+      EXPECT_EQ(bars[0], table[static_cast<size_t>(c.bar_above)].top - 6);
+    } else {
+      const size_t coil = static_cast<size_t>(c.stop) + 2;  // OTE
+      EXPECT_GT(bars[0], table[coil].bottom);
+      EXPECT_LT(bars[0], table[static_cast<size_t>(c.stop)].bottom);
+    }
   }
 }
 
