@@ -14,6 +14,7 @@
 #include <QList>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
 #include <QUrl>
@@ -49,6 +50,21 @@ constexpr int kClientWidth =
     2 * kScrollBoxBorder + ladder::kPictureWidth + kScrollBarWidth;
 constexpr int kClientHeight = ToolBar::kHeight + 2 * kScrollBoxBorder +
                               ladder::kPictureHeight + kStatusBarHeight;
+
+// What a window manager's frame adds to the window, allowed for before it
+// is known: its title bar and borders in height, its borders in width.
+constexpr QSize kFrameAllowance(8, 32);
+
+// Where a window of `size` opens: at `wanted`, moved up and left as far as
+// it takes to lie wholly on the screen's free area, but never past its top
+// left corner.
+QPoint OnScreen(QPoint wanted, QSize size, const QRect& room) {
+  const QSize framed = size + kFrameAllowance;
+  const int right = room.right() + 1 - framed.width();
+  const int bottom = room.bottom() + 1 - framed.height();
+  return QPoint(std::max(room.left(), std::min(wanted.x(), right)),
+                std::max(room.top(), std::min(wanted.y(), bottom)));
+}
 
 // A wheel notch moves the scroll bar by three steps.
 constexpr int kNotch = 120;
@@ -182,10 +198,15 @@ void TFrmMain::CreateControls() {
   connect(ScrollBar2_, &QScrollBar::valueChanged, this,
           &TFrmMain::ScrollBar2Change);
 
-  move(kPosition);
   // A QMainWindow's size includes its menu bar, so the window is the menu
   // bar's height taller than the client area.
   resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+  // On a small screen, or a scaled one, the window is moved so that its
+  // status bar and scroll bars are not off the screen's edge.
+  const QScreen* shown = QGuiApplication::screenAt(kPosition);
+  if (shown == nullptr) shown = QGuiApplication::primaryScreen();
+  move(shown ? OnScreen(kPosition, size(), shown->availableGeometry())
+             : kPosition);
 }
 
 void TFrmMain::FormCreate() {

@@ -158,6 +158,21 @@ TEST_F(StartupTest, ControlsHaveTheirDesignGeometry) {
   }
 }
 
+// Where the design's place would put part of the window off the screen
+// (a small screen, or a scaled one), the window is moved up and left onto it
+// whole, at its design size. Runs on a screen too narrow for the place.
+TEST_F(StartupTest, OnAScreenTooSmallTheWindowIsMovedOntoIt) {
+  const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+  if (room.width() >= 192 + 710) GTEST_SKIP() << "the screen has room";
+  TFrmMain& window = Open(std::string(kExample));
+  const QRect frame = window.frameGeometry();
+  EXPECT_EQ(window.size().width(), 710);
+  EXPECT_TRUE(room.contains(frame)) << frame.x() << "," << frame.y() << " "
+                                    << frame.width() << "x" << frame.height();
+  // It stays as low as the design puts it, where that fits.
+  EXPECT_EQ(frame.y(), 107);
+}
+
 TEST_F(StartupTest, NoHiddenControlTakesTheFocus) {
   TFrmMain& window = Open(std::string(kExample));
   // Keys typed after start reach nothing hidden: either no control has the
