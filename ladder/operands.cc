@@ -95,10 +95,6 @@ bool IsLiteral(std::string_view operand) {
          IsDigit(operand[1]);
 }
 
-bool IsExpression(std::string_view operand) {
-  return operand.find_first_of(" ()+-*<>=&|^") != std::string_view::npos;
-}
-
 bool IsLetter(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' ||
          static_cast<unsigned char>(c) >= 0x80;
@@ -141,6 +137,20 @@ size_t NameEnd(std::string_view text, size_t i) {
     }
   }
   return i;
+}
+
+// Whether `operand` computes a value rather than naming a tag: an operator
+// or a space outside any index (Arr[Idx+1] names an element).
+bool IsExpression(std::string_view operand) {
+  for (size_t i = 0; i < operand.size(); ++i) {
+    if (operand[i] == '[') {
+      i = BracketClose(operand, i);
+    } else if (std::string_view(" ()+-*<>=&|^").find(operand[i]) !=
+               std::string_view::npos) {
+      return true;
+    }
+  }
+  return false;
 }
 
 void AddExpressionNames(std::string_view text, std::vector<TagOperand>* out);

@@ -85,6 +85,13 @@ TEST(TagsOfLineTest, ContactsReadCoilsWriteBlocksByTheInstruction) {
       {"CPT R2 \"Arr[Idx+1].Val * 2\"",
        {{"R2", kWrite}, {"Arr[Idx+1].Val", kRead}, {"Idx", kRead}}},
       {"MOV Tbl[i,2] X", {{"Tbl[i,2]", kRead}, {"i", kRead}, {"X", kWrite}}},
+      // An element at a computed index is written where the block writes:
+      // the operators in its index make no expression of it.
+      {"MOV 0 Arr[Idx+1]", {{"Arr[Idx+1]", kWrite}, {"Idx", kRead}}},
+      {"CPT Brr[Idx-1] 5", {{"Brr[Idx-1]", kWrite}, {"Idx", kRead}}},
+      {"TON Tmr[Idx+1] ? ?", {{"Tmr[Idx+1]", kWrite}, {"Idx", kRead}}},
+      {"MOV 0 \"Crr[ 2 ]\"", {{"Crr[ 2 ]", kWrite}}},
+      {"CPT R3 Arr[i]+1", {{"R3", kWrite}, {"Arr[i]", kRead}, {"i", kRead}}},
       {"XIC ?", {}},
       // An expression's words come apart without quotes; FOR runs a
       // routine and counts with its index.
