@@ -1,5 +1,8 @@
 #include "exports/tag_scope.h"
 
+#include <map>
+#include <memory>
+
 namespace exports {
 
 std::string ScopedTag(const Program& program, int line, std::string_view tag) {
@@ -22,9 +25,13 @@ std::string ScopedTag(const Program& program, int line, std::string_view tag) {
 }
 
 ladder::TagScope TagScopeOf(const Program& program) {
-  if (program.own_tags.empty()) return {};
-  return [&program](int line, std::string_view tag) {
-    return ScopedTag(program, line, tag);
+  if (program.format == Format::kListing) return {};
+  // Each tag's first spelling, by its name in capitals.
+  auto spellings = std::make_shared<std::map<std::string, std::string>>();
+  return [&program, spellings](int line, std::string_view tag) {
+    std::string scoped = ScopedTag(program, line, tag);
+    return spellings->try_emplace(ladder::AsciiUpper(scoped), scoped)
+        .first->second;
   };
 }
 

@@ -19,8 +19,11 @@ namespace exports {
 // (`Local:1:I.Data`) stands as written.
 std::string ScopedTag(const Program& program, int line, std::string_view tag);
 
-// ScopedTag over `program`, which must outlive it; an empty function when
-// no scope of the program declares tags of its own.
+// ScopedTag over an export, `program`, which must outlive it, with names
+// compared regardless of ASCII case, as the controller compares them: each
+// tag is named as it is first written, in the order the function is asked
+// (PUMP_RUN after Pump_Run is Pump_Run). An empty function for a plain
+// listing, whose names are compared byte for byte.
 ladder::TagScope TagScopeOf(const Program& program);
 
 // Whether a tag ScopedTag gave is an add-on instruction's parameter, over

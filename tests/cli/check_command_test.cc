@@ -152,5 +152,26 @@ TEST(CheckCommandTest, CoilsOfTagsOfDifferentScopesAreNotTheSame) {
   }
 }
 
+// The controller reads tag names regardless of case: a coil written as
+// Pump_Run and as PUMP_RUN is one coil driven twice in an export. A listing
+// keeps its names byte for byte.
+TEST(CheckCommandTest, AnExportsTagsAreOneInAnyCase) {
+  const Scratch scratch;
+  const QString file =
+      scratch.Write("case.L5K",
+                    "CONTROLLER P ()\nPROGRAM Main ()\nROUTINE R\n"
+                    "N: XIC(Start)OTE(Pump_Run);\nN: XIC(Stop)OTE(PUMP_RUN);\n"
+                    "END_ROUTINE\nEND_PROGRAM\nEND_CONTROLLER\n");
+  const Outcome outcome = RunRungwise({"check", file});
+  EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
+  EXPECT_EQ(outcome.out, file.toStdString() +
+                             ":5: warning: Main/R, rung 1: coil PUMP_RUN is "
+                             "already driven by OTE in Main/R rung 0 (line 8 "
+                             "of the imported listing)\n");
+  const QString listing = scratch.Write(
+      "case.txt", "SOR\nOTE Pump_Run\nEOR\nSOR\nOTE PUMP_RUN\nEOR\nEND\n");
+  EXPECT_EQ(RunRungwise({"check", listing}).out, "");
+}
+
 }  // namespace
 }  // namespace cli_test

@@ -79,14 +79,30 @@ TEST_P(TagScopeTest, NamesTagsAsTheControllerDoesFromOutside) {
       {"Pump/Logic", "Mem", "AddOnInstruction:Pump.Mem"},
       {"Pump/Logic", "Open", "Open"},
   };
-  const ladder::TagScope scope = TagScopeOf(program_);
-  ASSERT_TRUE(scope);
   for (const auto& c : kCases) {
     const int line = LineIn(c.routine);
     EXPECT_EQ(ScopedTag(program_, line, c.tag), c.scoped)
         << c.routine << " " << c.tag;
+    // Asked first, a scope names the tag so too.
+    const ladder::TagScope scope = TagScopeOf(program_);
+    ASSERT_TRUE(scope);
     EXPECT_EQ(scope(line, c.tag), c.scoped) << c.routine << " " << c.tag;
   }
+}
+
+// The controller reads tag names regardless of ASCII case: a scope names a
+// tag as it was first written, however it is written after.
+TEST_P(TagScopeTest, NamesATagAsItWasFirstWrittenInAnyCase) {
+  const ladder::TagScope scope = TagScopeOf(program_);
+  const int line1 = LineIn("Line1/Main");
+  const int line2 = LineIn("Line2/Main");
+  EXPECT_EQ(scope(line1, "Pump_Run"), "Pump_Run");
+  EXPECT_EQ(scope(line2, "PUMP_RUN"), "Pump_Run");
+  EXPECT_EQ(scope(line1, "pump_run.dn"), "pump_run.dn");  // another tag
+  EXPECT_EQ(scope(line1, "PUMP_RUN.DN"), "pump_run.dn");
+  EXPECT_EQ(scope(line2, "RUN"), "Program:Line2.RUN");
+  EXPECT_EQ(scope(line2, "run"), "Program:Line2.RUN");
+  EXPECT_EQ(scope(line1, "run"), "Program:Line1.run");  // Line1's own
 }
 
 TEST_P(TagScopeTest, OnlyAnInstructionsParametersArePassed) {
@@ -104,14 +120,19 @@ TEST_P(TagScopeTest, OnlyAnInstructionsParametersArePassed) {
 INSTANTIATE_TEST_SUITE_P(Formats, TagScopeTest,
                          ::testing::Values("scopes.L5X", "scopes.L5K"));
 
-// A listing, or an export that declares nothing of its own, leaves every
-// name as written.
-TEST(TagScopeOfTest, NothingDeclaredGivesNoScope) {
+// A plain listing has no scope: its names are compared byte for byte. An
+// export that declares nothing of its own leaves every name as written but
+// for its case.
+TEST(TagScopeOfTest, AListingHasNoScopeAndAnExportOfNoneKeepsItsNames) {
   const Program listing = ReadProgram("SOR\nOTE Run\nEOR\nEND\n", "p.txt");
   EXPECT_FALSE(TagScopeOf(listing));
   EXPECT_FALSE(ParameterTestOf(listing));
   const Program bare = LoadProgram(Data("bare_routines.L5K"));
-  EXPECT_FALSE(TagScopeOf(bare));
+  const ladder::TagScope scope = TagScopeOf(bare);
+  ASSERT_TRUE(scope);
+  EXPECT_EQ(scope(3, "Valve_1"), "Valve_1");
+  EXPECT_EQ(scope(8, "VALVE_1"), "Valve_1");
+  EXPECT_FALSE(ParameterTestOf(bare));
 }
 
 }  // namespace
