@@ -18,7 +18,7 @@ struct BlockRule {
 
 constexpr int kLast = 0;
 
-constexpr std::array<BlockRule, 45> kBlocks = {{
+constexpr std::array<BlockRule, 77> kBlocks = {{
     // Moves and arithmetic: the destination is the last operand.
     {"MOV", kLast, false},
     {"MVM", kLast, false},
@@ -67,10 +67,47 @@ constexpr std::array<BlockRule, 45> kBlocks = {{
     {"CTD", 1, false},
     {"MSG", 1, false},
     {"RES", 1, false},
+    {"CTUD", 1, false},
+    {"TONR", 1, false},
+    {"TOFR", 1, false},
+    {"RTOR", 1, false},
     // One-shots read and write their storage bit; OSR and OSF also write
     // their output bit.
     {"ONS", 1, true},
     {"OSR", 1, true, 2},
+    {"OSF", 1, true, 2},
+    // Conversions and strings: the destination is the last operand.
+    {"DTOS", kLast, false},
+    {"STOD", kLast, false},
+    {"RTOS", kLast, false},
+    {"STOR", kLast, false},
+    {"UPPER", kLast, false},
+    {"LOWER", kLast, false},
+    {"CONCAT", kLast, false},
+    {"MID", kLast, false},
+    {"DELETE", kLast, false},
+    {"INSERT", kLast, false},
+    {"FIND", kLast, false},
+    {"SWPB", kLast, false},
+    {"SIZE", kLast, false},
+    {"BTD", 3, false},
+    // Queues and shift registers: the array or destination, and the
+    // control structure.
+    {"FFL", 2, false, 3},
+    {"FFU", 2, false, 3},
+    {"LFL", 2, false, 3},
+    {"LFU", 2, false, 3},
+    {"BSL", 1, true, 2},
+    {"BSR", 1, true, 2},
+    {"SQO", 3, false, 4},
+    {"SQI", 4, false},
+    {"SQL", 1, true, 3},
+    {"AVE", 3, false, 4},
+    {"STD", 3, false, 4},
+    {"SRT", 1, true, 3},
+    // A PID loop reads and writes its structure and writes its control
+    // variable.
+    {"PID", 1, true, 4},
 }};
 
 constexpr std::array<std::string_view, 5> kNoTags = {"JMP", "LBL", "JXR", "AFI",
@@ -283,6 +320,8 @@ std::vector<TagOperand> TagsOfLine(const Tokens& tokens) {
     const std::string_view operand = tokens[j];
     // FOR names the routine it runs first; its index it reads and writes.
     if (block == "FOR" && j == 1) continue;
+    // SWPB's second operand is its order mode (REVERSE, WORD, HIGH/LOW).
+    if (block == "SWPB" && j == 2) continue;
     // An expression written without quotes comes as one token a word: its
     // operators are no tags.
     if (Contains(kOperatorWords, operand)) continue;
