@@ -35,6 +35,8 @@ void WindowModel::Redraw() {
   try {
     ladder_.DrawListing(canvas, position_, across_);
   } catch (const LayoutError&) {
+    // What was drawn before the line that stops the pass gets its marks.
+    if (overlay_) overlay_(canvas, ladder_);
     services_->SetAcrossRange(across_range_.maximum,
                               across_range_.large_change);
     throw;

@@ -37,8 +37,9 @@ class WindowModel {
   const LadderView& ladder() const { return ladder_; }
   LadderView& ladder() { return ladder_; }
 
-  // Drawn over every complete pass, after the selection mark, on the pass's
-  // canvas with its origin: marks a caller adds to the diagram. Returns
+  // Drawn over every pass, after the selection mark, on the pass's canvas
+  // with its origin (over a pass that stops, over what it drew before the
+  // line that stops it): marks a caller adds to the diagram. Returns
   // whether it drew anything: a picture drawn over is drawn again whole to
   // mark a new selection.
   using Overlay = std::function<bool(Canvas& canvas, const LadderView& ladder)>;

@@ -188,6 +188,28 @@ TEST_F(CompareWindowTest, ChangesPastWhereTheDrawingStopsAreToldApart) {
   }
 }
 
+// A change before the line where the new version's drawing stops is marked
+// on what is drawn, as on a drawing that does not stop. (No mark was drawn
+// at all before.)
+TEST_F(CompareWindowTest, ChangesBeforeWhereTheDrawingStopsAreMarked) {
+  TFrmMain& window =
+      Open("SOR\nXIC A2\nOTE B\nEOR\nSOR\nXIC C\nNXB\nOTE D\nEOR\nEND\n");
+  ASSERT_EQ(boxes_.size(), 1u);  // NXB without an open BST
+  Write("old.txt", "SOR\nXIC A\nOTE B\nEOR\nSOR\nXIC C\nOTE D\nEOR\nEND\n");
+  window.CompareWith("old.txt");
+  QCoreApplication::processEvents();
+  ASSERT_NE(window.change_marks(), nullptr);
+  // XIC A2 is framed, at the first rung's contact; nothing else is marked
+  // above the rung.
+  const QImage marked = picture();
+  const ladder::ElementBox contact = window.ladder().table()[1];
+  EXPECT_GT(MarkPixels(marked, QRect(contact.left - 4, contact.top - 4,
+                                     contact.right - contact.left + 9,
+                                     contact.bottom - contact.top + 9)),
+            40);
+  EXPECT_EQ(MarkPixels(marked, QRect(60, 0, 600, contact.top - 10)), 0);
+}
+
 TEST_F(CompareWindowTest, WithoutAComparisonF3ChangesNothing) {
   for (const Edition edition : {Edition::kFull, Edition::kBasic}) {
     TFrmMain& window = Open(Rungs(3), edition);
