@@ -128,11 +128,14 @@ CrossReference::CrossReference(const Listing& listing, const PlaceNames& names,
       } else if ((use.rung != first_ote->rung && use.rung != warned_rung) ||
                  use.rung < 0) {
         warned_rung = use.rung;
+        // Rungs the diagram numbers are told with the first's line; rungs
+        // named as an export names them need none.
+        const std::string first_line =
+            names.rung ? "" : " (" + line_name(first_ote->line) + ")";
         warnings_.push_back({use.line, Diagnostic::Severity::kWarning,
                              "coil " + tag + " is written by OTE in " +
                                  rung_name(use) + " and in " +
-                                 rung_name(*first_ote) + " (" +
-                                 line_name(first_ote->line) + ")"});
+                                 rung_name(*first_ote) + first_line});
       }
     }
     if (passed && passed(tag)) continue;

@@ -139,7 +139,8 @@ TEST(XrefCommandTest, AnExportsUsesNameTheirRoutineAndRung) {
 
 // A coil written in two routines: the warning names both rungs as the
 // export numbers them, not as the diagram of the imported listing does
-// (rungs 2 and 0).
+// (rungs 2 and 0); the one line told is the warning's own, in the imported
+// listing.
 TEST(XrefCommandTest, AnExportsWarningNamesTheRungsAsTheExportDoes) {
   const QString file = SourceDir() + "/tests/cli/data/coil_twice.L5K";
   const Outcome outcome = RunRungwise({"xref", file});
@@ -149,8 +150,8 @@ TEST(XrefCommandTest, AnExportsWarningNamesTheRungsAsTheExportDoes) {
                       file.toStdString() +
                           ":11: warning: MainProgram/Drain, rung 0: coil Pump "
                           "is written by OTE in MainProgram/Drain rung 0 and "
-                          "in MainProgram/Fill rung 0 (line 4 of the imported "
-                          "listing) (line 13 of the imported listing)"),
+                          "in MainProgram/Fill rung 0 (line 13 of the "
+                          "imported listing)"),
             lines.end())
       << outcome.out << outcome.err;
 }
@@ -179,8 +180,7 @@ TEST(XrefCommandTest, TagsOfAProgramOrInstructionAreItsOwn) {
       "Line1/Main, rung 1: tag Alarm is written but never read (line 10 of "
       "the imported listing)",
       "Line2/Main, rung 1: coil Alarm is written by OTE in Line2/Main rung 1 "
-      "and in Line1/Main rung 1 (line 10 of the imported listing) (line 19 of "
-      "the imported listing)",
+      "and in Line1/Main rung 1 (line 19 of the imported listing)",
       "Valve/Logic, rung 0: tag AddOnInstruction:Valve.Mem is written but "
       "never read (line 25 of the imported listing)",
       "Pump/Logic, rung 0: tag AddOnInstruction:Pump.Mem is written but never "
