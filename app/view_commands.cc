@@ -273,7 +273,7 @@ QString TFrmMain::SelectedUses() {
   if (line < 0 || !listing_) return {};
   if (!xref_) {
     xref_ = std::make_unique<ladder::CrossReference>(
-        *listing_, ladder::PlaceNames{}, exports::TagScopeOf(program_));
+        *listing_, ladder::PlaceNames{}, exports::TagRulesOf(program_));
   }
   return FromUtf8(ladder::DescribeUsesOfLine(*xref_, *listing_, line));
 }

@@ -75,8 +75,7 @@ class XrefCommand : public Command {
       };
     }
     const ladder::CrossReference xref(listing, names,
-                                      exports::TagScopeOf(*program),
-                                      exports::ParameterTestOf(*program));
+                                      exports::TagRulesOf(*program));
     const std::string file = path.toStdString();
 
     const auto rung_of = [&](const ladder::TagUse& use) {

@@ -142,7 +142,13 @@ class L5kReader {
         // a program's tags and an add-on instruction's parameters and local
         // tags the names are kept, which its logic means as its own.
         if (Declares(word) || AliasDeclares()) {
-          if (in_tags_) section_->OwnTag(owner_, word, in_parameters_);
+          if (in_tags_ && in_parameters_) {
+            Parameter(word);
+          } else if (in_tags_) {
+            section_->OwnTag(owner_, word);
+          }
+          // A declaration may run over several lines: the next is after it.
+          if (in_tags_) pos_ = StatementEnd();
         } else if (word == "TAG" || word == "PARAMETERS" ||
                    word == "LOCAL_TAGS") {
           in_tags_ = true;
@@ -321,6 +327,61 @@ class L5kReader {
     size_t at = pos_;
     while (at < text_.size() && (text_[at] == ' ' || text_[at] == '\t')) ++at;
     return at < text_.size() && (text_[at] == ';' || text_[at] == ',');
+  }
+
+  // The offset past the ';' that ends the statement at pos_, outside its
+  // quoted texts; the text's end when none does.
+  size_t StatementEnd() const {
+    size_t end = pos_;
+    while (end < text_.size() && text_[end] != ';') {
+      if (text_[end] == '"' || text_[end] == '\'') {
+        const size_t closed = QuotedTextEnd(text_, end);
+        end = closed == std::string_view::npos ? text_.size() : closed;
+      } else {
+        ++end;
+      }
+    }
+    return std::min(end + 1, text_.size());
+  }
+
+  // The parameter `name` declared from pos_ on, with its usage and whether
+  // it is required, as its attributes say: `Out : BOOL (Usage := Output,
+  // Required := Yes, ...);`, over as many lines as the declaration takes.
+  void Parameter(std::string_view name) {
+    const std::string_view declaration =
+        text_.substr(pos_, StatementEnd() - pos_);
+    // The word after `attribute :=`, where the attribute's name is a word of
+    // its own outside quoted texts (a description may say "Usage").
+    const auto value = [declaration](std::string_view attribute) {
+      size_t i = 0;
+      while (i < declaration.size()) {
+        const char c = declaration[i];
+        if (c == '"' || c == '\'') {
+          const size_t closed = QuotedTextEnd(declaration, i);
+          if (closed == std::string_view::npos) break;
+          i = closed;
+          continue;
+        }
+        if (!IsWordChar(c)) {
+          ++i;
+          continue;
+        }
+        const size_t word = i;
+        while (i < declaration.size() && IsWordChar(declaration[i])) ++i;
+        if (declaration.substr(word, i - word) != attribute) continue;
+        size_t at = i;
+        while (at < declaration.size() && IsSpace(declaration[at])) ++at;
+        if (declaration.substr(at, 2) != ":=") continue;
+        at += 2;
+        while (at < declaration.size() && IsSpace(declaration[at])) ++at;
+        size_t to = at;
+        while (to < declaration.size() && IsWordChar(declaration[to])) ++to;
+        return declaration.substr(at, to - at);
+      }
+      return std::string_view();
+    };
+    section_->Parameter(owner_, name, value("Usage"),
+                        value("Required") == "Yes");
   }
 
   // Whether the word just read names an alias being declared, `Name OF

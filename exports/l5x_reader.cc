@@ -260,9 +260,13 @@ class L5xReader {
   // them is skipped.
   void OwnTags(QStringView child) {
     while (xml_.readNextStartElement()) {
-      if (xml_.name() == child) {
-        section_->OwnTag(owner_, Attribute(QLatin1StringView("Name")),
-                         child == u"Parameter");
+      if (xml_.name() == child && child == u"Parameter") {
+        const std::string required = Attribute(QLatin1StringView("Required"));
+        section_->Parameter(owner_, Attribute(QLatin1StringView("Name")),
+                            Attribute(QLatin1StringView("Usage")),
+                            required == "true" || required == "1");
+      } else if (xml_.name() == child) {
+        section_->OwnTag(owner_, Attribute(QLatin1StringView("Name")));
       }
       xml_.skipCurrentElement();
     }

@@ -101,13 +101,30 @@ void ListingWriter::RoutineNotShown(std::string_view program,
   routines_.back().source = std::move(source);
 }
 
-void ListingWriter::OwnTag(std::string_view owner, std::string_view tag,
-                           bool parameter) {
+void ListingWriter::OwnTag(std::string_view owner, std::string_view tag) {
   if (owner.empty() || tag.empty()) return;
-  const std::string scope = scope_kind_ + std::string(owner);
-  std::string name = ladder::AsciiUpper(tag);
-  if (parameter) parameters_.insert(scope + "." + name);
-  own_tags_[scope].insert(std::move(name));
+  own_tags_[scope_kind_ + std::string(owner)].insert(ladder::AsciiUpper(tag));
+}
+
+void ListingWriter::Parameter(std::string_view owner, std::string_view name,
+                              std::string_view usage, bool required) {
+  if (owner.empty() || name.empty()) return;
+  OwnTag(owner, name);
+  parameters_.insert(scope_kind_ + std::string(owner) + "." +
+                     ladder::AsciiUpper(name));
+  // The instance comes first, whatever the parameters.
+  std::vector<ladder::Access>& operands =
+      instruction_operands_
+          .try_emplace(ladder::AsciiUpper(owner),
+                       std::vector<ladder::Access>{ladder::Access::kReadWrite})
+          .first->second;
+  const std::string kind = ladder::AsciiUpper(usage);
+  if (kind == "INOUT") {
+    operands.push_back(ladder::Access::kReadWrite);
+  } else if (required) {
+    operands.push_back(kind == "OUTPUT" ? ladder::Access::kWrite
+                                        : ladder::Access::kRead);
+  }
 }
 
 void ListingWriter::BeginRoutine(std::string_view program,
@@ -185,6 +202,7 @@ void ListingWriter::Append(ListingWriter&& other) {
   }
   for (auto& [scope, tags] : other.own_tags_) own_tags_[scope].merge(tags);
   parameters_.merge(other.parameters_);
+  instruction_operands_.merge(other.instruction_operands_);
   other = ListingWriter(other.scope_kind_);
 }
 
@@ -193,6 +211,7 @@ void ListingWriter::MoveInto(Program* program) {
   program->routines = std::move(routines_);
   program->own_tags = std::move(own_tags_);
   program->parameters = std::move(parameters_);
+  program->instruction_operands = std::move(instruction_operands_);
   *this = ListingWriter(scope_kind_);
 }
 

@@ -32,10 +32,13 @@ class ListingWriter {
   explicit ListingWriter(std::string_view scope_kind = kProgramScope)
       : scope_kind_(scope_kind) {}
 
-  // A tag `owner` (a program, an add-on instruction) declares of its own;
-  // `parameter`: one of an add-on instruction's parameters.
-  void OwnTag(std::string_view owner, std::string_view tag,
-              bool parameter = false);
+  // A tag `owner` (a program, an add-on instruction) declares of its own.
+  void OwnTag(std::string_view owner, std::string_view tag);
+  // A parameter of the add-on instruction `owner`, in the order declared:
+  // `usage` as the export writes it (Input, Output, InOut); a required one
+  // (an in-out one always) is an operand of its calls.
+  void Parameter(std::string_view owner, std::string_view name,
+                 std::string_view usage, bool required);
   // Starts a routine: its origin, and the remark "program/routine" unless
   // `remark` gives the remark's text.
   // `file_line` is where it begins in the export.
@@ -77,6 +80,8 @@ class ListingWriter {
   std::vector<RoutineOrigin> routines_;
   std::map<std::string, std::set<std::string>, std::less<>> own_tags_;
   std::set<std::string, std::less<>> parameters_;
+  std::map<std::string, std::vector<ladder::Access>, std::less<>>
+      instruction_operands_;
   int comment_line_ = -1;  // of the comment written for the next rung
 };
 

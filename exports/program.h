@@ -12,6 +12,7 @@
 
 #include "ladder/error.h"
 #include "ladder/listing.h"
+#include "ladder/operands.h"
 
 namespace exports {
 
@@ -61,6 +62,11 @@ struct Program {
   // Of those, the add-on instructions' parameters, which their callers
   // write and read: "AddOnInstruction:Name.PARAMETER".
   std::set<std::string, std::less<>> parameters;
+  // How a call of each add-on instruction (by its name in ASCII capitals)
+  // uses its operands: its instance, read and written, then each required
+  // parameter in order, read (input), written (output) or both (in-out).
+  std::map<std::string, std::vector<ladder::Access>, std::less<>>
+      instruction_operands;
   std::vector<std::string> warnings;  // "FILE:LINE: warning: ..." lines
   // The file's text was cut at a NUL where it looks like UTF-16; a listing
   // made from `bytes` carries it on for the check to tell.

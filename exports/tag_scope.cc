@@ -47,4 +47,19 @@ ladder::TagTest ParameterTestOf(const Program& program) {
   };
 }
 
+ladder::TagRules TagRulesOf(const Program& program) {
+  ladder::TagRules rules{TagScopeOf(program), ParameterTestOf(program), {}};
+  if (!program.instruction_operands.empty()) {
+    rules.blocks =
+        [&program](
+            std::string_view block) -> const std::vector<ladder::Access>* {
+      const auto found =
+          program.instruction_operands.find(ladder::AsciiUpper(block));
+      return found == program.instruction_operands.end() ? nullptr
+                                                         : &found->second;
+    };
+  }
+  return rules;
+}
+
 }  // namespace exports

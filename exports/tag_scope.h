@@ -8,6 +8,7 @@
 
 #include "exports/program.h"
 #include "ladder/operands.h"
+#include "ladder/xref.h"
 
 namespace exports {
 
@@ -29,6 +30,10 @@ ladder::TagScope TagScopeOf(const Program& program);
 // Whether a tag ScopedTag gave is an add-on instruction's parameter, over
 // `program`, which must outlive it; an empty function when it has none.
 ladder::TagTest ParameterTestOf(const Program& program);
+
+// The three over `program`, which must outlive them, with the uses of the
+// operands of its add-on instructions' calls.
+ladder::TagRules TagRulesOf(const Program& program);
 
 }  // namespace exports
 

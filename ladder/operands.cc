@@ -271,7 +271,8 @@ std::string AsciiUpper(std::string_view name) {
   return upper;
 }
 
-std::vector<TagOperand> TagsOfLine(const Tokens& tokens) {
+std::vector<TagOperand> TagsOfLine(const Tokens& tokens,
+                                   const BlockOperands& blocks) {
   std::vector<TagOperand> tags;
   const std::string_view m = tokens.mnemonic();
   if (m.empty()) return tags;
@@ -311,10 +312,13 @@ std::vector<TagOperand> TagsOfLine(const Tokens& tokens) {
   int written = -1;
   int second = -1;
   bool also_reads = false;
+  const std::vector<Access>* uses = nullptr;
   if (rule != kBlocks.end()) {
     written = rule->writes == kLast ? operands : rule->writes;
     second = rule->second_write;
     also_reads = rule->also_reads;
+  } else if (blocks) {
+    uses = blocks(block);
   }
   for (int j = 1; j <= operands; ++j) {
     const std::string_view operand = tokens[j];
@@ -335,6 +339,9 @@ std::vector<TagOperand> TagsOfLine(const Tokens& tokens) {
     Access access = Access::kRead;
     if (j == written) access = also_reads ? Access::kReadWrite : Access::kWrite;
     if (j == second) access = Access::kWrite;
+    if (uses != nullptr && static_cast<size_t>(j) <= uses->size()) {
+      access = (*uses)[static_cast<size_t>(j) - 1];
+    }
     tags.push_back({operand, access});
     AddIndexNames(operand, &tags);
   }

@@ -20,13 +20,21 @@ struct TagOperand {
   Access access = Access::kRead;
 };
 
+// How each operand of a block the table below does not know is used, from
+// the first (an add-on instruction an export defines: its instance, then
+// its parameters); null for a block it does not know either, whose operands
+// are read.
+using BlockOperands =
+    std::function<const std::vector<Access>*(std::string_view block)>;
+
 // Block operands the instruction writes (its destination; the structure of
 // a timer, counter or message; the storage bit of a one-shot, which it also
 // reads). Operands of other blocks, and every operand of a block the table
 // does not know, are read. Numbers, "?", quoted strings and the routine and
 // label names of jumps and calls are not tags; an expression (CPT, CMP)
-// reads each name in it.
-std::vector<TagOperand> TagsOfLine(const Tokens& tokens);
+// reads each name in it. `blocks` tells of blocks the table does not know.
+std::vector<TagOperand> TagsOfLine(const Tokens& tokens,
+                                   const BlockOperands& blocks = {});
 
 // `name` in ASCII capitals: the controller reads instruction and tag names
 // without regard to ASCII case.

@@ -73,8 +73,8 @@ bool IsOutputByName(std::string_view tag) {
 }
 
 CrossReference::CrossReference(const Listing& listing, const PlaceNames& names,
-                               TagScope scope, const TagTest& passed)
-    : scope_(std::move(scope)) {
+                               TagRules rules)
+    : rules_(std::move(rules)) {
   const auto rung_name = [&names](const TagUse& use) {
     std::string name = names.rung ? names.rung(use.line, use.rung) : "";
     return name.empty() ? RungText(use.rung) : name;
@@ -88,7 +88,7 @@ CrossReference::CrossReference(const Listing& listing, const PlaceNames& names,
   for (size_t i = 0; i < listing.size(); ++i) {
     const int line = static_cast<int>(i);
     Tokenize(listing.line(i), &tokens);
-    const std::vector<TagOperand> operands = TagsOfLine(tokens);
+    const std::vector<TagOperand> operands = TagsOf(tokens);
     if (operands.empty()) continue;
     const Rung* rung = rungs.RungOfLine(line);
     const std::string instruction = listing.ToUtf8(tokens.mnemonic());
@@ -138,7 +138,7 @@ CrossReference::CrossReference(const Listing& listing, const PlaceNames& names,
                                  rung_name(*first_ote) + first_line});
       }
     }
-    if (passed && passed(tag)) continue;
+    if (rules_.passed && rules_.passed(tag)) continue;
     const auto first = [&entry](bool reads) -> const TagUse* {
       for (const TagUse& use : entry.uses) {
         if ((use.access != Access::kWrite) == reads ||
@@ -169,7 +169,7 @@ CrossReference::CrossReference(const Listing& listing, const PlaceNames& names,
 std::string CrossReference::TagOf(const Listing& listing, int line,
                                   std::string_view written) const {
   std::string tag = TagName(listing.ToUtf8(written));
-  return scope_ ? scope_(line, tag) : tag;
+  return rules_.scope ? rules_.scope(line, tag) : tag;
 }
 
 const TagUses* CrossReference::Find(std::string_view tag) const {
@@ -192,7 +192,7 @@ std::string DescribeUsesOfLine(const CrossReference& xref,
   std::string text;
   std::set<std::string, std::less<>> told;
   int tags_left = 0;
-  for (const TagOperand& operand : TagsOfLine(tokens)) {
+  for (const TagOperand& operand : xref.TagsOf(tokens)) {
     const std::string tag = xref.TagOf(listing, line, operand.tag);
     if (!told.insert(tag).second) continue;
     const TagUses* entry = xref.Find(tag);

@@ -41,13 +41,20 @@ struct PlaceNames {
   std::function<std::string(int line)> line;
 };
 
+// What an export's reader knows of its tags and instructions beyond the
+// listing; left empty, tags are as written and unknown blocks read all.
+struct TagRules {
+  TagScope scope;        // the tag each name stands for
+  TagTest passed;        // tags callers write and read (an add-on
+                         // instruction's parameters): neither warning
+                         // that it is only read or only written is given
+  BlockOperands blocks;  // the operands of the blocks it defines
+};
+
 class CrossReference {
  public:
-  // `passed`: the tags callers write and read (an add-on instruction's
-  // parameters), of which neither is warned that it is only read or only
-  // written.
   explicit CrossReference(const Listing& listing, const PlaceNames& names = {},
-                          TagScope scope = {}, const TagTest& passed = {});
+                          TagRules rules = {});
 
   // Sorted by tag, byte order.
   const std::vector<TagUses>& tags() const { return tags_; }
@@ -56,6 +63,10 @@ class CrossReference {
   // listing's text, is listed as.
   std::string TagOf(const Listing& listing, int line,
                     std::string_view written) const;
+  // The tags of a line's tokens and their uses, as the listing was read.
+  std::vector<TagOperand> TagsOf(const Tokens& tokens) const {
+    return TagsOfLine(tokens, rules_.blocks);
+  }
   // In line order: a coil written by OTE in more than one rung (at its
   // first OTE in each rung after the first), a tag read and never written
   // unless its name makes it an input (at its first read), a tag written and
@@ -63,7 +74,7 @@ class CrossReference {
   const std::vector<Diagnostic>& warnings() const { return warnings_; }
 
  private:
-  TagScope scope_;
+  TagRules rules_;
   std::vector<TagUses> tags_;
   std::vector<Diagnostic> warnings_;
 };

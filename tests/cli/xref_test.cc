@@ -160,7 +160,9 @@ TEST(XrefCommandTest, AnExportsWarningNamesTheRungsAsTheExportDoes) {
 // local tags are listed as the controller names them from outside; what the
 // programs share is the controller's. An instruction's parameters are
 // written and read by its callers, so neither warning is given of them; its
-// local tags are warned of like any other.
+// local tags are warned of like any other. A call of it reads and writes
+// its instance and uses each required parameter's operand as the parameter
+// says: V1_Out, an output's, is written.
 TEST(XrefCommandTest, TagsOfAProgramOrInstructionAreItsOwn) {
   const std::vector<std::string> tags = {"AddOnInstruction:Pump.Mem",
                                          "AddOnInstruction:Pump.Out",
@@ -173,7 +175,9 @@ TEST(XrefCommandTest, TagsOfAProgramOrInstructionAreItsOwn) {
                                          "Program:Line1.T1",
                                          "Program:Line1.T1.DN",
                                          "Program:Line2.Run",
-                                         "Start"};
+                                         "Start",
+                                         "V1",
+                                         "V1_Out"};
   const std::vector<std::string> warnings = {
       "Line1/Main, rung 0: tag Start is read but never written (line 3 of "
       "the imported listing)",
@@ -181,10 +185,12 @@ TEST(XrefCommandTest, TagsOfAProgramOrInstructionAreItsOwn) {
       "the imported listing)",
       "Line2/Main, rung 1: coil Alarm is written by OTE in Line2/Main rung 1 "
       "and in Line1/Main rung 1 (line 19 of the imported listing)",
+      "Line2/Main, rung 2: tag V1_Out is written but never read (line 22 of "
+      "the imported listing)",
       "Valve/Logic, rung 0: tag AddOnInstruction:Valve.Mem is written but "
-      "never read (line 25 of the imported listing)",
+      "never read (line 28 of the imported listing)",
       "Pump/Logic, rung 0: tag AddOnInstruction:Pump.Mem is written but never "
-      "read (line 31 of the imported listing)"};
+      "read (line 34 of the imported listing)"};
   for (const char* name : {"scopes.L5X", "scopes.L5K"}) {
     const QString file = SourceDir() + "/tests/exports/data/" + name;
     const Outcome outcome = RunRungwise({"xref", file});

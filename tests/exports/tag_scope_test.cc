@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "exports/program.h"
 #include "tests/exports/export_files.h"
@@ -47,6 +48,13 @@ TEST_P(TagScopeTest, ReadersKeepWhatEachScopeDeclares) {
       "AddOnInstruction:Valve.ENABLEIN", "AddOnInstruction:Valve.OPEN",
       "AddOnInstruction:Valve.OUT"};
   EXPECT_EQ(program_.parameters, parameters);
+  // A call's operands: the instance, then the required parameters in order
+  // (EnableIn is not; a description that names Usage is no attribute).
+  using enum ladder::Access;
+  EXPECT_EQ(program_.instruction_operands,
+            (std::map<std::string, std::vector<ladder::Access>, std::less<>>{
+                {"PUMP", {kReadWrite, kRead, kWrite}},
+                {"VALVE", {kReadWrite, kRead, kWrite}}}));
   std::map<std::string, std::string> scopes;
   for (const RoutineOrigin& routine : program_.routines) {
     scopes[routine.Name()] = routine.scope;

@@ -140,6 +140,38 @@ TEST(TagsOfLineTest, ContactsReadCoilsWriteBlocksByTheInstruction) {
   }
 }
 
+// A block an export defines uses its operands as told: its instance, then
+// its parameters; operands past those told, and blocks not told of, are
+// read. Blocks the table knows keep their rule.
+TEST(TagsOfLineTest, BlocksToldOfUseTheirOperandsAsTold) {
+  using enum Access;
+  const std::vector<Access> valve = {kReadWrite, kRead, kWrite};
+  const BlockOperands blocks =
+      [&valve](std::string_view block) -> const std::vector<Access>* {
+    return block == "VALVE" ? &valve : nullptr;
+  };
+  const OperandCase cases[] = {
+      {"Valve V1 Start V1_Out",
+       {{"V1", kReadWrite}, {"Start", kRead}, {"V1_Out", kWrite}}},
+      {"valve V2 0 Out[Idx] Extra",
+       {{"V2", kReadWrite},
+        {"Out[Idx]", kWrite},
+        {"Idx", kRead},
+        {"Extra", kRead}}},
+      {"Pump P1 Run", {{"P1", kRead}, {"Run", kRead}}},
+      {"MOV Src Dst", {{"Src", kRead}, {"Dst", kWrite}}},
+  };
+  for (const OperandCase& c : cases) {
+    Tokens tokens;
+    Tokenize(c.line, &tokens);
+    std::vector<std::pair<std::string, Access>> got;
+    for (const TagOperand& t : TagsOfLine(tokens, blocks)) {
+      got.emplace_back(std::string(t.tag), t.access);
+    }
+    EXPECT_EQ(got, c.tags) << c.line;
+  }
+}
+
 TEST(TagNamesTest, InputsAndOutputsByNameOrSection) {
   for (const char* tag :
        {"I0.0", "%IX0.1", "X12", "I:1/0", "Local:1:I.Data.3", "Rack:2:I"}) {
