@@ -146,6 +146,7 @@ class L5kReader {
             Parameter(word);
           } else if (in_tags_) {
             section_->OwnTag(owner_, word);
+            if (AliasDeclares()) section_->Alias(owner_, word, AliasTarget());
           }
           // A declaration may run over several lines: the next is after it.
           if (in_tags_) pos_ = StatementEnd();
@@ -382,6 +383,18 @@ class L5kReader {
     };
     section_->Parameter(owner_, name, value("Usage"),
                         value("Required") == "Yes");
+  }
+
+  // The target of the alias declared at pos_, `OF Local:1:I.Data.0`.
+  std::string_view AliasTarget() const {
+    size_t at = text_.find("OF", pos_) + 2;
+    while (at < text_.size() && (text_[at] == ' ' || text_[at] == '\t')) ++at;
+    size_t end = at;
+    while (end < text_.size() && !IsSpace(text_[end]) && text_[end] != '(' &&
+           text_[end] != ';') {
+      ++end;
+    }
+    return text_.substr(at, end - at);
   }
 
   // Whether the word just read names an alias being declared, `Name OF

@@ -239,10 +239,11 @@ class L5xReader {
       Encoded();
     } else if (name == u"Routine") {
       Routine();
-    } else if (!owner_.empty() && (name == u"Tags" || name == u"Parameters" ||
-                                   name == u"LocalTags")) {
+    } else if (name == u"Tags" || (!owner_.empty() && (name == u"Parameters" ||
+                                                       name == u"LocalTags"))) {
       // A program's tags, an add-on instruction's parameters and local
-      // tags: the names its logic means as its own.
+      // tags: the names its logic means as its own; and the aliases, the
+      // controller's too.
       OwnTags(name == u"Tags"         ? u"Tag"
               : name == u"Parameters" ? u"Parameter"
                                       : u"LocalTag");
@@ -266,7 +267,12 @@ class L5xReader {
                             Attribute(QLatin1StringView("Usage")),
                             required == "true" || required == "1");
       } else if (xml_.name() == child) {
-        section_->OwnTag(owner_, Attribute(QLatin1StringView("Name")));
+        const std::string tag = Attribute(QLatin1StringView("Name"));
+        section_->OwnTag(owner_, tag);
+        if (Attribute(QLatin1StringView("TagType")) == "Alias") {
+          section_->Alias(owner_, tag,
+                          Attribute(QLatin1StringView("AliasFor")));
+        }
       }
       xml_.skipCurrentElement();
     }

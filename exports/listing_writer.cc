@@ -106,6 +106,15 @@ void ListingWriter::OwnTag(std::string_view owner, std::string_view tag) {
   own_tags_[scope_kind_ + std::string(owner)].insert(ladder::AsciiUpper(tag));
 }
 
+void ListingWriter::Alias(std::string_view owner, std::string_view name,
+                          std::string_view target) {
+  if (name.empty() || target.empty()) return;
+  std::string scoped = owner.empty() ? std::string(name)
+                                     : scope_kind_ + std::string(owner) + "." +
+                                           std::string(name);
+  aliases_.try_emplace(ladder::AsciiUpper(scoped), target);
+}
+
 void ListingWriter::Parameter(std::string_view owner, std::string_view name,
                               std::string_view usage, bool required) {
   if (owner.empty() || name.empty()) return;
@@ -202,6 +211,7 @@ void ListingWriter::Append(ListingWriter&& other) {
   }
   for (auto& [scope, tags] : other.own_tags_) own_tags_[scope].merge(tags);
   parameters_.merge(other.parameters_);
+  aliases_.merge(other.aliases_);
   instruction_operands_.merge(other.instruction_operands_);
   other = ListingWriter(other.scope_kind_);
 }
@@ -211,6 +221,7 @@ void ListingWriter::MoveInto(Program* program) {
   program->routines = std::move(routines_);
   program->own_tags = std::move(own_tags_);
   program->parameters = std::move(parameters_);
+  program->aliases = std::move(aliases_);
   program->instruction_operands = std::move(instruction_operands_);
   *this = ListingWriter(scope_kind_);
 }

@@ -34,6 +34,9 @@ class ListingWriter {
 
   // A tag `owner` (a program, an add-on instruction) declares of its own.
   void OwnTag(std::string_view owner, std::string_view tag);
+  // An alias `owner` (none: the controller) declares, for `target`.
+  void Alias(std::string_view owner, std::string_view name,
+             std::string_view target);
   // A parameter of the add-on instruction `owner`, in the order declared:
   // `usage` as the export writes it (Input, Output, InOut); a required one
   // (an in-out one always) is an operand of its calls.
@@ -80,6 +83,7 @@ class ListingWriter {
   std::vector<RoutineOrigin> routines_;
   std::map<std::string, std::set<std::string>, std::less<>> own_tags_;
   std::set<std::string, std::less<>> parameters_;
+  std::map<std::string, std::string, std::less<>> aliases_;
   std::map<std::string, std::vector<ladder::Access>, std::less<>>
       instruction_operands_;
   int comment_line_ = -1;  // of the comment written for the next rung

@@ -62,6 +62,10 @@ struct Program {
   // Of those, the add-on instructions' parameters, which their callers
   // write and read: "AddOnInstruction:Name.PARAMETER".
   std::set<std::string, std::less<>> parameters;
+  // The tag each alias stands for, as the export writes it, by the alias's
+  // name as ScopedTag gives it, in ASCII capitals ("START_PB",
+  // "PROGRAM:LINE2.ALIAS1").
+  std::map<std::string, std::string, std::less<>> aliases;
   // How a call of each add-on instruction (by its name in ASCII capitals)
   // uses its operands: its instance, read and written, then each required
   // parameter in order, read (input), written (output) or both (in-out).

@@ -47,8 +47,29 @@ ladder::TagTest ParameterTestOf(const Program& program) {
   };
 }
 
+ladder::TagAlias AliasTargetOf(const Program& program) {
+  if (program.aliases.empty()) return {};
+  return [&program](std::string_view scoped) -> std::string {
+    // The alias is the tag up to a member or an index, or the whole.
+    for (size_t end = 0; end <= scoped.size(); ++end) {
+      if (end < scoped.size() && scoped[end] != '.' && scoped[end] != '[') {
+        continue;
+      }
+      const auto found =
+          program.aliases.find(ladder::AsciiUpper(scoped.substr(0, end)));
+      if (found != program.aliases.end()) {
+        return found->second + std::string(scoped.substr(end));
+      }
+    }
+    return {};
+  };
+}
+
 ladder::TagRules TagRulesOf(const Program& program) {
-  ladder::TagRules rules{TagScopeOf(program), ParameterTestOf(program), {}};
+  ladder::TagRules rules{TagScopeOf(program),
+                         ParameterTestOf(program),
+                         AliasTargetOf(program),
+                         {}};
   if (!program.instruction_operands.empty()) {
     rules.blocks =
         [&program](

@@ -31,8 +31,15 @@ ladder::TagScope TagScopeOf(const Program& program);
 // `program`, which must outlive it; an empty function when it has none.
 ladder::TagTest ParameterTestOf(const Program& program);
 
-// The three over `program`, which must outlive them, with the uses of the
-// operands of its add-on instructions' calls.
+// The tag an alias ScopedTag gave stands for, with the members or indices
+// after the alias ("Local:1:I.Data.3" for Start_PB); empty for a tag that is
+// no alias. Over `program`, which must outlive it; an empty function when
+// it declares no alias.
+ladder::TagAlias AliasTargetOf(const Program& program);
+
+// The rules the cross-reference of `program` takes, over `program`, which
+// must outlive them: TagScopeOf, ParameterTestOf, AliasTargetOf and the
+// uses of the operands of its add-on instructions' calls.
 ladder::TagRules TagRulesOf(const Program& program);
 
 }  // namespace exports

@@ -48,6 +48,8 @@ std::string AsciiUpper(std::string_view name);
 using TagScope = std::function<std::string(int line, std::string_view tag)>;
 // A question asked of a tag, as a TagScope names it.
 using TagTest = std::function<bool(std::string_view tag)>;
+// The tag an alias, as a TagScope names it, stands for; empty for none.
+using TagAlias = std::function<std::string(std::string_view tag)>;
 
 // "read", "write" or "read/write".
 std::string_view AccessName(Access access);

@@ -148,15 +148,16 @@ CrossReference::CrossReference(const Listing& listing, const PlaceNames& names,
       }
       return nullptr;
     };
+    const std::string target = rules_.alias ? rules_.alias(tag) : "";
     if (const TagUse* use = first(true);
         use != nullptr && !Related(tag, written, written_parts) &&
-        !IsInputByName(tag)) {
+        !IsInputByName(tag) && !IsInputByName(target)) {
       warnings_.push_back({use->line, Diagnostic::Severity::kWarning,
                            "tag " + tag + " is read but never written"});
     }
-    if (const TagUse* use = first(false); use != nullptr &&
-                                          !Related(tag, read, read_parts) &&
-                                          !IsOutputByName(tag)) {
+    if (const TagUse* use = first(false);
+        use != nullptr && !Related(tag, read, read_parts) &&
+        !IsOutputByName(tag) && !IsOutputByName(target)) {
       warnings_.push_back({use->line, Diagnostic::Severity::kWarning,
                            "tag " + tag + " is written but never read"});
     }

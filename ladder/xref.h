@@ -48,6 +48,8 @@ struct TagRules {
   TagTest passed;        // tags callers write and read (an add-on
                          // instruction's parameters): neither warning
                          // that it is only read or only written is given
+  TagAlias alias;        // an alias's target: an alias of an input or an
+                         // output is one by its target's name
   BlockOperands blocks;  // the operands of the blocks it defines
 };
 

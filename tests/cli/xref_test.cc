@@ -162,7 +162,9 @@ TEST(XrefCommandTest, AnExportsWarningNamesTheRungsAsTheExportDoes) {
 // written and read by its callers, so neither warning is given of them; its
 // local tags are warned of like any other. A call of it reads and writes
 // its instance and uses each required parameter's operand as the parameter
-// says: V1_Out, an output's, is written.
+// says: V1_Out, an output's, is written. Alias1, an alias of an input, read
+// and never written, and Horn, of an output, written and never read, are
+// inputs and outputs by their targets' names.
 TEST(XrefCommandTest, TagsOfAProgramOrInstructionAreItsOwn) {
   const std::vector<std::string> tags = {"AddOnInstruction:Pump.Mem",
                                          "AddOnInstruction:Pump.Out",
@@ -171,9 +173,11 @@ TEST(XrefCommandTest, TagsOfAProgramOrInstructionAreItsOwn) {
                                          "AddOnInstruction:Valve.Open",
                                          "AddOnInstruction:Valve.Out",
                                          "Alarm",
+                                         "Horn",
                                          "Program:Line1.Run",
                                          "Program:Line1.T1",
                                          "Program:Line1.T1.DN",
+                                         "Program:Line2.Alias1",
                                          "Program:Line2.Run",
                                          "Start",
                                          "V1",
@@ -185,12 +189,12 @@ TEST(XrefCommandTest, TagsOfAProgramOrInstructionAreItsOwn) {
       "the imported listing)",
       "Line2/Main, rung 1: coil Alarm is written by OTE in Line2/Main rung 1 "
       "and in Line1/Main rung 1 (line 19 of the imported listing)",
-      "Line2/Main, rung 2: tag V1_Out is written but never read (line 22 of "
+      "Line2/Main, rung 2: tag V1_Out is written but never read (line 23 of "
       "the imported listing)",
       "Valve/Logic, rung 0: tag AddOnInstruction:Valve.Mem is written but "
-      "never read (line 28 of the imported listing)",
+      "never read (line 30 of the imported listing)",
       "Pump/Logic, rung 0: tag AddOnInstruction:Pump.Mem is written but never "
-      "read (line 34 of the imported listing)"};
+      "read (line 36 of the imported listing)"};
   for (const char* name : {"scopes.L5X", "scopes.L5K"}) {
     const QString file = SourceDir() + "/tests/exports/data/" + name;
     const Outcome outcome = RunRungwise({"xref", file});

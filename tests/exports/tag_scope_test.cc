@@ -48,6 +48,10 @@ TEST_P(TagScopeTest, ReadersKeepWhatEachScopeDeclares) {
       "AddOnInstruction:Valve.ENABLEIN", "AddOnInstruction:Valve.OPEN",
       "AddOnInstruction:Valve.OUT"};
   EXPECT_EQ(program_.parameters, parameters);
+  EXPECT_EQ(program_.aliases,
+            (std::map<std::string, std::string, std::less<>>{
+                {"HORN", "Local:2:O.Data.1"},
+                {"PROGRAM:LINE2.ALIAS1", "Local:1:I.Data.0"}}));
   // A call's operands: the instance, then the required parameters in order
   // (EnableIn is not; a description that names Usage is no attribute).
   using enum ladder::Access;
@@ -111,6 +115,18 @@ TEST_P(TagScopeTest, NamesATagAsItWasFirstWrittenInAnyCase) {
   EXPECT_EQ(scope(line2, "RUN"), "Program:Line2.RUN");
   EXPECT_EQ(scope(line2, "run"), "Program:Line2.RUN");
   EXPECT_EQ(scope(line1, "run"), "Program:Line1.run");  // Line1's own
+}
+
+TEST_P(TagScopeTest, AnAliasStandsForItsTarget) {
+  const ladder::TagAlias target = AliasTargetOf(program_);
+  ASSERT_TRUE(target);
+  EXPECT_EQ(target("Horn"), "Local:2:O.Data.1");
+  EXPECT_EQ(target("HORN"), "Local:2:O.Data.1");
+  EXPECT_EQ(target("Program:Line2.Alias1"), "Local:1:I.Data.0");
+  EXPECT_EQ(target("Horn.x[2]"), "Local:2:O.Data.1.x[2]");
+  EXPECT_EQ(target("Alias1"), "");  // Line2's own, named from outside
+  EXPECT_EQ(target("Alarm"), "");
+  EXPECT_EQ(target("Hornet"), "");
 }
 
 TEST_P(TagScopeTest, OnlyAnInstructionsParametersArePassed) {
