@@ -26,7 +26,8 @@ class CheckCommand : public Command {
         "Exit code 0 without errors, 1 with errors, 2 when a file cannot "
         "be read. With --format json, one JSON array of the findings "
         "instead, each with file, line, severity and message (and for an "
-        "export listing_line, routine and rung).",
+        "export listing_line, routine and rung; for an export refused "
+        "where it is broken, column).",
         "check");
     parser.addPositionalArgument(
         "listings",
@@ -48,10 +49,20 @@ class CheckCommand : public Command {
     bool unreadable = false;
     bool errors = false;
     for (const QString& path : paths) {
+      std::optional<exports::ReadError> refused;
       const std::optional<exports::Program> program =
-          LoadProgramOrComplain(path);
+          LoadProgramOrComplain(path, &refused);
       if (!program) {
         unreadable = true;
+        // An export refused where it is broken is a finding there too.
+        if (json && refused) {
+          found.append(QJsonObject{
+              {"file", path},
+              {"line", refused->line()},
+              {"column", refused->column()},
+              {"severity", "error"},
+              {"message", QString::fromStdString(refused->text())}});
+        }
         continue;
       }
       const ladder::Listing listing = exports::ListingOf(*program);

@@ -26,12 +26,16 @@ void ComplainAboutRead(std::exception_ptr error) {
   }
 }
 
-std::optional<exports::Program> LoadProgramOrComplain(const QString& path) {
+std::optional<exports::Program> LoadProgramOrComplain(
+    const QString& path, std::optional<exports::ReadError>* refused) {
   try {
     exports::Program program =
         exports::LoadProgram(QFile::encodeName(path).toStdString());
     PrintWarnings(program);
     return program;
+  } catch (const exports::ReadError& error) {
+    if (refused != nullptr) refused->emplace(error);
+    ComplainAboutRead(std::current_exception());
   } catch (...) {
     ComplainAboutRead(std::current_exception());
   }

@@ -55,7 +55,9 @@ inline constexpr const char* kDefaultListing = ladder::kListingFileName;
 // Loads the listing or export at `path` (told apart by content) and prints
 // the reader's warnings on standard error; on failure prints the reason there
 // and returns nothing.
-std::optional<exports::Program> LoadProgramOrComplain(const QString& path);
+// A reading error is kept in `*refused` too, when given.
+std::optional<exports::Program> LoadProgramOrComplain(
+    const QString& path, std::optional<exports::ReadError>* refused = nullptr);
 // Its parts: the warnings of a program read, and the reason a read failed
 // (`error`, thrown by reading it; anything but a reading error is thrown
 // on).

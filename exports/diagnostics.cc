@@ -5,12 +5,17 @@
 
 namespace exports {
 
+ReadError::ReadError(const std::string& file, int line, int column,
+                     std::string_view text)
+    : ladder::Error(file + ":" + std::to_string(line) + ":" +
+                    std::to_string(column) + ": error: " + std::string(text)),
+      line_(line),
+      column_(column),
+      text_(text) {}
+
 void ThrowReadError(const std::string& file, int line, int column,
                     std::string_view text) {
-  std::string message = file + ":" + std::to_string(line) + ":" +
-                        std::to_string(column) + ": error: ";
-  message.append(text);
-  throw ReadError(message);
+  throw ReadError(file, line, column, text);
 }
 
 std::string Warning(const std::string& file, int line, std::string_view text) {

@@ -85,7 +85,17 @@ struct Program {
 // An export that cannot be read; what() is "FILE:LINE:COL: error: ...".
 class ReadError : public ladder::Error {
  public:
-  using ladder::Error::Error;
+  // `text` alone is why; the message puts the place before it.
+  ReadError(const std::string& file, int line, int column,
+            std::string_view text);
+  int line() const { return line_; }
+  int column() const { return column_; }
+  const std::string& text() const { return text_; }
+
+ private:
+  int line_;
+  int column_;
+  std::string text_;
 };
 
 // Tells a listing from an L5X or L5K export by content, not by name.

@@ -135,6 +135,46 @@ TEST(CheckCommandTest, JsonListsTheFindingsAsObjects) {
   EXPECT_EQ(RunRungwise({"check", "--format", "yaml", clean}).exit_code, 2);
 }
 
+// An export refused where it is broken is a finding in the JSON too, at its
+// line and column, beside the findings of the files read; the exit code
+// still says a file could not be read. (It was left out before: a reader
+// of the JSON saw nothing wrong.)
+TEST(CheckCommandTest, JsonTellsAnExportRefusedWhereItIsBroken) {
+  const Scratch scratch;
+  const QString broken = scratch.Write(
+      "broken.L5K",
+      "CONTROLLER P ()\nPROGRAM Main ()\nROUTINE R\nN: XIC(A)[OTE(B);\n"
+      "END_ROUTINE\nEND_PROGRAM\nEND_CONTROLLER\n");
+  const QString listing = scratch.Write("bad.txt", "SOR\nOTE\nEOR\nEND\n");
+  const Outcome outcome =
+      RunRungwise({"check", "--format", "json", broken, listing});
+  EXPECT_EQ(outcome.exit_code, 2);
+  EXPECT_NE(outcome.err.find(":4:10: error: Main/R, rung 0: '[' is not closed"),
+            std::string::npos)
+      << outcome.err;
+  QJsonParseError error;
+  const QJsonArray found =
+      QJsonDocument::fromJson(QByteArray::fromStdString(outcome.out), &error)
+          .array();
+  ASSERT_EQ(error.error, QJsonParseError::NoError) << outcome.out;
+  ASSERT_EQ(found.size(), 2) << outcome.out;
+  const QJsonObject refused = found[0].toObject();
+  EXPECT_EQ(refused["file"].toString(), broken);
+  EXPECT_EQ(refused["line"].toInt(), 4);
+  EXPECT_EQ(refused["column"].toInt(), 10);
+  EXPECT_EQ(refused["severity"].toString(), "error");
+  EXPECT_EQ(refused["message"].toString(), "Main/R, rung 0: '[' is not closed");
+  EXPECT_EQ(found[1].toObject()["file"].toString(), listing);
+  // A file that cannot be opened has no line to tell: standard error only.
+  const Outcome missing =
+      RunRungwise({"check", "--format", "json", "no-such-file.L5K"});
+  EXPECT_EQ(missing.exit_code, 2);
+  EXPECT_EQ(QJsonDocument::fromJson(QByteArray::fromStdString(missing.out))
+                .array()
+                .size(),
+            0);
+}
+
 // A program's own tags and an add-on instruction's are not the controller's:
 // Run in two programs, and Out and Mem in two instructions, are coils of
 // different tags. Alarm, the controller's, is driven in both programs.
