@@ -44,13 +44,16 @@ struct PlaceNames {
 // What an export's reader knows of its tags and instructions beyond the
 // listing; left empty, tags are as written and unknown blocks read all.
 struct TagRules {
-  TagScope scope;        // the tag each name stands for
-  TagTest passed;        // tags callers write and read (an add-on
-                         // instruction's parameters): neither warning
-                         // that it is only read or only written is given
-  TagAlias alias;        // an alias's target: an alias of an input or an
-                         // output is one by its target's name
-  BlockOperands blocks;  // the operands of the blocks it defines
+  // The tag each name stands for.
+  TagScope scope;
+  // Tags callers write and read (an add-on instruction's parameters), of
+  // which neither is warned that it is only read or only written.
+  TagTest passed;
+  // An alias's target: an alias of an input or an output is one by its
+  // target's name.
+  TagAlias alias;
+  // The operands of the blocks the export defines.
+  BlockOperands blocks;
 };
 
 class CrossReference {
