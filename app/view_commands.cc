@@ -113,15 +113,19 @@ void TFrmMain::FindNext1Click() {
 void TFrmMain::FindAgain() {
   const std::string text = find_text_.toStdString();
   const int after = ladder().selection().first;
-  // A hit in the part of a long listing not laid out yet is there once the
-  // rest is, as End lays it out.
-  if (!ladder().laid_out() &&
-      ladder::FindNext(*listing_, text, after,
-                       static_cast<int>(listing_->size())) >=
-          ladder().count()) {
+  // A long listing not laid out yet is searched whole: a hit in the part not
+  // laid out is there once the rest is, as End lays it out. Past a line that
+  // stops the drawing, the first hit that is drawn is looked for.
+  int line = ladder::FindNext(*listing_, text, after,
+                              ladder().laid_out()
+                                  ? ladder().count()
+                                  : static_cast<int>(listing_->size()));
+  if (line >= ladder().count()) {
     LayOutTheRest();
+    if (line >= ladder().count()) {
+      line = ladder::FindNext(*listing_, text, after, ladder().count());
+    }
   }
-  const int line = ladder::FindNext(*listing_, text, after, ladder().count());
   if (line < 0) {
     Tell(QStringLiteral("\"%1\" not found").arg(find_text_));
     return;
