@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "ladder/instructions.h"
+
 namespace exports {
 namespace {
 
@@ -32,34 +34,14 @@ std::string CharacterAt(std::string_view text, size_t i) {
   return std::string(text.substr(i, length));
 }
 
-constexpr std::string_view kSymbols[] = {"XIC", "XIO", "OTE", "OTL", "OTU"};
-
-bool IsSymbol(std::string_view mnemonic) {
-  for (const std::string_view symbol : kSymbols) {
-    if (mnemonic == symbol) return true;
-  }
-  return false;
-}
-
-// The symbols' mnemonics, spelled as the listing spells them whatever the
-// export's case: the controller reads names without regard to case.
+// A contact's or coil's mnemonic, spelled as the listing spells it whatever
+// the export's case: the controller reads names without regard to case, the
+// listing draws the symbol only for its own spelling.
 std::string_view Mnemonic(std::string_view name) {
-  if (name.size() != 3) return name;
-  for (const std::string_view symbol : kSymbols) {
-    bool same = true;
-    for (size_t i = 0; i < 3 && same; ++i) {
-      same = (name[i] & ~0x20) == symbol[i];
-    }
-    if (same) return symbol;
-  }
-  return name;
-}
-
-// The listing's marks of rungs, branches and the end: an instruction of
-// that name would be read as the mark.
-bool IsMark(std::string_view name) {
-  return name == "BST" || name == "NXB" || name == "BND" || name == "SOR" ||
-         name == "EOR" || name == "END";
+  const ladder::Instruction* instruction = ladder::FindInstruction(name);
+  return instruction != nullptr && ladder::IsSymbol(instruction->drawn)
+             ? instruction->mnemonic
+             : name;
 }
 
 class RungParser {
@@ -159,7 +141,10 @@ class RungParser {
     // NAME() has no operands; NAME(a,) has an empty last one.
     if (!operands_.empty() || !last.empty()) operands_.push_back(last);
     const std::string_view mnemonic = Mnemonic(name);
-    if (IsMark(mnemonic)) {
+    // The listing reads its marks' names, spelled as it spells them, as the
+    // marks.
+    const ladder::Drawn drawn = ladder::DrawnAs(mnemonic);
+    if (ladder::IsMark(drawn)) {
       // The listing reads the name as its own mark, never as a block.
       Fail(std::string(name) +
                " is a mark of the listing; it cannot be "
@@ -169,7 +154,7 @@ class RungParser {
     // A contact or coil draws its tag; without one the drawing would stop,
     // and an empty one (XIC(,)) names none.
     if ((operands_.empty() || operands_.front().empty()) &&
-        IsSymbol(mnemonic)) {
+        ladder::IsSymbol(drawn)) {
       Fail(std::string(name) + " without a tag", open);
     }
     out_->Instruction(mnemonic, operands_);

@@ -1,11 +1,11 @@
 #include "ladder/check.h"
 
 #include <algorithm>
-#include <array>
 #include <map>
 #include <string>
 #include <string_view>
 
+#include "ladder/instructions.h"
 #include "ladder/tokenizer.h"
 
 namespace ladder {
@@ -29,30 +29,21 @@ std::string Shown(std::string utf8) {
 
 using Severity = Diagnostic::Severity;
 
-constexpr std::array<std::string_view, 13> kMnemonics = {
-    "XIC", "XIO", "OTE", "OTL", "OTU",    "BST",   "NXB",
-    "BND", "SOR", "EOR", "END", "//COMM", "//LINE"};
-
 // The lines whose drawing reads token 1.
 bool NeedsOperand(std::string_view mnemonic) {
-  return mnemonic == "XIC" || mnemonic == "XIO" || mnemonic == "OTE" ||
-         mnemonic == "OTL" || mnemonic == "OTU" || mnemonic == "//COMM";
+  const Drawn drawn = DrawnAs(mnemonic);
+  return IsSymbol(drawn) || drawn == Drawn::kRemark;
 }
 
-char AsciiUpper(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-// The known mnemonic that `word` spells in another case, or empty.
+// The contact, coil or mark of the listing that `word` spells in another
+// case, or empty: the diagram draws it as a function block.
 std::string_view MnemonicIgnoringCase(std::string_view word) {
-  for (std::string_view mnemonic : kMnemonics) {
-    if (mnemonic.size() == word.size() &&
-        std::equal(word.begin(), word.end(), mnemonic.begin(),
-                   [](char a, char b) { return AsciiUpper(a) == b; })) {
-      return mnemonic;
-    }
+  const Instruction* instruction = FindInstruction(word);
+  if (instruction == nullptr || instruction->drawn == Drawn::kBlock ||
+      instruction->mnemonic == word) {
+    return {};
   }
-  return {};
+  return instruction->mnemonic;
 }
 
 std::string LineNumber(int line) { return std::to_string(line + 1); }
@@ -105,6 +96,7 @@ class Checker {
     Tokenize(listing_.line(i), &tokens_, listing_.encoding());
     if (tokens_.empty()) return;
     const std::string_view mnemonic = tokens_[0];
+    const Drawn drawn = DrawnAs(mnemonic);
 
     // What stops the layout pass, judged as the pass judges it. A bad line
     // leaves the state alone so that the lines after it are judged as if it
@@ -113,7 +105,8 @@ class Checker {
     if (NeedsOperand(mnemonic) && tokens_.size() < 2) {
       Error(i, std::string(mnemonic) + " without an operand");
       stops = true;
-    } else if ((mnemonic == "NXB" || mnemonic == "BND") && groups_.empty()) {
+    } else if ((drawn == Drawn::kBranchNext || drawn == Drawn::kBranchEnd) &&
+               groups_.empty()) {
       Error(i, std::string(mnemonic) + " without an open BST");
       stops = true;
     }
@@ -125,28 +118,28 @@ class Checker {
     if (stops) return;
     // The pass keeps branch groups open across rung ends and END, so that a
     // BND in a later rung still closes them; so does the check.
-    if (mnemonic == "BST") groups_.push_back({i, end_ >= 0});
-    if (mnemonic == "BND") groups_.pop_back();
+    if (drawn == Drawn::kBranchStart) groups_.push_back({i, end_ >= 0});
+    if (drawn == Drawn::kBranchEnd) groups_.pop_back();
     if (end_ >= 0) return;
     WarnIgnoredOperands(i, mnemonic);
 
-    if (mnemonic == "SOR") {
+    if (drawn == Drawn::kRungStart) {
       if (rung_ >= 0) {
         WarnNaming(rung_, "rung has no EOR before the SOR", i);
       }
       rung_ = i;
-    } else if (mnemonic == "EOR") {
+    } else if (drawn == Drawn::kRungEnd) {
       if (rung_ < 0) Warn(i, "EOR without a SOR");
       WarnOpenGroups("before the EOR", i);
       rung_ = -1;
-    } else if (mnemonic == "END") {
+    } else if (drawn == Drawn::kProgramEnd) {
       if (rung_ >= 0) {
         WarnNaming(rung_, "rung has no EOR before END", i);
       }
       WarnOpenGroups("before END", i);
       rung_ = -1;
       end_ = i;
-    } else if (mnemonic != "//COMM" && mnemonic != "//LINE") {
+    } else if (drawn != Drawn::kRemark && drawn != Drawn::kTextBlock) {
       CheckElement(i, mnemonic);
     }
   }
@@ -155,12 +148,15 @@ class Checker {
   void CheckElement(int i, std::string_view mnemonic) {
     const std::string name = Shown(listing_.ToUtf8(mnemonic));
     if (const std::string_view known = MnemonicIgnoringCase(mnemonic);
-        !known.empty() && known != mnemonic) {
+        !known.empty()) {
       Warn(i, name + " is drawn as a function block; the mnemonic is " +
                   std::string(known));
     }
     if (rung_ < 0) Warn(i, name + " outside any rung");
-    if (mnemonic == "OTE") {
+    // The controller drives the coil however the mnemonic is spelled.
+    const Instruction* instruction = FindInstruction(mnemonic);
+    if (instruction != nullptr && instruction->drawn == Drawn::kCoil &&
+        tokens_.size() > 1) {
       const auto [first, inserted] = driven_.try_emplace(
           scope_ ? scope_(i, tokens_[1]) : std::string(tokens_[1]), i);
       if (!inserted) {
@@ -176,12 +172,8 @@ class Checker {
   // (`XIC Arr[ 0 ]`) is drawn cut at the first, a remark of several words
   // not in double quotes shows its first word alone.
   void WarnIgnoredOperands(int i, std::string_view mnemonic) {
-    const bool one = mnemonic == "XIC" || mnemonic == "XIO" ||
-                     mnemonic == "OTE" || mnemonic == "OTL" ||
-                     mnemonic == "OTU" || mnemonic == "//COMM";
-    const bool none = mnemonic == "BST" || mnemonic == "NXB" ||
-                      mnemonic == "BND" || mnemonic == "SOR" ||
-                      mnemonic == "EOR" || mnemonic == "END";
+    const bool one = NeedsOperand(mnemonic);
+    const bool none = IsMark(DrawnAs(mnemonic));
     const size_t shown = one ? 2 : none ? 1 : tokens_.size();
     if (tokens_.size() <= shown) return;
     const std::string ignored = std::to_string(tokens_.size() - shown);

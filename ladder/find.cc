@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ladder/glyphs.h"
+#include "ladder/instructions.h"
 #include "ladder/ladder_view.h"
 #include "ladder/text_codec.h"
 #include "ladder/tokenizer.h"
@@ -50,22 +51,20 @@ int TokenShowing(const Listing& listing, size_t line, std::string_view text,
   if (text.empty()) return -1;
   Tokens tokens;
   Tokenize(listing.line(line), &tokens);
-  const std::string_view m = tokens.mnemonic();
+  if (tokens.empty()) return -1;
+  // What the diagram shows of the line.
+  const Drawn drawn = DrawnAs(tokens.mnemonic());
+  if (IsMark(drawn)) return -1;
   size_t first = 0;
   size_t last = tokens.size();  // one past
-  if (m == "SOR" || m == "EOR" || m == "END" || m == "BST" || m == "NXB" ||
-      m == "BND" || m.empty()) {
-    return -1;
-  }
-  const bool element = m == "XIC" || m == "XIO" || m == "OTE" || m == "OTL" ||
-                       m == "OTU" || m == "//COMM";
+  const bool element = IsSymbol(drawn) || drawn == Drawn::kRemark;
   if (element) {
     first = 1;
     last = std::min<size_t>(2, tokens.size());
-  } else if (m == "//LINE") {
+  } else if (drawn == Drawn::kTextBlock) {
     first = 1;
   }
-  if (block != nullptr) *block = !element && m != "//LINE";
+  if (block != nullptr) *block = drawn == Drawn::kBlock;
   std::string scratch;
   for (size_t j = first; j < last; ++j) {
     if (Holds(listing.ToUtf8(tokens[j], &scratch), text)) {
@@ -129,10 +128,11 @@ int RungTopLine(const Listing& listing, int sor_line) {
   int top = sor_line;
   for (int i = sor_line - 1; i >= 0; --i) {
     Tokenize(listing.line(static_cast<size_t>(i)), &tokens);
-    const std::string_view m = tokens.mnemonic();
-    if (m == "//COMM" || m == "//LINE") {
+    const Drawn drawn = DrawnAs(tokens.mnemonic());
+    if (!tokens.empty() &&
+        (drawn == Drawn::kRemark || drawn == Drawn::kTextBlock)) {
       top = i;
-    } else if (!m.empty()) {
+    } else if (!tokens.empty()) {
       break;
     }
   }

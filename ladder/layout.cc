@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "ladder/error.h"
+#include "ladder/instructions.h"
 
 namespace ladder {
 namespace {
@@ -81,37 +82,38 @@ void LayoutPass::Run(Canvas& canvas, size_t begin, size_t end) {
 }
 
 void LayoutPass::LayOutLine(Canvas& canvas, int i) {
-  const std::string_view mnemonic = tokens_[0];
-  if (mnemonic == "XIC") {
-    Contact(canvas, i, ElementKind::kNormallyOpen, 20);
-  } else if (mnemonic == "XIO") {
-    Contact(canvas, i, ElementKind::kNormallyClosed, 25);
-  } else if (mnemonic == "OTE") {
-    Coil(canvas, i, ElementKind::kCoil);
-  } else if (mnemonic == "OTL") {
-    Coil(canvas, i, ElementKind::kLatchCoil);
-  } else if (mnemonic == "OTU") {
-    Coil(canvas, i, ElementKind::kUnlatchCoil);
-  } else if (mnemonic == "BST") {
-    BranchStart(canvas, i);
-  } else if (mnemonic == "NXB") {
-    BranchNext(canvas, i);
-  } else if (mnemonic == "BND") {
-    BranchEnd(canvas, i);
-  } else if (mnemonic == "SOR") {
-    state_.rung_start = i;
-    const int y = row().y;
-    SetEntry(i, 0, kLeftRail, y - 35, y + 35);
-  } else if (mnemonic == "EOR") {
-    RungEnd(canvas, i);
-  } else if (mnemonic == "END") {
-    ProgramEnd(canvas);
-  } else if (mnemonic == "//COMM") {
-    Remark(canvas, i);
-  } else if (mnemonic == "//LINE") {
-    TextBlock(canvas, i);
-  } else {
-    FunctionBlock(canvas, i);
+  switch (DrawnAs(tokens_[0])) {
+    case Drawn::kNormallyOpen:
+      return Contact(canvas, i, ElementKind::kNormallyOpen, 20);
+    case Drawn::kNormallyClosed:
+      return Contact(canvas, i, ElementKind::kNormallyClosed, 25);
+    case Drawn::kCoil:
+      return Coil(canvas, i, ElementKind::kCoil);
+    case Drawn::kLatchCoil:
+      return Coil(canvas, i, ElementKind::kLatchCoil);
+    case Drawn::kUnlatchCoil:
+      return Coil(canvas, i, ElementKind::kUnlatchCoil);
+    case Drawn::kBranchStart:
+      return BranchStart(canvas, i);
+    case Drawn::kBranchNext:
+      return BranchNext(canvas, i);
+    case Drawn::kBranchEnd:
+      return BranchEnd(canvas, i);
+    case Drawn::kRungStart: {
+      state_.rung_start = i;
+      const int y = row().y;
+      return SetEntry(i, 0, kLeftRail, y - 35, y + 35);
+    }
+    case Drawn::kRungEnd:
+      return RungEnd(canvas, i);
+    case Drawn::kProgramEnd:
+      return ProgramEnd(canvas);
+    case Drawn::kRemark:
+      return Remark(canvas, i);
+    case Drawn::kTextBlock:
+      return TextBlock(canvas, i);
+    case Drawn::kBlock:
+      return FunctionBlock(canvas, i);
   }
 }
 

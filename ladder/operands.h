@@ -1,6 +1,4 @@
-// The tags a listing line names and how its instruction uses each: contacts
-// read their tag, coils write theirs, and a function block reads its
-// operands except where the instruction is known to write one.
+// The tags a listing line names and how its instruction uses each.
 #ifndef LADDER_OPERANDS_H_
 #define LADDER_OPERANDS_H_
 
@@ -27,12 +25,12 @@ struct TagOperand {
 using BlockOperands =
     std::function<const std::vector<Access>*(std::string_view block)>;
 
-// Block operands the instruction writes (its destination; the structure of
-// a timer, counter or message; the storage bit of a one-shot, which it also
-// reads). Operands of other blocks, and every operand of a block the table
-// does not know, are read. Numbers, "?", quoted strings and the routine and
-// label names of jumps and calls are not tags; an expression (CPT, CMP)
-// reads each name in it. `blocks` tells of blocks the table does not know.
+// The tags a line names, each with how its instruction uses it, as the
+// instruction table tells (ladder/instructions.h); every operand of a block
+// the table does not know is read, unless `blocks` tells of it. Numbers,
+// "?", quoted strings, keywords and the names of routines, labels and other
+// things are not tags; an expression (CPT, CMP) reads each name in it, and
+// an index reads the names in it.
 std::vector<TagOperand> TagsOfLine(const Tokens& tokens,
                                    const BlockOperands& blocks = {});
 

@@ -5,6 +5,7 @@
 #include <set>
 #include <utility>
 
+#include "ladder/instructions.h"
 #include "ladder/rungs.h"
 #include "ladder/tokenizer.h"
 
@@ -92,9 +93,13 @@ CrossReference::CrossReference(const Listing& listing, const PlaceNames& names,
     if (operands.empty()) continue;
     const Rung* rung = rungs.RungOfLine(line);
     const std::string instruction = listing.ToUtf8(tokens.mnemonic());
+    // The controller drives an OTE's coil however it is spelled.
+    const Instruction* known = FindInstruction(tokens.mnemonic());
+    const bool energizes = known != nullptr && known->drawn == Drawn::kCoil;
     for (const TagOperand& operand : operands) {
       uses[TagOf(listing, line, operand.tag)].push_back(
-          {line, rung ? rung->number : -1, operand.access, instruction});
+          {line, rung ? rung->number : -1, operand.access, instruction,
+           energizes});
     }
   }
 
@@ -122,7 +127,7 @@ CrossReference::CrossReference(const Listing& listing, const PlaceNames& names,
     const TagUse* first_ote = nullptr;
     int warned_rung = -1;
     for (const TagUse& use : entry.uses) {
-      if (use.instruction != "OTE") continue;
+      if (!use.energizes) continue;
       if (first_ote == nullptr) {
         first_ote = &use;
       } else if ((use.rung != first_ote->rung && use.rung != warned_rung) ||

@@ -36,7 +36,7 @@ const std::vector<std::string> kUses = {
     "Q0.0",
     "  rung 4, line 26: write (OTE)",
     "Run_Timer",
-    "  rung 1, line 9: write (TON)",
+    "  rung 1, line 9: read/write (TON)",
     "Run_Timer.DN",
     "  rung 2, line 12: read (XIC)",
     "Speed",
@@ -134,7 +134,7 @@ TEST(XrefCommandTest, AnExportsUsesNameTheirRoutineAndRung) {
   ASSERT_NE(at, lines.end()) << outcome.out;
   ASSERT_LT(at + 1, lines.end());
   EXPECT_EQ(*(at + 1),
-            "  MainProgram/MainRoutine rung 1, line 15: write (TON)");
+            "  MainProgram/MainRoutine rung 1, line 15: read/write (TON)");
 }
 
 // A coil written in two routines: the warning names both rungs as the

@@ -59,8 +59,8 @@ TEST(TagsOfLineTest, ContactsReadCoilsWriteBlocksByTheInstruction) {
       {"MOV Source Dest", {{"Source", kRead}, {"Dest", kWrite}}},
       {"ADD A B Sum", {{"A", kRead}, {"B", kRead}, {"Sum", kWrite}}},
       {"COP Src Dst 10", {{"Src", kRead}, {"Dst", kWrite}}},
-      {"TON T1 ? ?", {{"T1", kWrite}}},
-      {"CTU C1 100 0", {{"C1", kWrite}}},
+      {"TON T1 ? ?", {{"T1", kReadWrite}}},
+      {"CTU C1 100 0", {{"C1", kReadWrite}}},
       {"RES T1", {{"T1", kWrite}}},
       {"ONS Bit", {{"Bit", kReadWrite}}},
       {"OSR Store Out", {{"Store", kReadWrite}, {"Out", kWrite}}},
@@ -104,7 +104,7 @@ TEST(TagsOfLineTest, ContactsReadCoilsWriteBlocksByTheInstruction) {
       // the operators in its index make no expression of it.
       {"MOV 0 Arr[Idx+1]", {{"Arr[Idx+1]", kWrite}, {"Idx", kRead}}},
       {"CPT Brr[Idx-1] 5", {{"Brr[Idx-1]", kWrite}, {"Idx", kRead}}},
-      {"TON Tmr[Idx+1] ? ?", {{"Tmr[Idx+1]", kWrite}, {"Idx", kRead}}},
+      {"TON Tmr[Idx+1] ? ?", {{"Tmr[Idx+1]", kReadWrite}, {"Idx", kRead}}},
       {"MOV 0 \"Crr[ 2 ]\"", {{"Crr[ 2 ]", kWrite}}},
       {"CPT R3 Arr[i]+1", {{"R3", kWrite}, {"Arr[i]", kRead}, {"i", kRead}}},
       {"XIC ?", {}},
@@ -116,7 +116,7 @@ TEST(TagsOfLineTest, ContactsReadCoilsWriteBlocksByTheInstruction) {
       // Instructions by their names in any case, as the controller reads
       // them, though the diagram draws ote as a block.
       {"mov Src2 Dst2", {{"Src2", kRead}, {"Dst2", kWrite}}},
-      {"Ton T2 1000 0", {{"T2", kWrite}}},
+      {"Ton T2 1000 0", {{"T2", kReadWrite}}},
       {"jsr Calc 0", {}},
       {"Ote Lamp2", {{"Lamp2", kWrite}}},
       {"xio Stop2", {{"Stop2", kRead}}},
@@ -370,6 +370,7 @@ TEST(CrossReferenceTest, EveryLaterRungWritingACoilIsWarnedOnce) {
 // A tag used all over a long program, or a block of many tags, is told in
 // part, with the count of the rest, so that the tip fits a screen.
 TEST(DescribeUsesTest, ManyUsesAndTagsAreCounted) {
+  // MOV's second operand is its destination; the rest it reads.
   std::string bytes = "SOR\nMOV A B C D E\nEOR\n";
   for (int k = 0; k < 12; ++k) bytes += "SOR\nXIC A\nOTE Q\nEOR\n";
   const Listing listing = Listing::FromBytes(bytes);
@@ -381,7 +382,7 @@ TEST(DescribeUsesTest, ManyUsesAndTagsAreCounted) {
   }
   EXPECT_EQ(DescribeUsesOfLine(xref, listing, 1),
             a + "\n  and 5 more\n"
-                "B\n  rung 0, line 2: read (MOV)\n"
+                "B\n  rung 0, line 2: write (MOV)\n"
                 "C\n  rung 0, line 2: read (MOV)\n"
                 "and 2 more tags");
 }
