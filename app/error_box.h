@@ -11,7 +11,7 @@
 namespace rungwise {
 
 // Caption of every error box.
-inline constexpr char kApplicationTitle[] = "Rungwise V1.0";
+inline constexpr char kApplicationTitle[] = "Rungwise V" RUNGWISE_VERSION;
 
 // The message as the box shows it: a closing period is added unless the
 // message is empty or already ends in a byte at or before '.', such as ')'

@@ -164,7 +164,7 @@ int Main(int argc, char** argv) {
   }
   QGuiApplication app(argc, argv);
   QCoreApplication::setApplicationName("rungwise");
-  QCoreApplication::setApplicationVersion("1.0");
+  QCoreApplication::setApplicationVersion(RUNGWISE_VERSION);
   raster::InstallFontSubstitutions();
   return FinishOutput(Run(QCoreApplication::arguments()));
 }

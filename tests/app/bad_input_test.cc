@@ -159,7 +159,7 @@ TEST_P(BadInputTest, IsToldAndTheWindowGoesOn) {
     }
     const std::regex expected(input.box);
     for (const RecordedBox& box : boxes_) {
-      EXPECT_EQ(box.title, "Rungwise V1.0");
+      EXPECT_EQ(box.title, "Rungwise V" RUNGWISE_VERSION);
       EXPECT_TRUE(std::regex_match(box.text.toStdString(), expected))
           << box.text.toStdString();
     }

@@ -75,7 +75,7 @@ TEST_F(PresenterTest, ReportingErrorsRoutesAnExceptionToTheBox) {
   QCoreApplication::sendPostedEvents(QCoreApplication::instance(),
                                      QEvent::MetaCall);
   ASSERT_EQ(shown_.size(), 1u);
-  EXPECT_EQ(shown_[0].title, "Rungwise V1.0");
+  EXPECT_EQ(shown_[0].title, "Rungwise V" RUNGWISE_VERSION);
   EXPECT_EQ(shown_[0].text, "Scrollbar property out of range.");
   EXPECT_FALSE(after_throw);
 }
@@ -107,7 +107,7 @@ TEST(DefaultErrorBoxTest, IsAModalCriticalBoxWithOneOkButton) {
     box->button(QMessageBox::Ok)->click();
   });
   ShowErrorBox("List index out of bounds (1)");
-  EXPECT_EQ(title, "Rungwise V1.0");
+  EXPECT_EQ(title, "Rungwise V" RUNGWISE_VERSION);
   EXPECT_EQ(text, "List index out of bounds (1)");
   EXPECT_EQ(icon, QMessageBox::Critical);
   EXPECT_EQ(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));

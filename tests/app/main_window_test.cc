@@ -111,7 +111,7 @@ TEST_F(StartupTest, MissingListingIsReportedThenTheRailsAreDrawn) {
   TFrmMain& window = Create(std::nullopt);
   ASSERT_EQ(boxes_.size(), 1u);
   const RecordedBox& box = boxes_[0];
-  EXPECT_EQ(box.title, "Rungwise V1.0");
+  EXPECT_EQ(box.title, "Rungwise V" RUNGWISE_VERSION);
   EXPECT_TRUE(box.text.startsWith("Cannot open file \""))
       << box.text.toStdString();
   EXPECT_TRUE(box.text.contains(QDir::current().absoluteFilePath("temp.txt")));
@@ -387,7 +387,7 @@ TEST_F(StoppedPassTest, EveryRedrawReportsOnceAndTheWindowGoesOn) {
   TFrmMain& window = Open(std::string("SOR\nXIC\nEOR\n"));
   ASSERT_EQ(boxes_.size(), 1u);
   EXPECT_EQ(boxes_[0].text, "List index out of bounds (1)");
-  EXPECT_EQ(boxes_[0].title, "Rungwise V1.0");
+  EXPECT_EQ(boxes_[0].title, "Rungwise V" RUNGWISE_VERSION);
   // What was drawn before the failing line stays: the rails and the wire
   // the contact draws before it reads its tag.
   EXPECT_EQ(picture().pixel(50, 200), kRed);

@@ -118,7 +118,7 @@ TEST_F(OpenFileTest, AFileThatCannotBeReadIsToldAndTheWindowOpensEmpty) {
     boxes_.clear();
     TFrmMain& window = OpenNamed(c.file);
     ASSERT_EQ(boxes_.size(), 1u);
-    EXPECT_EQ(boxes_[0].title, "Rungwise V1.0");
+    EXPECT_EQ(boxes_[0].title, "Rungwise V" RUNGWISE_VERSION);
     EXPECT_EQ(boxes_[0].text, c.text);
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(window.ladder().listing()->size(), 0u);

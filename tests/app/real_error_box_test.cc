@@ -118,7 +118,7 @@ TEST_P(RealErrorBoxTest, WindowSurvivesTheBoxFiftyTimesInARow) {
     }
     ASSERT_EQ(accepter.accepted(), 4) << "run " << run;
     for (int i = 0; i < accepter.accepted(); ++i) {
-      EXPECT_EQ(accepter.titles()[i], "Rungwise V1.0");
+      EXPECT_EQ(accepter.titles()[i], "Rungwise V" RUNGWISE_VERSION);
       EXPECT_TRUE(accepter.texts()[i].startsWith(u"List index out of bounds") ||
                   accepter.texts()[i].startsWith(u"BND without an open BST"))
           << accepter.texts()[i].toStdString();

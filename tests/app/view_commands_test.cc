@@ -398,7 +398,7 @@ TEST_F(ViewCommandTest, OpenReplacesTheDiagramAndAnUnreadableFileKeepsIt) {
   // The box shows once the handler is back in the event loop.
   EXPECT_TRUE(QTest::qWaitFor([this] { return !boxes_.empty(); }, 3000));
   ASSERT_EQ(boxes_.size(), 1u);
-  EXPECT_EQ(boxes_[0].title, QStringLiteral("Rungwise V1.0"));
+  EXPECT_EQ(boxes_[0].title, QStringLiteral("Rungwise V" RUNGWISE_VERSION));
   EXPECT_TRUE(boxes_[0].text.contains(QStringLiteral("broken.L5X")))
       << boxes_[0].text.toStdString();
   EXPECT_EQ(window().file(), other);

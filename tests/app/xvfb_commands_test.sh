@@ -94,10 +94,10 @@ expect_caption "XIC Pump_On" "the opened listing is shown"
 
 # An export that cannot be read: the error box, and the diagram stays.
 answer ctrl+o "打开" "broken.L5X"
-wait_for dialog_shows "Rungwise V1.0" || fail "no error box for broken.L5X"
+wait_for dialog_shows "Rungwise V$RUNGWISE_VERSION" || fail "no error box for broken.L5X"
 echo "ok: error box for a file that cannot be read"
 xdotool key Return
-wait_for eval '! dialog_shows "Rungwise V1.0"' || fail "the error box stays"
+wait_for eval '! dialog_shows "Rungwise V$RUNGWISE_VERSION"' || fail "the error box stays"
 # Find next goes on in the listing still shown: its coil Pump.
 xdotool key F3
 expect_caption "OTE Pump" "the diagram stays after the failed open"

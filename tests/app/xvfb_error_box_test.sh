@@ -26,7 +26,7 @@ cp "$listing" "$work/temp.txt"
 start_window_manager
 
 find_box() {
-  box=$(xdotool search --onlyvisible --name '^Rungwise V1.0$' 2>/dev/null |
+  box=$(xdotool search --onlyvisible --name "^Rungwise V${RUNGWISE_VERSION//./\\.}\$" 2>/dev/null |
     head -1)
   [[ -n "$box" ]]
 }

@@ -12,7 +12,7 @@ namespace {
 TEST(ArgumentsTest, VersionAndHelpGoToStandardOutput) {
   const Outcome version = RunRungwise({"--version"});
   EXPECT_EQ(version.exit_code, 0);
-  EXPECT_EQ(version.out, "rungwise 1.0\n");
+  EXPECT_EQ(version.out, "rungwise " RUNGWISE_VERSION "\n");
 
   for (const QStringList& arguments :
        {QStringList{"--help"}, QStringList{"render", "--help"},
