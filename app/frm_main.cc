@@ -218,6 +218,7 @@ void TFrmMain::FormCreate() {
   try {
     Load(file_);
     SetPanelText(2, FileNote());
+    TellBrokenRungs();
   } catch (const std::exception& error) {
     ShowErrorBox(error.what());
   }
@@ -278,7 +279,14 @@ void TFrmMain::OpenFile(const QString& file) {
     ScrollBar1_->setValue(0);
     ScrollBar2_->setValue(0);
     Redraw();
+    TellBrokenRungs();
   });
+}
+
+void TFrmMain::TellBrokenRungs() {
+  // Once for the file read: the rungs stay drawn as their errors.
+  const std::string text = exports::BrokenRungsText(program_);
+  if (!text.empty()) ShowErrorBox(text);
 }
 
 void TFrmMain::CompareWith(const QString& old_file) {

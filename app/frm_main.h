@@ -143,6 +143,9 @@ class TFrmMain : public QMainWindow, public ladder::WindowServices {
   // throws, keeping what is shown, when it cannot.
   void Load(const QString& file);
   // What the third panel tells of the file just read: "" for most.
+  // The error box names the rungs of the file read that are drawn as their
+  // errors, if any.
+  void TellBrokenRungs();
   std::string FileNote() const;
   bool Viewer() const { return edition_ == Edition::kFull; }
   // Scrolls to `scroll`, then selects `line` as a press on it would.

@@ -23,7 +23,8 @@ ProgramRead::ProgramRead(const QString& file) : file_(file) {
   auto work = [this, path = QFile::encodeName(file).toStdString()] {
     Read read;
     try {
-      read.program = exports::LoadProgram(path);
+      // A rung that cannot be read is shown as its error, the rest drawn.
+      read.program = exports::LoadProgram(path, exports::BrokenRungs::kShow);
       read.listing =
           std::make_unique<ladder::Listing>(exports::TakeListing(read.program));
     } catch (...) {

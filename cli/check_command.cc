@@ -50,8 +50,10 @@ class CheckCommand : public Command {
     bool errors = false;
     for (const QString& path : paths) {
       std::optional<exports::ReadError> refused;
+      // A rung that cannot be read is an error of its own; the check goes
+      // on over the rest.
       const std::optional<exports::Program> program =
-          LoadProgramOrComplain(path, &refused);
+          LoadProgramOrComplain(path, &refused, exports::BrokenRungs::kShow);
       if (!program) {
         unreadable = true;
         // An export refused where it is broken is a finding there too.
@@ -67,6 +69,21 @@ class CheckCommand : public Command {
       }
       const ladder::Listing listing = exports::ListingOf(*program);
       const std::string file = path.toStdString();
+      for (const exports::BrokenRung& rung : program->broken_rungs) {
+        errors = true;
+        if (json) {
+          found.append(
+              QJsonObject{{"file", path},
+                          {"line", rung.file_line},
+                          {"column", rung.file_column},
+                          {"severity", "error"},
+                          {"message", QString::fromStdString(rung.text)},
+                          {"listing_line", rung.line + 1},
+                          {"rung", rung.number}});
+        } else {
+          Print(stdout, rung.message + "\n");
+        }
+      }
       for (const ladder::Diagnostic& d :
            ladder::CheckListing(listing, exports::TagScopeOf(*program))) {
         const bool error = d.severity == ladder::Diagnostic::Severity::kError;

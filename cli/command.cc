@@ -27,10 +27,11 @@ void ComplainAboutRead(std::exception_ptr error) {
 }
 
 std::optional<exports::Program> LoadProgramOrComplain(
-    const QString& path, std::optional<exports::ReadError>* refused) {
+    const QString& path, std::optional<exports::ReadError>* refused,
+    exports::BrokenRungs broken) {
   try {
     exports::Program program =
-        exports::LoadProgram(QFile::encodeName(path).toStdString());
+        exports::LoadProgram(QFile::encodeName(path).toStdString(), broken);
     PrintWarnings(program);
     return program;
   } catch (const exports::ReadError& error) {
@@ -42,9 +43,17 @@ std::optional<exports::Program> LoadProgramOrComplain(
   return std::nullopt;
 }
 
-std::optional<ladder::Listing> LoadOrComplain(const QString& path) {
-  std::optional<exports::Program> program = LoadProgramOrComplain(path);
+std::optional<ladder::Listing> LoadOrComplain(
+    const QString& path, std::vector<std::string>* broken) {
+  std::optional<exports::Program> program = LoadProgramOrComplain(
+      path, nullptr,
+      broken ? exports::BrokenRungs::kShow : exports::BrokenRungs::kRefuse);
   if (!program) return std::nullopt;
+  if (broken) {
+    for (const exports::BrokenRung& rung : program->broken_rungs) {
+      broken->push_back(rung.message);
+    }
+  }
   return exports::TakeListing(*program);
 }
 

@@ -11,7 +11,9 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "exports/program.h"
 #include "ladder/listing.h"
@@ -56,15 +58,21 @@ inline constexpr const char* kDefaultListing = ladder::kListingFileName;
 // the reader's warnings on standard error; on failure prints the reason there
 // and returns nothing.
 // A reading error is kept in `*refused` too, when given.
+// With BrokenRungs::kShow, a rung that cannot be read is no reason to
+// refuse the export: the program holds it as its error.
 std::optional<exports::Program> LoadProgramOrComplain(
-    const QString& path, std::optional<exports::ReadError>* refused = nullptr);
+    const QString& path, std::optional<exports::ReadError>* refused = nullptr,
+    exports::BrokenRungs broken = exports::BrokenRungs::kRefuse);
 // Its parts: the warnings of a program read, and the reason a read failed
 // (`error`, thrown by reading it; anything but a reading error is thrown
 // on).
 void PrintWarnings(const exports::Program& program);
 void ComplainAboutRead(std::exception_ptr error);
-// The same, as the listing that draws it.
-std::optional<ladder::Listing> LoadOrComplain(const QString& path);
+// The same, as the listing that draws it. Given `broken`, rungs that
+// cannot be read are shown as their errors, and their messages
+// ("FILE:LINE:COL: error: ...") are put there.
+std::optional<ladder::Listing> LoadOrComplain(
+    const QString& path, std::vector<std::string>* broken = nullptr);
 
 // Writes `text` whole to `stream`.
 void Print(std::FILE* stream, std::string_view text);

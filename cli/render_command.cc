@@ -9,6 +9,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "cli/command.h"
 #include "cli/headless_window.h"
@@ -44,7 +45,9 @@ class RenderCommand : public Command {
         "each headed by the file's name and its number, a page ending "
         "between rungs; --size, --scroll and --press do not apply to it. "
         "Exits 0; 1 when a line stops the drawing (what was drawn before it "
-        "is written, and the error told); 2 for bad arguments, or when nothing "
+        "is written, and the error told) or a rung of an export cannot be "
+        "read (drawn as its error, and told); 2 for bad arguments, or when "
+        "nothing "
         "could be read or written.",
         "render");
     parser.addPositionalArgument(
@@ -69,10 +72,17 @@ class RenderCommand : public Command {
       Complain(*refused);
       return kExitUnusable;
     }
-    const std::optional<ladder::Listing> listing = LoadOrComplain(input);
+    // A rung that cannot be read is drawn as its error, and told.
+    std::vector<std::string> broken;
+    const std::optional<ladder::Listing> listing =
+        LoadOrComplain(input, &broken);
     if (!listing) return kExitUnusable;
+    const auto tell_broken = [&broken](int code) {
+      for (const std::string& message : broken) Print(stderr, message + "\n");
+      return code == kExitOk && !broken.empty() ? kExitFailed : code;
+    };
     if (output.endsWith(".pdf", Qt::CaseInsensitive)) {
-      return WritePdf(*listing, output, input);
+      return tell_broken(WritePdf(*listing, output, input));
     }
 
     int width = settings.width;
@@ -137,7 +147,7 @@ class RenderCommand : public Command {
       Complain(*failure);
       return kExitUnusable;
     }
-    return stopped ? kExitFailed : kExitOk;
+    return tell_broken(stopped ? kExitFailed : kExitOk);
   }
 
  private:

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "cli/command.h"
 #include "cli/headless_window.h"
@@ -46,9 +47,15 @@ class ReportCommand : public Command {
           const QStringList& operands) override {
     if (operands.size() > 1) throw UsageError("report takes one listing");
     const PictureSettings settings = picture_.Read(parser);
+    std::vector<std::string> broken;
     const std::optional<ladder::Listing> listing =
-        LoadOrComplain(operands.value(0, kDefaultListing));
+        LoadOrComplain(operands.value(0, kDefaultListing), &broken);
     if (!listing) return kExitUnusable;
+    // The window tells the rungs drawn as their errors in its error box,
+    // once, when the file is read.
+    for (const std::string& message : broken) {
+      Print("error " + ErrorBoxText(message));
+    }
 
     // The table, texts and range do not depend on what is drawn on.
     HeadlessWindow window(

@@ -18,6 +18,16 @@ void ThrowReadError(const std::string& file, int line, int column,
   throw ReadError(file, line, column, text);
 }
 
+BrokenRung BrokenRungOf(const ReadError& error, int number) {
+  BrokenRung broken;
+  broken.number = number;
+  broken.message = error.what();
+  broken.file_line = error.line();
+  broken.file_column = error.column();
+  broken.text = error.text();
+  return broken;
+}
+
 std::string Warning(const std::string& file, int line, std::string_view text) {
   std::string message = file + ":" + std::to_string(line) + ": warning: ";
   message.append(text);

@@ -6,11 +6,17 @@
 #include <string>
 #include <string_view>
 
+#include "exports/program.h"
+
 namespace exports {
 
 // Throws ReadError "FILE:LINE:COLUMN: error: TEXT"; line and column from 1.
 [[noreturn]] void ThrowReadError(const std::string& file, int line, int column,
                                  std::string_view text);
+
+// The rung numbered `number` whose text fails with `error`, for a program
+// that shows it as its error.
+BrokenRung BrokenRungOf(const ReadError& error, int number);
 
 // "FILE:LINE: warning: TEXT".
 std::string Warning(const std::string& file, int line, std::string_view text);

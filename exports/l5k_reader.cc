@@ -102,8 +102,9 @@ class L5kReader {
   // The export is UTF-8, or else in the system's code page of an older
   // exporter, read as the listing reads a file that is not UTF-8: as
   // GB18030. The listing is UTF-8 either way.
-  L5kReader(std::string_view bytes, const std::string& file_name)
-      : text_(bytes), file_(file_name) {
+  L5kReader(std::string_view bytes, const std::string& file_name,
+            BrokenRungs broken)
+      : text_(bytes), file_(file_name), broken_(broken) {
     if (text_.starts_with("\xEF\xBB\xBF")) {
       // Marked as UTF-8: a stray byte that is not is shown as U+FFFD.
       if (!ladder::IsValidUtf8(text_)) {
@@ -557,15 +558,27 @@ class L5kReader {
         ++pending_edits;
       }
       out.Comment(comment);
+      const ListingWriter::Mark mark = out.Here();
       out.BeginRung(number, Line(statement));
       comment.clear();
       try {
         pos_ += WriteRungText(text_.substr(pos_), &out);
+        out.EndRung();
       } catch (const RungTextError& error) {
-        FailAt(pos_ + error.offset(),
-               RungPlace(owner_, routine, number) + error.what());
+        const std::string_view text = text_.substr(pos_);
+        const std::string why =
+            RungPlace(owner_, routine, number) + error.what();
+        // The next rung begins past this one's ';', when it has one.
+        const size_t end = RungTextEnd(text);
+        if (broken_ == BrokenRungs::kRefuse || end == std::string_view::npos) {
+          FailAt(pos_ + error.offset(), why);
+        }
+        const auto [line, column] = Position(pos_ + error.offset());
+        out.BrokenRung(
+            mark, BrokenRungText(number, error.what(), text, error.offset()),
+            BrokenRungOf(ReadError(file_, line, column, why), number));
+        pos_ += end;
       }
-      out.EndRung();
       ++number;
     }
     SkipLine();
@@ -730,6 +743,7 @@ class L5kReader {
   std::string converted_;  // the export as UTF-8, when it was not
   std::string_view text_;
   std::string file_;
+  BrokenRungs broken_;
   size_t pos_ = 0;
   bool has_bom_ = false;     // the text starts with a byte-order mark
   bool ie_ver_ = false;      // the export's header was read
@@ -751,8 +765,8 @@ class L5kReader {
 }  // namespace
 
 void ReadL5k(std::string_view bytes, const std::string& file_name,
-             Program* out) {
-  L5kReader(bytes, file_name).Read(out);
+             BrokenRungs broken, Program* out) {
+  L5kReader(bytes, file_name, broken).Read(out);
 }
 
 }  // namespace exports

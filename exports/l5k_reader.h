@@ -10,9 +10,10 @@
 
 namespace exports {
 
-// Fills `out` from the export; throws ReadError.
+// Fills `out` from the export; throws ReadError. A rung that cannot be
+// read refuses the export, or is shown as its error (see BrokenRungs).
 void ReadL5k(std::string_view bytes, const std::string& file_name,
-             Program* out);
+             BrokenRungs broken, Program* out);
 
 }  // namespace exports
 

@@ -6,6 +6,7 @@
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -103,11 +104,13 @@ struct Rung {
 
 class L5xReader {
  public:
-  L5xReader(std::string_view bytes, const std::string& file_name)
+  L5xReader(std::string_view bytes, const std::string& file_name,
+            BrokenRungs broken)
       : bytes_(bytes),
         xml_(QByteArray::fromRawData(bytes.data(),
                                      static_cast<qsizetype>(bytes.size()))),
-        file_(file_name) {}
+        file_(file_name),
+        broken_(broken) {}
 
   void Read(Program* out) {
     if (const size_t tag = CrowdedTag(bytes_, kMostAttributes);
@@ -527,34 +530,49 @@ class L5xReader {
       out.Comment(rung.edit.empty()
                       ? rung.comment
                       : PendingEditComment(rung.edit, rung.comment));
+      const ListingWriter::Mark mark = out.Here();
       out.BeginRung(rung.number, rung.line);
       const std::string_view text = rung.text;
       size_t end = text.size();
+      std::optional<RungTextError> fault;
       try {
         // A rung without text is an empty rung.
         if (text.find_first_not_of(" \t\r\n") != std::string_view::npos) {
           end = WriteRungText(text, &out);
         }
       } catch (const RungTextError& error) {
-        FailInRung(rung, routine, error.offset(), error.what());
+        fault = error;
       }
-      const size_t rest = text.find_first_not_of(" \t\r\n", end);
-      if (rest != std::string_view::npos) {
-        FailInRung(rung, routine, rest, "text after the rung's ';'");
+      if (!fault) {
+        const size_t rest = text.find_first_not_of(" \t\r\n", end);
+        if (rest != std::string_view::npos) {
+          fault.emplace("text after the rung's ';'", rest);
+        }
+      }
+      if (fault) {
+        const ReadError error =
+            RungError(rung, routine, fault->offset(), fault->what());
+        if (broken_ == BrokenRungs::kRefuse) throw error;
+        out.BrokenRung(
+            mark,
+            BrokenRungText(rung.number, fault->what(), text, fault->offset()),
+            BrokenRungOf(error, rung.number));
+        continue;
       }
       out.EndRung();
     }
   }
 
-  [[noreturn]] void FailInRung(const Rung& rung, const std::string& routine,
-                               size_t offset, const std::string& text) const {
+  // The error at byte `offset` of the rung's text.
+  ReadError RungError(const Rung& rung, const std::string& routine,
+                      size_t offset, const std::string& text) const {
     const std::string message = RungPlace(owner_, routine, rung.number) + text;
     const Segment* segment = nullptr;
     for (const Segment& s : rung.segments) {
       if (s.offset > offset) break;
       segment = &s;
     }
-    if (segment == nullptr) ThrowReadError(file_, rung.line, 1, message);
+    if (segment == nullptr) return ReadError(file_, rung.line, 1, message);
     // Walk the file's bytes from the segment's start to the fault: the
     // reader made one line end of CR LF, and one character of an entity.
     size_t raw = ByteOf(segment->line, segment->column);
@@ -575,7 +593,7 @@ class L5xReader {
       }
     }
     const auto [line, column] = LineAndColumn(raw);
-    ThrowReadError(file_, line, column, message);
+    return ReadError(file_, line, column, message);
   }
 
   // The byte of the file at a line (from 1) and column (from 0, in UTF-16
@@ -615,6 +633,7 @@ class L5xReader {
   std::string_view bytes_;
   QXmlStreamReader xml_;
   std::string file_;
+  BrokenRungs broken_;
   std::string owner_;  // the program or add-on instruction being read
   ListingWriter programs_;
   // Add-on instructions follow the programs.
@@ -629,8 +648,8 @@ class L5xReader {
 }  // namespace
 
 void ReadL5x(std::string_view bytes, const std::string& file_name,
-             Program* out) {
-  L5xReader(bytes, file_name).Read(out);
+             BrokenRungs broken, Program* out) {
+  L5xReader(bytes, file_name, broken).Read(out);
 }
 
 }  // namespace exports

@@ -196,6 +196,23 @@ void ListingWriter::EndRung() {
 
 void ListingWriter::End() { Line("END"); }
 
+ListingWriter::Mark ListingWriter::Here() const {
+  return Mark{bytes_.size(), lines_,
+              routines_.empty() ? 0 : routines_.back().rungs.size()};
+}
+
+void ListingWriter::BrokenRung(const Mark& mark, std::string_view text,
+                               exports::BrokenRung broken) {
+  bytes_.resize(mark.bytes);
+  lines_ = mark.lines;
+  if (!routines_.empty()) routines_.back().rungs.resize(mark.rungs);
+  broken.line = lines_;
+  broken_.push_back(std::move(broken));
+  Line("//LINE " + ListingToken(text));
+  // The comment above stays, and belongs to no rung after.
+  comment_line_ = -1;
+}
+
 void ListingWriter::Append(ListingWriter&& other) {
   const int shift = lines_;
   bytes_.append(other.bytes_);
@@ -208,6 +225,10 @@ void ListingWriter::Append(ListingWriter&& other) {
       rung.eor_line += shift;
     }
     routines_.push_back(std::move(routine));
+  }
+  for (exports::BrokenRung& broken : other.broken_) {
+    broken.line += shift;
+    broken_.push_back(std::move(broken));
   }
   for (auto& [scope, tags] : other.own_tags_) own_tags_[scope].merge(tags);
   parameters_.merge(other.parameters_);
@@ -223,6 +244,7 @@ void ListingWriter::MoveInto(Program* program) {
   program->parameters = std::move(parameters_);
   program->aliases = std::move(aliases_);
   program->instruction_operands = std::move(instruction_operands_);
+  program->broken_rungs = std::move(broken_);
   *this = ListingWriter(scope_kind_);
 }
 

@@ -67,6 +67,20 @@ class ListingWriter {
   void EndRung();
   void End();
 
+  // Where the writer stands: a rung begun here that turns out unreadable is
+  // taken back to it.
+  struct Mark {
+    size_t bytes = 0;
+    int lines = 0;
+    size_t rungs = 0;
+  };
+  Mark Here() const;
+  // Takes back what was written since `mark` (a rung begun there, not its
+  // comment) and writes in its place one text block, `text`; `broken` is
+  // kept with its line set.
+  void BrokenRung(const Mark& mark, std::string_view text,
+                  exports::BrokenRung broken);
+
   // Moves what `other` wrote after what this one wrote.
   void Append(ListingWriter&& other);
 
@@ -86,6 +100,7 @@ class ListingWriter {
   std::map<std::string, std::string, std::less<>> aliases_;
   std::map<std::string, std::vector<ladder::Access>, std::less<>>
       instruction_operands_;
+  std::vector<exports::BrokenRung> broken_;
   int comment_line_ = -1;  // of the comment written for the next rung
 };
 

@@ -107,17 +107,18 @@ Format DetectFormat(std::string_view bytes) {
   return Format::kListing;
 }
 
-Program ReadProgram(std::string_view bytes, const std::string& file_name) {
+Program ReadProgram(std::string_view bytes, const std::string& file_name,
+                    BrokenRungs broken) {
   Program program;
   switch (DetectFormat(bytes)) {
     case Format::kListing:
       program.bytes = std::string(bytes);
       break;
     case Format::kL5x:
-      ReadL5x(bytes, file_name, &program);
+      ReadL5x(bytes, file_name, broken, &program);
       break;
     case Format::kL5k:
-      ReadL5k(bytes, file_name, &program);
+      ReadL5k(bytes, file_name, broken, &program);
       break;
   }
   return program;
@@ -146,17 +147,39 @@ ladder::Listing ListingOf(const Program& program) {
       std::string(program.bytes), program.looks_utf16, KnownEncoding(program));
 }
 
-Program LoadProgram(const std::string& path) {
+Program LoadProgram(const std::string& path, BrokenRungs broken) {
   bool looks_utf16 = false;
   std::string bytes = ladder::ReadListingFile(path, &looks_utf16);
   Program program;
   if (DetectFormat(bytes) == Format::kListing) {
     program.bytes = std::move(bytes);  // a listing keeps the bytes read
   } else {
-    program = ReadProgram(bytes, path);
+    program = ReadProgram(bytes, path, broken);
   }
   program.looks_utf16 = looks_utf16;
   return program;
+}
+
+std::string BrokenRungsText(const Program& program) {
+  constexpr size_t kTold = 10;
+  const std::vector<BrokenRung>& broken = program.broken_rungs;
+  std::string text;
+  for (size_t i = 0; i < broken.size() && i < kTold; ++i) {
+    if (i > 0) text += '\n';
+    text += broken[i].message;
+  }
+  if (broken.size() > kTold) {
+    const size_t more = broken.size() - kTold;
+    text += "\n" + std::to_string(more) +
+            (more == 1 ? " more rung" : " more rungs") + " cannot be read";
+  }
+  if (!broken.empty()) {
+    text += broken.size() == 1 ? "\nThe rung is shown as its error; the "
+                                 "others are drawn."
+                               : "\nEach is shown as its error; the others "
+                                 "are drawn.";
+  }
+  return text;
 }
 
 }  // namespace exports

@@ -46,6 +46,23 @@ struct RoutineOrigin {
   std::string Name() const;
 };
 
+// A rung whose text cannot be read, shown in its place as a text block
+// telling why ("rung 2: '[' is not closed at column 43").
+struct BrokenRung {
+  int line = 0;    // the listing line of that text block
+  int number = 0;  // the rung's number in its routine, as the export has it
+  // "FILE:LINE:COL: error: program/routine, rung N: why", at the fault.
+  std::string message;
+  int file_line = 0;  // the fault's line and column in the export
+  int file_column = 0;
+  std::string text;  // the message after the place
+};
+
+// What a reader does with a rung it cannot read: refuses the export (the
+// ReadError at the rung's fault), or shows every other rung and the broken
+// one as the text block of its error (Program::broken_rungs).
+enum class BrokenRungs { kRefuse, kShow };
+
 inline constexpr char kProgramScope[] = "Program:";
 inline constexpr char kInstructionScope[] = "AddOnInstruction:";
 
@@ -72,6 +89,9 @@ struct Program {
   std::map<std::string, std::vector<ladder::Access>, std::less<>>
       instruction_operands;
   std::vector<std::string> warnings;  // "FILE:LINE: warning: ..." lines
+  // Rungs shown as their errors (read with BrokenRungs::kShow), in listing
+  // order; not part of `routines`' rungs.
+  std::vector<BrokenRung> broken_rungs;
   // The file's text was cut at a NUL where it looks like UTF-16; a listing
   // made from `bytes` carries it on for the check to tell.
   bool looks_utf16 = false;
@@ -101,10 +121,16 @@ class ReadError : public ladder::Error {
 // Tells a listing from an L5X or L5K export by content, not by name.
 Format DetectFormat(std::string_view bytes);
 // Reads `bytes` (the file's content; `file_name` for messages).
-Program ReadProgram(std::string_view bytes, const std::string& file_name);
+Program ReadProgram(std::string_view bytes, const std::string& file_name,
+                    BrokenRungs broken = BrokenRungs::kRefuse);
 // ladder::ReadListingFile(path), then ReadProgram. Throws ladder::Error
 // ("Cannot open file ...") or ReadError.
-Program LoadProgram(const std::string& path);
+Program LoadProgram(const std::string& path,
+                    BrokenRungs broken = BrokenRungs::kRefuse);
+
+// The error box's text for the rungs of `program` shown as their errors: a
+// line for each (the first ten, then how many more); empty when none.
+std::string BrokenRungsText(const Program& program);
 
 // The listing of `program`, which takes its bytes rather than copying them:
 // the program holds none after.

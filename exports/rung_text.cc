@@ -1,5 +1,6 @@
 #include "exports/rung_text.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -188,6 +189,43 @@ size_t QuotedTextEnd(std::string_view text, size_t start) {
     }
   }
   return std::string_view::npos;
+}
+
+size_t RungTextEnd(std::string_view text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\'' || text[i] == '"') {
+      const size_t end = QuotedTextEnd(text, i);
+      if (end == std::string_view::npos) return end;
+      i = end - 1;
+    } else if (text[i] == ';') {
+      return i + 1;
+    }
+  }
+  return std::string_view::npos;
+}
+
+std::string BrokenRungText(int number, std::string_view why,
+                           std::string_view text, size_t offset) {
+  offset = std::min(offset, text.size());
+  size_t start = 0;
+  while (start < offset && IsSpace(text[start])) ++start;
+  int line = 1;
+  int column = 1;
+  for (size_t i = start; i < offset; ++i) {
+    if (text[i] == '\n') {
+      ++line;
+      column = 1;
+    } else if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 &&
+               text[i] != '\r') {
+      ++column;
+    }
+  }
+  std::string message = "rung " + std::to_string(number) + ": ";
+  message.append(why);
+  message += line > 1 ? " at line " + std::to_string(line) + ", column "
+                      : " at column ";
+  message += std::to_string(column);
+  return message;
 }
 
 size_t WriteRungText(std::string_view text, ListingWriter* out) {

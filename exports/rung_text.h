@@ -29,6 +29,16 @@ class RungTextError : public std::runtime_error {
 // RungTextError when the text is not a rung or ends before its ';'.
 size_t WriteRungText(std::string_view text, ListingWriter* out);
 
+// The offset just past the ';' that ends the rung text starting at `text`:
+// the first outside quoted text. npos when none does.
+size_t RungTextEnd(std::string_view text);
+
+// What the text block of a rung that cannot be read says: "rung N: why at
+// column C", the place counted in characters from the rung text's first
+// one that is not blank ("at line L, column C" past its first line).
+std::string BrokenRungText(int number, std::string_view why,
+                           std::string_view text, size_t offset);
+
 // The offset past the quoted text that opens with the quote at `start`
 // (' or "), where '$' escapes the character after it: rung text and the L5K
 // file around it quote alike. npos when the text ends before the quote

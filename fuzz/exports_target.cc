@@ -1,6 +1,7 @@
 // fuzz_exports: exports::ReadProgram on arbitrary bytes. It reads them or
 // refuses them with a positioned message, and what it reads is a UTF-8
-// listing that draws to its END, with origins that point at their lines.
+// listing that draws to its END, with origins that point at their lines and
+// each rung it cannot read a text block in its place.
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -83,7 +84,7 @@ std::string RunExports(std::string_view input) {
   const std::string_view bytes = CutInput(input);
   exports::Program program;
   try {
-    program = exports::ReadProgram(bytes, kFile);
+    program = exports::ReadProgram(bytes, kFile, exports::BrokenRungs::kShow);
   } catch (const exports::ReadError& error) {
     if (exports::DetectFormat(bytes) == exports::Format::kListing) {
       return "a listing was refused: " + Quote(error.what());
@@ -95,6 +96,19 @@ std::string RunExports(std::string_view input) {
   }
   if (program.format == exports::Format::kListing) {
     return program.bytes == bytes ? "" : "a listing did not stay as it was";
+  }
+  // Refusing broken rungs, the reader refuses at the first one shown, and
+  // reads the same listing when none is.
+  try {
+    const exports::Program strict = exports::ReadProgram(bytes, kFile);
+    if (!program.broken_rungs.empty()) return "a broken rung was not refused";
+    if (strict.bytes != program.bytes) return "refusing changed the listing";
+  } catch (const exports::ReadError& error) {
+    if (program.broken_rungs.empty() ||
+        error.what() != program.broken_rungs.front().message) {
+      return "refused other than at the first broken rung: " +
+             Quote(error.what());
+    }
   }
   for (const std::string& warning : program.warnings) {
     if (!warning.starts_with(std::string(kFile) + ":") ||
@@ -115,6 +129,15 @@ std::string RunExports(std::string_view input) {
       return "the listing stops the drawing at line " +
              std::to_string(d.line + 1) + " " +
              Quote(listing.line(static_cast<size_t>(d.line))) + ": " + d.text;
+    }
+  }
+  for (const exports::BrokenRung& broken : program.broken_rungs) {
+    if (!IsPositioned(broken.message) || broken.line < 0 ||
+        static_cast<size_t>(broken.line) >= listing.size() ||
+        !listing.line(static_cast<size_t>(broken.line))
+             .starts_with("//LINE ")) {
+      return "broken rung " + std::to_string(broken.number) +
+             " is not a text block at its line: " + Quote(broken.message);
     }
   }
   return Origins(program, listing);

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <string>
 
+#include "exports/places.h"
 #include "ladder/ladder_view.h"
 #include "tests/app/window_fixture.h"
 
@@ -96,7 +97,7 @@ TEST_F(OpenFileTest, BothEditionsOpenAListingUnderAnyName) {
 }
 
 TEST_F(OpenFileTest, AFileThatCannotBeReadIsToldAndTheWindowOpensEmpty) {
-  Write("broken.L5K", "PROGRAM P\n\tROUTINE R\n\t\tN: XIC(a)[OTE(b);\n");
+  Write("broken.L5K", "PROGRAM P\n\tROUTINE R\n\t\tN: XIC(a)OTE(b);\n");
   struct Case {
     QString file;
     QString text;
@@ -106,8 +107,8 @@ TEST_F(OpenFileTest, AFileThatCannotBeReadIsToldAndTheWindowOpensEmpty) {
                        QDir::current().absoluteFilePath("none.L5X") +
                        "\". No such file or directory."},
       {"broken.L5K",
-       "broken.L5K:3:12: error: P/R, rung 0: '[' is not "
-       "closed."},
+       "broken.L5K:4:1: error: the file is cut short: ROUTINE R has no "
+       "END_ROUTINE."},
       // The file is there, but its name came as bytes that are not UTF-8.
       {QString::fromLocal8Bit("caf\xE9.txt"),
        QString::fromUtf8("Cannot open file \"caf\xEF\xBF\xBD.txt\". Its name "
@@ -122,6 +123,35 @@ TEST_F(OpenFileTest, AFileThatCannotBeReadIsToldAndTheWindowOpensEmpty) {
     EXPECT_EQ(boxes_[0].text, c.text);
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(window.ladder().listing()->size(), 0u);
+  }
+}
+
+// One rung that cannot be read hides nothing else: the window draws every
+// other rung, the broken one as its error in its place, and the error box
+// tells it once, in either edition.
+TEST_F(OpenFileTest, ARungThatCannotBeReadIsDrawnAsItsErrorAndToldOnce) {
+  Write("broken.L5K",
+        "PROGRAM P\n\tROUTINE R\n\t\tN: XIC(a)OTE(b);\n"
+        "\t\tN: XIC(c)[OTE(d);\n\t\tN: XIC(e)OTE(f);\n"
+        "\tEND_ROUTINE\nEND_PROGRAM\n");
+  for (const Edition edition : {Edition::kFull, Edition::kBasic}) {
+    boxes_.clear();
+    TFrmMain& window = OpenNamed("broken.L5K", edition);
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].text,
+              "broken.L5K:4:12: error: P/R, rung 1: '[' is not closed\n"
+              "The rung is shown as its error; the others are drawn.");
+    EXPECT_EQ(Shown(window),
+              "//COMM P/R\nSOR\nXIC a\nOTE b\nEOR\n"
+              "//LINE \"rung 1: '[' is not closed at column 7\"\n"
+              "SOR\nXIC e\nOTE f\nEOR\nEND\n");
+    EXPECT_EQ(window.ladder().count(), 11);  // drawn to the end
+    // The rung after it keeps its number in the routine.
+    EXPECT_EQ(exports::PlaceOfLine(window.program(), 7), "P/R rung 2");
+    // Drawing again tells nothing more.
+    window.btn2Click();
+    QApplication::processEvents();
+    EXPECT_EQ(boxes_.size(), 1u);
   }
 }
 

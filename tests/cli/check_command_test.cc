@@ -143,13 +143,13 @@ TEST(CheckCommandTest, JsonTellsAnExportRefusedWhereItIsBroken) {
   const Scratch scratch;
   const QString broken = scratch.Write(
       "broken.L5K",
-      "CONTROLLER P ()\nPROGRAM Main ()\nROUTINE R\nN: XIC(A)[OTE(B);\n"
-      "END_ROUTINE\nEND_PROGRAM\nEND_CONTROLLER\n");
+      "CONTROLLER P ()\nPROGRAM Main ()\nROUTINE R\nN: XIC(A)OTE(B);\n");
   const QString listing = scratch.Write("bad.txt", "SOR\nOTE\nEOR\nEND\n");
   const Outcome outcome =
       RunRungwise({"check", "--format", "json", broken, listing});
   EXPECT_EQ(outcome.exit_code, 2);
-  EXPECT_NE(outcome.err.find(":4:10: error: Main/R, rung 0: '[' is not closed"),
+  EXPECT_NE(outcome.err.find(":5:1: error: the file is cut short: ROUTINE R "
+                             "has no END_ROUTINE"),
             std::string::npos)
       << outcome.err;
   QJsonParseError error;
@@ -160,10 +160,11 @@ TEST(CheckCommandTest, JsonTellsAnExportRefusedWhereItIsBroken) {
   ASSERT_EQ(found.size(), 2) << outcome.out;
   const QJsonObject refused = found[0].toObject();
   EXPECT_EQ(refused["file"].toString(), broken);
-  EXPECT_EQ(refused["line"].toInt(), 4);
-  EXPECT_EQ(refused["column"].toInt(), 10);
+  EXPECT_EQ(refused["line"].toInt(), 5);
+  EXPECT_EQ(refused["column"].toInt(), 1);
   EXPECT_EQ(refused["severity"].toString(), "error");
-  EXPECT_EQ(refused["message"].toString(), "Main/R, rung 0: '[' is not closed");
+  EXPECT_EQ(refused["message"].toString(),
+            "the file is cut short: ROUTINE R has no END_ROUTINE");
   EXPECT_EQ(found[1].toObject()["file"].toString(), listing);
   // A file that cannot be opened has no line to tell: standard error only.
   const Outcome missing =
@@ -173,6 +174,40 @@ TEST(CheckCommandTest, JsonTellsAnExportRefusedWhereItIsBroken) {
                 .array()
                 .size(),
             0);
+}
+
+// A rung that cannot be read is an error at its fault, and the rest of the
+// export is checked as ever: here the coil driven twice around it.
+TEST(CheckCommandTest, ARungThatCannotBeReadIsAnErrorAndTheRestIsChecked) {
+  const Scratch scratch;
+  const QString broken =
+      scratch.Write("broken.L5K",
+                    "CONTROLLER P ()\nPROGRAM Main ()\nROUTINE R\nN: OTE(B);\n"
+                    "N: XIC(A)[OTE(B);\nN: OTE(B);\nEND_ROUTINE\nEND_PROGRAM\n"
+                    "END_CONTROLLER\n");
+  const Outcome text = RunRungwise({"check", broken});
+  EXPECT_EQ(text.exit_code, 1);
+  const std::vector<std::string> lines = text.lines();
+  ASSERT_EQ(lines.size(), 2u) << text.out;
+  EXPECT_EQ(lines[0], broken.toStdString() +
+                          ":5:10: error: Main/R, rung 1: '[' is not closed");
+  EXPECT_NE(lines[1].find(":6: warning: Main/R, rung 2: coil B is already "
+                          "driven by OTE in Main/R rung 0"),
+            std::string::npos)
+      << lines[1];
+
+  const Outcome json = RunRungwise({"check", "--format", "json", broken});
+  EXPECT_EQ(json.exit_code, 1);
+  const QJsonArray found =
+      QJsonDocument::fromJson(QByteArray::fromStdString(json.out)).array();
+  ASSERT_EQ(found.size(), 2) << json.out;
+  const QJsonObject error = found[0].toObject();
+  EXPECT_EQ(error["line"].toInt(), 5);
+  EXPECT_EQ(error["column"].toInt(), 10);
+  EXPECT_EQ(error["severity"].toString(), "error");
+  EXPECT_EQ(error["message"].toString(), "Main/R, rung 1: '[' is not closed");
+  EXPECT_EQ(error["rung"].toInt(), 1);
+  EXPECT_EQ(found[1].toObject()["severity"].toString(), "warning");
 }
 
 // A program's own tags and an add-on instruction's are not the controller's:

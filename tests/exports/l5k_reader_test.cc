@@ -282,5 +282,46 @@ TEST(L5kReaderTest, BadExportsAreRefusedWithWhereAndWhy) {
   }
 }
 
+// Shown rather than refused, each rung that cannot be read becomes the
+// text block of its error and the reader goes on past the rung's ';';
+// without a ';' to go on from, the export is still refused.
+TEST(L5kReaderTest, RungsThatCannotBeReadAreShownAsTheirErrors) {
+  const std::string routine = "PROGRAM Line_2\n\tROUTINE Main\n";
+  const std::string bytes = routine +
+                            "\t\tN: XIC(a)[XIO(b)OTE(c);\n"
+                            "\t\tRC: \"Quoted ; and ( in a comment\";\n"
+                            "\t\tN: MOV('x;y',z)OTE(d;\n"
+                            "\t\tN: XIC(e)OTE(f);\n"
+                            "\tEND_ROUTINE\nEND_PROGRAM\n";
+  const Program shown = ReadProgram(bytes, "bad.L5K", BrokenRungs::kShow);
+  EXPECT_EQ(shown.bytes,
+            Lines({"//COMM Line_2/Main",
+                   "//LINE \"rung 0: '[' is not closed at column 7\"",
+                   "//LINE \"Quoted ; and ( in a comment\"",
+                   "//LINE \"rung 1: '(' of OTE is not closed at column 16\"",
+                   "SOR", "XIC e", "OTE f", "EOR", "END"}));
+  ASSERT_EQ(shown.broken_rungs.size(), 2u);
+  EXPECT_EQ(shown.broken_rungs[0].message,
+            "bad.L5K:3:12: error: Line_2/Main, rung 0: '[' is not closed");
+  EXPECT_EQ(shown.broken_rungs[0].line, 1);
+  EXPECT_EQ(shown.broken_rungs[1].message,
+            "bad.L5K:5:21: error: Line_2/Main, rung 1: '(' of OTE is not "
+            "closed");
+  EXPECT_EQ(shown.broken_rungs[1].line, 3);
+  ASSERT_EQ(shown.routines[0].rungs.size(), 1u);
+  EXPECT_EQ(shown.routines[0].rungs[0].number, 2);
+  EXPECT_EQ(shown.routines[0].rungs[0].file_line, 6);
+
+  const std::string cut =
+      routine + "\t\tN: XIC(a)OTE(b);\n\t\tN: XIC(c)[OTE(d)";
+  try {
+    ReadProgram(cut, "bad.L5K", BrokenRungs::kShow);
+    ADD_FAILURE() << "a rung without ';' was read";
+  } catch (const ReadError& error) {
+    EXPECT_EQ(std::string(error.what()),
+              "bad.L5K:4:12: error: Line_2/Main, rung 1: '[' is not closed");
+  }
+}
+
 }  // namespace
 }  // namespace exports

@@ -360,5 +360,70 @@ TEST(L5xReaderTest, BadExportsAreRefusedWithWhereAndWhy) {
   }
 }
 
+// Shown rather than refused, a rung that cannot be read becomes the text
+// block of its error, in its place, under its comment; the export's other
+// rungs are read as ever, and the error is kept as it would be thrown.
+TEST(L5xReaderTest, RungsThatCannotBeReadAreShownAsTheirErrors) {
+  struct Case {
+    const char* what;
+    std::string rung_text;
+    std::string block;    // the listing line in the rung's place
+    std::string message;  // the error kept
+  };
+  const std::vector<Case> cases = {
+      {"an unclosed branch", "XIC(a)[XIO(b)OTE(c);",
+       "//LINE \"rung 1: '[' is not closed at column 7\"",
+       "bad.L5X:6:65: error: Line 2/Main, rung 1: '[' is not closed"},
+      {"on its second line", "XIC(a)\nOTE(c;",
+       "//LINE \"rung 1: '(' of OTE is not closed at line 2, column 4\"",
+       "bad.L5X:7:4: error: Line 2/Main, rung 1: '(' of OTE is not closed"},
+      {"text after the rung", "XIC(a)OTE(c); XIC(d)",
+       "//LINE \"rung 1: text after the rung's ';' at column 15\"",
+       "bad.L5X:6:73: error: Line 2/Main, rung 1: text after the rung's ';'"},
+      {"no ';'", "  XIC(a)OTE(c)",
+       "//LINE \"rung 1: the rung ends without ';' at column 13\"",
+       "bad.L5X:6:73: error: Line 2/Main, rung 1: the rung ends without ';'"},
+  };
+  for (const Case& c : cases) {
+    // A third rung after the broken one, with a comment on the broken one.
+    std::string bytes = RoutineExport(c.rung_text);
+    const std::string second = "<Rung Number=\"1\">";
+    bytes.replace(bytes.find(second), second.size(),
+                  second + "<Comment>Seal in</Comment>");
+    const std::string end = "</RLLContent>";
+    bytes.insert(bytes.find(end),
+                 "<Rung Number=\"2\"><Text>XIC(e)OTE(f);</Text></Rung>\n");
+    const Program shown = ReadProgram(bytes, "bad.L5X", BrokenRungs::kShow);
+    EXPECT_EQ(shown.bytes, Lines({"//COMM \"Line 2/Main\"", "SOR", "XIC a",
+                                  "OTE b", "EOR", "//LINE \"Seal in\"", c.block,
+                                  "SOR", "XIC e", "OTE f", "EOR", "END"}))
+        << c.what;
+    ASSERT_EQ(shown.broken_rungs.size(), 1u) << c.what;
+    const BrokenRung& broken = shown.broken_rungs[0];
+    EXPECT_EQ(broken.line, 6) << c.what;
+    EXPECT_EQ(broken.number, 1) << c.what;
+    EXPECT_EQ(broken.message, c.message) << c.what;
+    // Neither the comment nor the block belongs to a rung; the rungs
+    // around them keep their numbers.
+    ASSERT_EQ(shown.routines.size(), 1u);
+    const std::vector<RungOrigin>& rungs = shown.routines[0].rungs;
+    ASSERT_EQ(rungs.size(), 2u) << c.what;
+    EXPECT_EQ(rungs[1].number, 2);
+    EXPECT_EQ(rungs[1].sor_line, 7);
+    EXPECT_EQ(rungs[1].first_line, 7);
+    EXPECT_EQ(shown.RungOfLine(5), nullptr);
+    // Refused, the export is refused with that very error.
+    try {
+      ReadProgram(bytes, "bad.L5X");
+      ADD_FAILURE() << c.what << " was read";
+    } catch (const ReadError& error) {
+      EXPECT_EQ(error.what(), broken.message) << c.what;
+      EXPECT_EQ(error.line(), broken.file_line);
+      EXPECT_EQ(error.column(), broken.file_column);
+      EXPECT_EQ(error.text(), broken.text);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace exports
