@@ -223,7 +223,7 @@ void Version::Split() {
   const auto loose = [&](int line) {
     Routine& routine = routines_.back();
     const auto add = [&](int each) {
-      ladder::Tokenize(listing.line(static_cast<size_t>(each)), &loose_tokens);
+      ladder::TokenizeLine(listing, static_cast<size_t>(each), &loose_tokens);
       if (!routine.loose_lines.empty()) routine.loose_text += '\n';
       AppendTokens(listing, loose_tokens, 0, &routine.loose_text);
       routine.loose_lines.push_back(each);
@@ -241,7 +241,7 @@ void Version::Split() {
     if (plain) {
       mnemonic = line.substr(0, mnemonic_end);
     } else {
-      ladder::Tokenize(line, &tokens);
+      ladder::TokenizeLine(listing, static_cast<size_t>(i), &tokens);
       if (tokens.empty()) continue;
       mnemonic = tokens[0];
     }
@@ -264,7 +264,7 @@ void Version::Split() {
     }
     close_rung();
     if (plain && (mnemonic == "//LINE" || mnemonic == "//COMM")) {
-      ladder::Tokenize(line, &tokens);
+      ladder::TokenizeLine(listing, static_cast<size_t>(i), &tokens);
     }
     if (mnemonic == "SOR") {
       Rung& added = routines_.back().rungs.emplace_back();
@@ -298,8 +298,8 @@ void Version::Split() {
         s.rung = routines_.back().rungs.size() - 1;
         s.comment_begin = texts.size();
         for (const int comment_line : comment) {
-          ladder::Tokenize(listing.line(static_cast<size_t>(comment_line)),
-                           &tokens);
+          ladder::TokenizeLine(listing, static_cast<size_t>(comment_line),
+                               &tokens);
           for (size_t t = 1; t < tokens.size(); ++t) {
             if (texts.size() > s.comment_begin) texts += '\n';
             std::string scratch;

@@ -63,7 +63,7 @@ ladder::Listing Blanked(const ladder::Listing& listing,
 int FirstEnd(const ladder::Listing& listing) {
   ladder::Tokens tokens;
   for (size_t i = 0; i < listing.size(); ++i) {
-    ladder::Tokenize(listing.line(i), &tokens, listing.encoding());
+    ladder::TokenizeLine(listing, i, &tokens);
     if (tokens.mnemonic() == "END") return static_cast<int>(i);
   }
   return -1;

@@ -93,7 +93,7 @@ class Checker {
   };
 
   void CheckLine(int i) {
-    Tokenize(listing_.line(i), &tokens_, listing_.encoding());
+    TokenizeLine(listing_, static_cast<size_t>(i), &tokens_);
     if (tokens_.empty()) return;
     const std::string_view mnemonic = tokens_[0];
     const Drawn drawn = DrawnAs(mnemonic);

@@ -50,7 +50,7 @@ int TokenShowing(const Listing& listing, size_t line, std::string_view text,
                  bool* block = nullptr) {
   if (text.empty()) return -1;
   Tokens tokens;
-  Tokenize(listing.line(line), &tokens);
+  TokenizeLine(listing, line, &tokens);
   if (tokens.empty()) return -1;
   // What the diagram shows of the line.
   const Drawn drawn = DrawnAs(tokens.mnemonic());
@@ -127,7 +127,7 @@ int RungTopLine(const Listing& listing, int sor_line) {
   Tokens tokens;
   int top = sor_line;
   for (int i = sor_line - 1; i >= 0; --i) {
-    Tokenize(listing.line(static_cast<size_t>(i)), &tokens);
+    TokenizeLine(listing, static_cast<size_t>(i), &tokens);
     const Drawn drawn = DrawnAs(tokens.mnemonic());
     if (!tokens.empty() &&
         (drawn == Drawn::kRemark || drawn == Drawn::kTextBlock)) {

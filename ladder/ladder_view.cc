@@ -240,7 +240,7 @@ int LadderView::RungOf(int entry) {
   rung_ = -1;
   Tokens tokens;
   for (int j = entry; j >= 0; --j) {
-    Tokenize(listing_->line(j), &tokens, listing_->encoding());
+    TokenizeLine(*listing_, static_cast<size_t>(j), &tokens);
     if (!tokens.empty() && tokens[0] == "SOR") return rung_ = j;
   }
   return -1;
@@ -287,7 +287,7 @@ SelectionMarks LadderView::MarksOf(Selection selection) {
     marks.marks[marks.count++] = {brush, x1, y1, x2, y2};
   };
   Tokens tokens;
-  Tokenize(listing_->line(selection.first), &tokens, listing_->encoding());
+  TokenizeLine(*listing_, static_cast<size_t>(selection.first), &tokens);
   const std::string_view mnemonic = tokens.mnemonic();
   if (mnemonic == "SOR") {
     mark(kPink, ul, ut - 28, ur - 1, ub - 20);

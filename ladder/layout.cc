@@ -66,7 +66,7 @@ void LayoutPass::PrepareCanvas(Canvas& canvas) {
 
 void LayoutPass::Run(Canvas& canvas, size_t begin, size_t end) {
   for (size_t i = begin; i < end; ++i) {
-    Tokenize(listing_.line(i), &tokens_, listing_.encoding());
+    TokenizeLine(listing_, i, &tokens_);
     if (!tokens_.empty()) {
       state_.last_entry = static_cast<int>(i);
       LayOutLine(canvas, static_cast<int>(i));

@@ -45,7 +45,7 @@ DiagramExtent MeasureDiagram(const Listing& listing) {
   int remarks_top = -1;  // the first remark since the last rung
   bool in_rung = false;
   for (int i = 0; i < diagram.count(); ++i) {
-    Tokenize(listing.line(i), &tokens);
+    TokenizeLine(listing, static_cast<size_t>(i), &tokens);
     const std::string_view m = tokens.mnemonic();
     const ElementBox box = diagram.Box(i);
     if (!m.empty() && m != "END") right = std::max(right, box.right + 1);

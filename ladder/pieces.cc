@@ -15,7 +15,7 @@ namespace {
 size_t LineAfterRungEnd(const Listing& listing, size_t line, size_t limit) {
   Tokens tokens;
   for (; line < limit; ++line) {
-    Tokenize(listing.line(line - 1), &tokens, listing.encoding());
+    TokenizeLine(listing, line - 1, &tokens);
     if (!tokens.empty() && tokens[0] == "EOR") return line;
   }
   return limit;

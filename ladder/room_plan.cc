@@ -155,7 +155,7 @@ int RungEndsIn(const Listing& listing, const LineRange& lines) {
   Tokens tokens;
   int ends = 0;
   for (size_t line = lines.begin; line < lines.end; ++line) {
-    Tokenize(listing.line(line), &tokens, listing.encoding());
+    TokenizeLine(listing, line, &tokens);
     ends += !tokens.empty() && tokens[0] == "EOR";
   }
   return ends;

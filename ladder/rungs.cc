@@ -12,7 +12,7 @@ RungTable::RungTable(const Listing& listing) {
   bool open = false;
   const int lines = static_cast<int>(listing.size());
   for (int i = 0; i < lines; ++i) {
-    Tokenize(listing.line(i), &tokens);
+    TokenizeLine(listing, i, &tokens);
     const std::string_view mnemonic = tokens.mnemonic();
     if (mnemonic == "SOR") {
       if (open) rungs_.back().last_line = i - 1;

@@ -1,5 +1,7 @@
 #include "ladder/tokenizer.h"
 
+#include "ladder/listing.h"
+
 namespace ladder {
 namespace {
 
@@ -83,6 +85,10 @@ void Tokenize(std::string_view line, Tokens* out, Encoding encoding) {
     }
     out->tokens_.push_back(std::string_view(out->unquoted_).substr(begin));
   }
+}
+
+void TokenizeLine(const Listing& listing, size_t line, Tokens* out) {
+  Tokenize(listing.line(line), out, listing.encoding());
 }
 
 std::vector<std::string> Tokenize(std::string_view line, Encoding encoding) {

@@ -34,14 +34,21 @@ class Tokens {
   std::string unquoted_;
 };
 
-// `encoding` is the listing's (Listing::encoding()); for valid UTF-8 and for
-// ASCII both step alike.
-void Tokenize(std::string_view line, Tokens* out,
-              Encoding encoding = Encoding::kUtf8);
+class Listing;
+
+// The tokens of line `line` of `listing`, cut in the listing's own
+// character set. Every reader of a listing's lines (the layout, the check,
+// find, the cross-reference, the comparison) cuts them here, so that they
+// all see the words the diagram draws.
+void TokenizeLine(const Listing& listing, size_t line, Tokens* out);
+
+// A text in `encoding`, which has no default: a listing's line is cut in
+// its listing's (TokenizeLine). For valid UTF-8 and for ASCII both step
+// alike.
+void Tokenize(std::string_view line, Tokens* out, Encoding encoding);
 
 // Convenience form for tests and tools.
-std::vector<std::string> Tokenize(std::string_view line,
-                                  Encoding encoding = Encoding::kUtf8);
+std::vector<std::string> Tokenize(std::string_view line, Encoding encoding);
 
 }  // namespace ladder
 

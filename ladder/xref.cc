@@ -88,7 +88,7 @@ CrossReference::CrossReference(const Listing& listing, const PlaceNames& names,
   Tokens tokens;
   for (size_t i = 0; i < listing.size(); ++i) {
     const int line = static_cast<int>(i);
-    Tokenize(listing.line(i), &tokens);
+    TokenizeLine(listing, i, &tokens);
     const std::vector<TagOperand> operands = TagsOf(tokens);
     if (operands.empty()) continue;
     const Rung* rung = rungs.RungOfLine(line);
@@ -194,7 +194,7 @@ std::string DescribeUsesOfLine(const CrossReference& xref,
                                const Listing& listing, int line) {
   if (line < 0 || static_cast<size_t>(line) >= listing.size()) return {};
   Tokens tokens;
-  Tokenize(listing.line(line), &tokens);
+  TokenizeLine(listing, static_cast<size_t>(line), &tokens);
   std::string text;
   std::set<std::string, std::less<>> told;
   int tags_left = 0;

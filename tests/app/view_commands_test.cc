@@ -194,6 +194,18 @@ TEST_F(ViewCommandTest, FindSelectsAsAPressDoesAndFindNextGoesOnAndWraps) {
   EXPECT_TRUE(boxes_.empty());
 }
 
+// Find looks at the words the diagram draws, cut in the listing's own
+// character set: in GB18030 the lead byte 0x81 takes the space after it, so
+// line 2's contact shows the one tag `A<81> B`, and B is found there.
+TEST_F(ViewCommandTest, FindSeesTheWordsOfAGbListingAsTheDiagramDrawsThem) {
+  Open(
+      "//COMM \xC6\xF4\xB6\xAF\r\nSOR\r\nXIC A\x81 B\r\nOTE Q\r\nEOR\r\n"
+      "END\r\n");
+  Find(QStringLiteral("B"));
+  EXPECT_EQ(window().ladder().selection(), (ladder::Selection{2, 2}));
+  EXPECT_EQ(window().PanelText(2), QString());
+}
+
 TEST_F(ViewCommandTest, FindScrollsTheHitIntoView) {
   Open(LongListing());
   ASSERT_EQ(ScrollBar().value(), 0);

@@ -92,7 +92,7 @@ void CheckLinesHaveOnePlace(const Version& version) {
   }
   ladder::Tokens tokens;
   for (size_t line = 0; line < listing.size(); ++line) {
-    ladder::Tokenize(listing.line(line), &tokens);
+    ladder::TokenizeLine(listing, line, &tokens);
     const bool placeless = tokens.empty() || tokens[0] == "END";
     EXPECT_EQ(places[line], placeless ? 0 : 1)
         << "line " << line + 1 << ": " << listing.line(line);

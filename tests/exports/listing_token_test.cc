@@ -39,7 +39,7 @@ TEST(ListingTokenTest, ReadsBackThroughTheTokeniser) {
   for (const Case& c : cases) {
     const std::string token = ListingToken(c.text);
     EXPECT_EQ(token, c.token) << c.text;
-    EXPECT_EQ(ladder::Tokenize("OTE " + token + " X"),
+    EXPECT_EQ(ladder::Tokenize("OTE " + token + " X", ladder::Encoding::kUtf8),
               (std::vector<std::string>{"OTE", c.read_back, "X"}))
         << c.text;
   }

@@ -116,7 +116,7 @@ TEST(RungTextTest, OperandsReadBackWhole) {
   const std::vector<std::string> lines =
       Lines("MOV(\"Pump \"\"A\"\"\",'x y',,ATAN(a) > b);");
   ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(ladder::Tokenize(lines[0]),
+  EXPECT_EQ(ladder::Tokenize(lines[0], ladder::Encoding::kUtf8),
             (std::vector<std::string>{"MOV", "\"Pump \"\"A\"\"\"", "'x y'", "",
                                       "ATAN(a) > b"}));
 }

@@ -131,7 +131,7 @@ TEST(TagsOfLineTest, ContactsReadCoilsWriteBlocksByTheInstruction) {
   };
   for (const OperandCase& c : cases) {
     Tokens tokens;
-    Tokenize(c.line, &tokens);
+    Tokenize(c.line, &tokens, Encoding::kUtf8);
     std::vector<std::pair<std::string, Access>> got;
     for (const TagOperand& t : TagsOfLine(tokens)) {
       got.emplace_back(std::string(t.tag), t.access);
@@ -163,7 +163,7 @@ TEST(TagsOfLineTest, BlocksToldOfUseTheirOperandsAsTold) {
   };
   for (const OperandCase& c : cases) {
     Tokens tokens;
-    Tokenize(c.line, &tokens);
+    Tokenize(c.line, &tokens, Encoding::kUtf8);
     std::vector<std::pair<std::string, Access>> got;
     for (const TagOperand& t : TagsOfLine(tokens, blocks)) {
       got.emplace_back(std::string(t.tag), t.access);

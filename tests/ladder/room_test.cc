@@ -168,7 +168,7 @@ TEST(RoomTest, PressOnADrawnTextSelectsItsLine) {
       int line = -1;
       Tokens tokens;
       for (size_t i = next_line; i < listing.size(); ++i) {
-        Tokenize(listing.line(i), &tokens);
+        TokenizeLine(listing, i, &tokens);
         if (tokens.size() < 2) continue;
         const std::string_view m = tokens[0];
         const bool element =

@@ -20,7 +20,7 @@ void PrintTo(const TokenCase& c, std::ostream* out) { *out << c.name; }
 class TokenizerTest : public ::testing::TestWithParam<TokenCase> {};
 
 TEST_P(TokenizerTest, SplitsLine) {
-  EXPECT_EQ(Tokenize(GetParam().line), GetParam().tokens);
+  EXPECT_EQ(Tokenize(GetParam().line, Encoding::kUtf8), GetParam().tokens);
 }
 
 // "\xCB\xCE\xCC\xE5" is 宋体 in GB2312; the second byte of many GB2312
@@ -74,8 +74,8 @@ TEST(TokenizerReuseTest, CollapsedTokensStayValidAcrossALine) {
     expected.push_back(std::to_string(i) + "\"q");
   }
   Tokens tokens;
-  Tokenize("short \"a\"\"b\"", &tokens);
-  Tokenize(line, &tokens);
+  Tokenize("short \"a\"\"b\"", &tokens, Encoding::kUtf8);
+  Tokenize(line, &tokens, Encoding::kUtf8);
   ASSERT_EQ(tokens.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i)
     EXPECT_EQ(tokens[i], expected[i]);
