@@ -1,6 +1,7 @@
 #include "exports/program.h"
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 
 #include "exports/l5k_reader.h"
@@ -133,18 +134,45 @@ std::optional<ladder::Encoding> KnownEncoding(const Program& program) {
   return ladder::Encoding::kUtf8;
 }
 
+// Each routine of an export is laid out on its own from its remark on, and
+// its rungs are numbered as the export numbers them.
+std::shared_ptr<const ladder::Sections> SectionsOf(const Program& program) {
+  if (program.format == Format::kListing || program.routines.empty()) {
+    return nullptr;
+  }
+  auto sections = std::make_shared<ladder::Sections>();
+  sections->begins.reserve(program.routines.size());
+  for (const RoutineOrigin& routine : program.routines) {
+    sections->begins.push_back(static_cast<uint32_t>(routine.remark_line));
+    bool first = true;
+    int next = 0;
+    for (const RungOrigin& rung : routine.rungs) {
+      if (first || rung.number != next) {
+        sections->numbering.push_back(
+            {static_cast<uint32_t>(rung.sor_line), rung.number});
+      }
+      first = false;
+      next = rung.number + 1;
+    }
+  }
+  return sections;
+}
+
 }  // namespace
 
 ladder::Listing TakeListing(Program& program) {
   ladder::Listing listing = ladder::Listing::FromOwnedBytes(
       std::move(program.bytes), program.looks_utf16, KnownEncoding(program));
   program.bytes = std::string();
+  listing.set_sections(SectionsOf(program));
   return listing;
 }
 
 ladder::Listing ListingOf(const Program& program) {
-  return ladder::Listing::FromOwnedBytes(
+  ladder::Listing listing = ladder::Listing::FromOwnedBytes(
       std::string(program.bytes), program.looks_utf16, KnownEncoding(program));
+  listing.set_sections(SectionsOf(program));
+  return listing;
 }
 
 Program LoadProgram(const std::string& path, BrokenRungs broken) {

@@ -32,6 +32,7 @@ class ExtentCanvas : public Canvas {
   void set_measure_right(bool on) { measure_right_ = on; }
   // The largest x of the lines and ellipses, when measured.
   int line_right() const { return line_right_; }
+  void ResetLineRight() { line_right_ = 0; }
 
  protected:
   void DoLine(int x1, int y1, int x2, int y2) override {

@@ -120,7 +120,12 @@ void LadderView::DrawListing(Canvas& canvas, int scroll, int across) {
   canvas.SetPenColor(kRed);
   DrawLine(canvas, kLeftRail, 0, kLeftRail, rail_end);
   right_rail_ = extent.room.right_rail;
-  DrawLine(canvas, right_rail_, 0, right_rail_, rail_end);
+  if (extent.room.sections && listing.sections()) {
+    DrawSectionRails(canvas, extent.room, *listing.sections(), extent.count,
+                     shift, shift + canvas.height(), rail_end);
+  } else {
+    DrawLine(canvas, right_rail_, 0, right_rail_, rail_end);
+  }
   LayoutPass::PrepareCanvas(canvas);
   count_ = 0;
 
@@ -144,6 +149,47 @@ void LadderView::DrawListing(Canvas& canvas, int scroll, int across) {
   drawn_.across = across;
   drawn_.width = canvas.width();
   drawn_.height = canvas.height();
+}
+
+int LadderView::SectionTop(const Sections& sections, size_t k) const {
+  if (k == 0) return 0;
+  // Above the section's remark, clear of it and of the rung before.
+  return BoxAt(sections.begins[k]).top - 5;
+}
+
+void LadderView::DrawSectionRails(Canvas& canvas, const Room& room,
+                                  const Sections& sections, int laid_out,
+                                  int top, int bottom, int rail_end) const {
+  // Sections not laid out yet begin below every row laid out.
+  size_t count = 1;
+  while (count < sections.begins.size() &&
+         sections.begins[count] < static_cast<uint32_t>(laid_out)) {
+    ++count;
+  }
+  // The last section beginning at or above the picture's top.
+  size_t first = 0;
+  size_t low = 1, high = count;
+  while (low < high) {
+    const size_t mid = low + (high - low) / 2;
+    if (SectionTop(sections, mid) <= top) {
+      first = mid;
+      low = mid + 1;
+    } else {
+      high = mid;
+    }
+  }
+  for (size_t k = first; k < count; ++k) {
+    const int from = SectionTop(sections, k);
+    if (from > bottom) break;
+    const int to = k + 1 < count ? SectionTop(sections, k + 1) : rail_end;
+    const int x = room.ColumnsOf(k).right_rail;
+    DrawLine(canvas, x, from, x, to);
+    // The rail runs on into the next section's column.
+    if (k + 1 < count) {
+      const int next = room.ColumnsOf(k + 1).right_rail;
+      if (next != x) DrawLine(canvas, x, to, next, to);
+    }
+  }
 }
 
 bool LadderView::Remark(Canvas& canvas, int scroll, int across) {

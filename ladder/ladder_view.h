@@ -193,6 +193,14 @@ class LadderView {
   SelectionMarks MarksOf(Selection selection);
   static void DrawMarks(Canvas& canvas, const SelectionMarks& marks);
   static void SetOrigin(Canvas& canvas, int scroll, int across);
+  // The right rail of a listing of sections laid out with `room`: each
+  // section's in its own column, joined across where they change, over
+  // diagram rows [top, bottom]; `laid_out` lines are.
+  void DrawSectionRails(Canvas& canvas, const Room& room,
+                        const Sections& sections, int laid_out, int top,
+                        int bottom, int rail_end) const;
+  // Where section k's rail begins.
+  int SectionTop(const Sections& sections, size_t k) const;
 
   // The last DrawListing: where it drew, on what size of canvas, and the
   // marks it drew there.

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
+#include <utility>
 
 #include "ladder/error.h"
 #include "ladder/instructions.h"
@@ -52,7 +54,19 @@ int LayoutState::FitHorizon() const {
 }
 
 LayoutPass::LayoutPass(const Listing& listing, BoxSink* boxes, Room room)
-    : listing_(listing), boxes_(*boxes), room_(room) {}
+    : listing_(listing),
+      boxes_(*boxes),
+      room_(std::move(room)),
+      sections_(listing.sections()) {}
+
+void LayoutPass::EnterSection(size_t k) {
+  section_ = k;
+  const Columns columns = room_.ColumnsOf(k);
+  room_.coil_column = columns.coil_column;
+  room_.right_rail = columns.right_rail;
+  next_section_line_ =
+      k + 1 < sections_->begins.size() ? sections_->begins[k + 1] : SIZE_MAX;
+}
 
 void LayoutPass::PrepareCanvas(Canvas& canvas) {
   canvas.SetPenWidth(1);
@@ -65,7 +79,18 @@ void LayoutPass::PrepareCanvas(Canvas& canvas) {
 }
 
 void LayoutPass::Run(Canvas& canvas, size_t begin, size_t end) {
+  if (sections_ && begin < end) {
+    EnterSection(sections_->SectionOf(begin));
+    next_numbering_ = sections_->NumberingFrom(begin);
+  }
   for (size_t i = begin; i < end; ++i) {
+    if (sections_) {
+      if (i == next_section_line_) EnterSection(section_ + 1);
+      if (next_numbering_ < sections_->numbering.size() &&
+          sections_->numbering[next_numbering_].line == i) {
+        state_.rung_number = sections_->numbering[next_numbering_++].number;
+      }
+    }
     TokenizeLine(listing_, i, &tokens_);
     if (!tokens_.empty()) {
       state_.last_entry = static_cast<int>(i);
@@ -199,7 +224,8 @@ void LayoutPass::MoveRow(LayoutState::Row& r, int x, int shift) {
 }
 
 void LayoutPass::Reach(int x, std::string_view utf8) {
-  if (!room_.widen) return;
+  // A section's remarks and comments wrap at its rail instead of moving it.
+  if (!room_.widen || sections_) return;
   text_reach_ = std::max(text_reach_,
                          ClampCoordinate(int64_t{x} + MeasureText(utf8).width));
 }

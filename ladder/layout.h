@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,15 +29,34 @@ inline constexpr int kLeftRail = 50;
 inline constexpr int kRightRail = 750;
 inline constexpr int kCoilColumn = 660;
 
+// The columns of one section of a listing (see Sections) once room is made.
+struct Columns {
+  int coil_column = kCoilColumn;
+  int right_rail = kRightRail;
+  friend bool operator==(const Columns&, const Columns&) = default;
+};
+
 // How a pass makes room for what does not fit the fixed layout. The default
 // is the fixed layout itself; with `widen`, cells grow to their texts,
 // blocks to their operands, text blocks push what follows down, and coils
-// and the right rail stand in the given columns.
+// and the right rail stand in the given columns. A listing of sections has
+// the columns of each in `sections`, and the widest of them above.
 struct Room {
   bool widen = false;
   int coil_column = kCoilColumn;
   int right_rail = kRightRail;
-  friend bool operator==(const Room&, const Room&) = default;
+  std::shared_ptr<const std::vector<Columns>> sections;
+  // The columns section `k` is laid out with.
+  Columns ColumnsOf(size_t k) const {
+    if (sections && k < sections->size()) return (*sections)[k];
+    return {coil_column, right_rail};
+  }
+  friend bool operator==(const Room& a, const Room& b) {
+    return a.widen == b.widen && a.coil_column == b.coil_column &&
+           a.right_rail == b.right_rail &&
+           (a.sections == b.sections ||
+            (a.sections && b.sections && *a.sections == *b.sections));
+  }
 };
 
 // With room made, every x a pass lays out is the larger of a value of its
@@ -149,6 +169,12 @@ class LayoutPass {
   // and of the texts' right ends that text_reach() takes.
   int line_shift() const { return line_shift_; }
   int text_shift() const { return text_shift_; }
+  // Starts the measures above afresh, for the next section.
+  void ResetReach() {
+    coil_need_ = kCoilColumn;
+    text_reach_ = 0;
+    line_shift_ = text_shift_ = kUnshifted;
+  }
 
   LayoutState& state() { return state_; }
   const LayoutState& state() const { return state_; }
@@ -174,6 +200,8 @@ class LayoutPass {
 
  private:
   void LayOutLine(Canvas& canvas, int i);
+  // The listing's sections: lays out from section `k` on with its columns.
+  void EnterSection(size_t k);
   void Contact(Canvas& canvas, int i, ElementKind kind, int top_offset);
   void Coil(Canvas& canvas, int i, ElementKind kind);
   // With room made: wires row `r` on to x0 and draws the contact or coil
@@ -211,7 +239,11 @@ class LayoutPass {
   Tokens tokens_;
   std::vector<OperandPair> pairs_;
   std::string scratch_;
-  Room room_;
+  Room room_;  // as given, with the columns of the current section
+  const Sections* sections_;
+  size_t section_ = 0;
+  size_t next_section_line_ = SIZE_MAX;  // where the next section begins
+  size_t next_numbering_ = 0;            // into sections_->numbering
   int coil_need_ = kCoilColumn;
   int text_reach_ = 0;
   int line_shift_ = kUnshifted;

@@ -5,11 +5,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "ladder/sections.h"
 #include "ladder/text_codec.h"
 
 namespace ladder {
@@ -61,9 +64,21 @@ class Listing {
   std::string_view ToUtf8(std::string_view bytes, std::string* scratch) const;
   std::string ToUtf8(std::string_view bytes) const;
 
+  // The routines of the program the listing was made from, each laid out
+  // on its own; null for a plain listing, laid out as one.
+  const Sections* sections() const { return sections_.get(); }
+  void set_sections(std::shared_ptr<const Sections> sections) {
+    sections_ = std::move(sections);
+  }
+
   // Heap bytes held by the listing.
   size_t MemoryUsed() const {
-    return text_.capacity() + starts_.capacity() * sizeof(starts_[0]);
+    size_t used = text_.capacity() + starts_.capacity() * sizeof(starts_[0]);
+    if (sections_) {
+      used += sections_->begins.capacity() * sizeof(uint32_t) +
+              sections_->numbering.capacity() * sizeof(Sections::Numbering);
+    }
+    return used;
   }
 
  private:
@@ -72,6 +87,7 @@ class Listing {
                                   // text_[starts_[i], starts_[i+1])
   Encoding encoding_ = Encoding::kUtf8;
   bool looks_utf16_ = false;
+  std::shared_ptr<const Sections> sections_;
 };
 
 // The listing the window opens from the current directory, and the one the

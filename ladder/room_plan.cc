@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "ladder/diagram.h"
@@ -36,10 +37,12 @@ struct MeasuredPiece {
   LineRange lines;
   LayoutState last;      // the state the piece leaves
   bool stopped = false;  // at a line the pass cannot draw
-  Reach reach;
+  // How far right it reached in each section it lies in, by section.
+  std::vector<std::pair<size_t, Reach>> reaches;
 };
 
-// Lays out the piece's lines with `room` from `start`, measuring.
+// Lays out the piece's lines with `room` from `start`, measuring section by
+// section.
 void Measure(const Listing& listing, const Room& room, const LayoutState& start,
              MeasuredPiece* piece) {
   DiscardSink nowhere;
@@ -49,14 +52,29 @@ void Measure(const Listing& listing, const Room& room, const LayoutState& start,
   canvas.set_measure_right(true);
   LayoutPass::PrepareCanvas(canvas);
   piece->stopped = false;
-  try {
-    pass.Run(canvas, piece->lines.begin, piece->lines.end);
-  } catch (const LayoutError&) {
-    piece->stopped = true;
-  }
+  piece->reaches.clear();
+  const Sections* sections = listing.sections();
+  size_t begin = piece->lines.begin;
+  size_t section = sections ? sections->SectionOf(begin) : 0;
+  do {
+    const size_t next = sections && section + 1 < sections->begins.size()
+                            ? sections->begins[section + 1]
+                            : SIZE_MAX;
+    const size_t end = std::min(piece->lines.end, std::max(next, begin));
+    try {
+      pass.Run(canvas, begin, end);
+    } catch (const LayoutError&) {
+      piece->stopped = true;
+    }
+    piece->reaches.emplace_back(
+        section, Reach{pass.coil_need(), pass.text_reach(), canvas.line_right(),
+                       pass.line_shift(), pass.text_shift()});
+    pass.ResetReach();
+    canvas.ResetLineRight();
+    begin = end;
+    ++section;
+  } while (!piece->stopped && begin < piece->lines.end);
   piece->last = std::move(pass.state());
-  piece->reach = {pass.coil_need(), pass.text_reach(), canvas.line_right(),
-                  pass.line_shift(), pass.text_shift()};
 }
 
 // Whether a pass that reaches a line in `state` goes on exactly as far
@@ -70,8 +88,9 @@ bool StartsAfresh(const LayoutState& state) {
          row.x_shift == kUnshifted && row.text_shift == kUnshifted;
 }
 
-// How far right the whole pass with `room` reaches.
-Reach MeasureAll(const Listing& listing, const Room& room, size_t piece_lines) {
+// How far right the whole pass with `room` reaches, in each section.
+std::vector<Reach> MeasureAll(const Listing& listing, const Room& room,
+                              size_t piece_lines) {
   std::vector<MeasuredPiece> pieces;
   for (const LineRange& lines : RungPieces(listing, piece_lines)) {
     pieces.emplace_back().lines = lines;
@@ -79,13 +98,19 @@ Reach MeasureAll(const Listing& listing, const Room& room, size_t piece_lines) {
   const LayoutState fresh;
   OnThreads(pieces.size(),
             [&](size_t k) { Measure(listing, room, fresh, &pieces[k]); });
-  Reach reach = pieces.front().reach;
+  const Sections* sections = listing.sections();
+  std::vector<Reach> reach(
+      sections ? std::max<size_t>(1, sections->begins.size()) : 1);
+  const auto add = [&](const MeasuredPiece& piece) {
+    for (const auto& [section, part] : piece.reaches) reach[section].Add(part);
+  };
+  add(pieces.front());
   for (size_t k = 1; k < pieces.size(); ++k) {
     const MeasuredPiece& before = pieces[k - 1];
     if (before.stopped) break;
     if (!StartsAfresh(before.last))
       Measure(listing, room, before.last, &pieces[k]);
-    reach.Add(pieces[k].reach);
+    add(pieces[k]);
   }
   return reach;
 }
@@ -151,14 +176,28 @@ bool StartsAfreshBelow(const LayoutState& state, int rung_number) {
          state.rung_number == rung_number;
 }
 
-int RungEndsIn(const Listing& listing, const LineRange& lines) {
+// How the rung numbers move over a range of lines: every EOR counts one
+// on; a numbering of the listing's sections sets the number anew.
+struct RungCount {
+  int ends = 0;      // the number after the range, less the one before it
+  bool set = false;  // unless a numbering set it: then the number itself
+};
+
+RungCount RungEndsIn(const Listing& listing, const LineRange& lines) {
   Tokens tokens;
-  int ends = 0;
+  RungCount count;
+  const Sections* sections = listing.sections();
+  size_t numbering = sections ? sections->NumberingFrom(lines.begin) : 0;
   for (size_t line = lines.begin; line < lines.end; ++line) {
+    if (sections && numbering < sections->numbering.size() &&
+        sections->numbering[numbering].line == line) {
+      count.ends = sections->numbering[numbering++].number;
+      count.set = true;
+    }
     TokenizeLine(listing, line, &tokens);
-    ends += !tokens.empty() && tokens[0] == "EOR";
+    count.ends += !tokens.empty() && tokens[0] == "EOR";
   }
-  return ends;
+  return count;
 }
 
 // Lines of the first piece checked before the others start.
@@ -173,36 +212,63 @@ int RightRailColumn(int coil_column, int line_right, int text_right) {
 }
 
 Room RoomColumns(const Listing& listing, size_t piece_lines) {
-  Room room;
-  room.widen = true;
+  Room measuring;
+  measuring.widen = true;
   // The rung ends' wires reach no further while the rail's column is
   // measured.
-  room.right_rail = kLeftRail;
-  const Reach first = MeasureAll(listing, room, piece_lines);
-  room.coil_column = first.coil_need;
+  measuring.right_rail = kLeftRail;
+  const std::vector<Reach> first = MeasureAll(listing, measuring, piece_lines);
   // A value of the pass with the coil column C that this one measured is
   // the larger of C + shift and one of its own, which this pass's value
   // bounds; with the wider column C' the value is therefore the larger of
   // C' + shift and this pass's value. That holds while nothing reaches the
-  // bounds coordinates are held in; near them, the pass is made again.
-  const auto wider = [&](int reach, int shift) {
-    return shift == kUnshifted
-               ? int64_t{reach}
-               : std::max(int64_t{reach}, int64_t{room.coil_column} + shift);
-  };
+  // bounds coordinates are held in; near them, the pass is made again. Each
+  // section starts afresh at the left rail, so this holds for each.
   constexpr int64_t kExactBelow = int64_t{1} << 29;
-  const int64_t line_right = wider(first.line_right, first.line_shift);
-  const int64_t text_reach = wider(first.text_reach, first.text_shift);
-  if (std::max({line_right, text_reach, int64_t{room.coil_column}}) <
-      kExactBelow) {
-    room.right_rail =
-        RightRailColumn(room.coil_column, static_cast<int>(line_right),
-                        static_cast<int>(text_reach));
-    return room;
+  std::vector<Columns> columns(first.size());
+  bool exact = true;
+  for (size_t k = 0; k < first.size(); ++k) {
+    const Reach& reach = first[k];
+    const int coil = reach.coil_need;
+    const auto wider = [&](int value, int shift) {
+      return shift == kUnshifted
+                 ? int64_t{value}
+                 : std::max(int64_t{value}, int64_t{coil} + shift);
+    };
+    const int64_t line_right = wider(reach.line_right, reach.line_shift);
+    const int64_t text_reach = wider(reach.text_reach, reach.text_shift);
+    columns[k].coil_column = coil;
+    if (std::max({line_right, text_reach, int64_t{coil}}) >= kExactBelow) {
+      exact = false;
+      continue;
+    }
+    columns[k].right_rail = RightRailColumn(coil, static_cast<int>(line_right),
+                                            static_cast<int>(text_reach));
   }
-  const Reach reach = MeasureAll(listing, room, piece_lines);
-  room.right_rail =
-      RightRailColumn(room.coil_column, reach.line_right, reach.text_reach);
+  if (!exact) {
+    std::vector<Columns> again = columns;
+    for (Columns& c : again) c.right_rail = kLeftRail;
+    measuring.sections =
+        std::make_shared<const std::vector<Columns>>(std::move(again));
+    measuring.coil_column = columns.front().coil_column;
+    const std::vector<Reach> reach =
+        MeasureAll(listing, measuring, piece_lines);
+    for (size_t k = 0; k < columns.size(); ++k) {
+      columns[k].right_rail = RightRailColumn(
+          columns[k].coil_column, reach[k].line_right, reach[k].text_reach);
+    }
+  }
+  Room room;
+  room.widen = true;
+  room.coil_column = room.right_rail = 0;
+  for (const Columns& c : columns) {
+    room.coil_column = std::max(room.coil_column, c.coil_column);
+    room.right_rail = std::max(room.right_rail, c.right_rail);
+  }
+  if (listing.sections()) {
+    room.sections =
+        std::make_shared<const std::vector<Columns>>(std::move(columns));
+  }
   return room;
 }
 
@@ -219,11 +285,12 @@ bool FixedLayoutFits(const Listing& listing, size_t piece_lines) {
   // starts from the number of rungs that end before it.
   std::vector<int> first_rung(count, 0);
   if (count > 1) {
-    std::vector<int> ends(count);
+    std::vector<RungCount> ends(count);
     OnThreads(count - 1,
               [&](size_t k) { ends[k] = RungEndsIn(listing, pieces[k]); });
     for (size_t k = 1; k < count; ++k) {
-      first_rung[k] = first_rung[k - 1] + ends[k - 1];
+      first_rung[k] = ends[k - 1].set ? ends[k - 1].ends
+                                      : first_rung[k - 1] + ends[k - 1].ends;
     }
   }
   // Each piece is checked from the start of its first rung; a text hidden

@@ -85,12 +85,12 @@ TEST(ImportTest, RefusesWhatIsNoExportWithoutWritingAListing) {
 }
 
 // An export is told from a listing by its content: under a name that says
-// nothing, it draws and reports as the listing made from it.
+// nothing, it draws and reports as under its own.
 TEST(ImportTest, RenderAndReportTakeAnExportByContent) {
   const Scratch scratch;
   const QString bare = scratch.Write(
       "plant", FileBytes(SourceDir() + "/" + kData + "motor.L5K"));
-  const QString listing = SourceDir() + "/" + kData + "motor.txt";
+  const QString listing = SourceDir() + "/" + kData + "motor.L5K";
   const QStringList picture = {"--size", "900x1500", "--press", "150,90"};
   const Outcome from_export =
       RunRungwise(QStringList{"report", bare} + picture);

@@ -1,0 +1,146 @@
+// How an export is drawn where it differs from a plain listing: the rungs
+// numbered as the export numbers them, each routine in its own columns.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QImage>
+#include <QRegularExpression>
+#include <string>
+#include <vector>
+
+#include "tests/cli/rungwise_runner.h"
+
+namespace cli_test {
+namespace {
+
+// A routine one rung of which reaches far right, and one of short rungs.
+constexpr char kTwoRoutines[] =
+    "PROGRAM Line\n"
+    "\tROUTINE Wide\n"
+    "\t\tN: XIC(A1)XIC(A2)XIC(A3)XIC(A4)XIC(A5)XIC(A6)XIC(A7)XIC(A8)XIC(A9)"
+    "XIC(A10)XIC(A11)XIC(A12)OTE(Out_Wide);\n"
+    "\t\tN: XIC(B)OTE(Out_B);\n"
+    "\tEND_ROUTINE\n"
+    "\tROUTINE Narrow\n"
+    "\t\tN: XIC(C)OTE(Out_C);\n"
+    "\t\tN: XIC(D)OTE(Out_D);\n"
+    "\tEND_ROUTINE\n"
+    "END_PROGRAM\n";
+
+std::string FileBytes(const QString& path) {
+  QFile file(path);
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+  return file.readAll().toStdString();
+}
+
+// The texts of digits an SVG picture shows, in the order drawn.
+std::vector<std::string> NumbersIn(const std::string& svg) {
+  std::vector<std::string> numbers;
+  const QRegularExpression text(">([0-9]{5,})</text>");
+  auto it = text.globalMatch(QString::fromStdString(svg));
+  while (it.hasNext()) numbers.push_back(it.next().captured(1).toStdString());
+  return numbers;
+}
+
+// The report's "box I LEFT RIGHT TOP BOTTOM" of line `line`.
+std::vector<int> BoxOf(const Outcome& report, int line) {
+  const std::string prefix = "box " + std::to_string(line) + " ";
+  for (const std::string& text : report.lines()) {
+    if (text.rfind(prefix, 0) != 0) continue;
+    std::vector<int> box;
+    for (const QString& part :
+         QString::fromStdString(text.substr(prefix.size())).split(' ')) {
+      box.push_back(part.toInt());
+    }
+    return box;
+  }
+  ADD_FAILURE() << "no box for line " << line;
+  return {0, 0, 0, 0};
+}
+
+bool RedNear(const QImage& image, int x, int y) {
+  for (int dx = -1; dx <= 1; ++dx) {
+    const QColor c = image.pixelColor(x + dx, y);
+    if (c.red() > 200 && c.green() < 80 && c.blue() < 80) return true;
+  }
+  return false;
+}
+
+TEST(ExportLayoutTest, RungsAreNumberedAsTheExportNumbersThem) {
+  const Scratch scratch;
+  const QString two = scratch.Write("two.L5K", kTwoRoutines);
+  struct Case {
+    QString file;
+    std::vector<std::string> numbers;
+  };
+  const std::vector<Case> cases = {
+      // From 0 in each routine.
+      {two, {"00000", "00001", "00000", "00001"}},
+      // A one-rung export of rung 7 draws rung 7.
+      {SourceDir() + "/tests/exports/data/one_rung.L5X", {"00007"}},
+  };
+  for (const Case& c : cases) {
+    const QString svg = scratch.Path("out.svg");
+    const Outcome outcome =
+        RunRungwise({"render", c.file, "--whole", "-o", svg});
+    ASSERT_EQ(outcome.exit_code, 0) << outcome.err;
+    EXPECT_EQ(NumbersIn(FileBytes(svg)), c.numbers) << c.file.toStdString();
+  }
+  // The listing imported from it is a plain listing: its numbers count on
+  // through the file, as they always have.
+  const QString listing = scratch.Path("two.txt");
+  ASSERT_EQ(RunRungwise({"import", two, "-o", listing}).exit_code, 0);
+  const QString svg = scratch.Path("listing.svg");
+  ASSERT_EQ(RunRungwise({"render", listing, "--whole", "-o", svg}).exit_code,
+            0);
+  EXPECT_EQ(NumbersIn(FileBytes(svg)),
+            (std::vector<std::string>{"00000", "00001", "00002", "00003"}));
+}
+
+TEST(ExportLayoutTest, EachRoutineHasItsOwnCoilColumnAndRail) {
+  const Scratch scratch;
+  const QString two = scratch.Write("two.L5K", kTwoRoutines);
+  // Lines: 0 remark Wide, 1 SOR, 2-13 contacts, 14 coil, 15 EOR, 16 SOR,
+  // 17 contact, 18 coil, 19 EOR, 20 remark Narrow, 21 SOR, 22, 23 coil ...
+  const Outcome report = RunRungwise({"report", two, "--size", "1200x600"});
+  ASSERT_EQ(report.exit_code, 0) << report.err;
+  const std::vector<int> wide_coil = BoxOf(report, 14);
+  const std::vector<int> wide_second = BoxOf(report, 18);
+  const std::vector<int> narrow_coil = BoxOf(report, 23);
+  const std::vector<int> narrow_remark = BoxOf(report, 20);
+  // The wide routine's coils stand right of its long row, in one column.
+  EXPECT_GT(wide_coil[0], BoxOf(report, 13)[1] - 20);
+  EXPECT_EQ(wide_second[0], wide_coil[0]);
+  // The narrow routine keeps the fixed column and rail.
+  EXPECT_EQ(narrow_coil[0], 640);
+  EXPECT_EQ(narrow_coil[1], 700);
+  EXPECT_EQ(narrow_remark[1], 750);
+  const int wide_rail = BoxOf(report, 0)[1];
+  EXPECT_GT(wide_rail, wide_coil[1]);
+
+  // The picture: each routine's rail in its column, joined where they meet.
+  const QString png = scratch.Path("two.png");
+  ASSERT_EQ(RunRungwise({"render", two, "--whole", "-o", png}).exit_code, 0);
+  const QImage image(png);
+  ASSERT_FALSE(image.isNull());
+  EXPECT_EQ(image.width(), wide_rail + 2);
+  const int in_wide = BoxOf(report, 16)[2] + 20;
+  const int in_narrow = BoxOf(report, 21)[2] + 20;
+  EXPECT_TRUE(RedNear(image, wide_rail, in_wide));
+  EXPECT_FALSE(RedNear(image, 750, in_wide));
+  EXPECT_TRUE(RedNear(image, 750, in_narrow));
+  EXPECT_FALSE(RedNear(image, wide_rail, in_narrow));
+  // No gap: the rail runs from one column to the other above the remark.
+  const int seam = narrow_remark[2] - 5;
+  for (int x = 752; x < wide_rail - 1; x += 17) {
+    EXPECT_TRUE(RedNear(image, x, seam) || RedNear(image, x, seam - 1) ||
+                RedNear(image, x, seam + 1))
+        << x;
+  }
+  for (int y = 2; y < image.height() - 2; y += 7) {
+    EXPECT_TRUE(RedNear(image, y < seam ? wide_rail : 750, y)) << y;
+  }
+}
+
+}  // namespace
+}  // namespace cli_test
