@@ -7,6 +7,7 @@
 #include "exports/l5k_reader.h"
 #include "exports/l5x_reader.h"
 #include "exports/listing_writer.h"
+#include "exports/plcopen_reader.h"
 #include "ladder/listing.h"
 
 namespace exports {
@@ -48,9 +49,10 @@ bool StartsL5k(std::string_view text) {
          word == "ROUTINE" || word == "ADD_ON_INSTRUCTION_DEFINITION";
 }
 
-// Whether the text is the export's root element, after any XML comments,
-// processing instructions and document type that may come before it.
-bool StartsL5x(std::string_view text) {
+// The text from the document's root element on, after any XML comments,
+// processing instructions and document type that may come before it; empty
+// when it has none.
+std::string_view RootElement(std::string_view text) {
   for (;;) {
     text = SkipSpace(text);
     std::string_view end;
@@ -64,12 +66,21 @@ bool StartsL5x(std::string_view text) {
       end =
           subset != std::string_view::npos && text[subset] == '[' ? "]>" : ">";
     } else {
-      return text.starts_with("<RSLogix5000Content");
+      return text.starts_with('<') ? text : std::string_view();
     }
     const size_t at = text.find(end);
-    if (at == std::string_view::npos) return false;
+    if (at == std::string_view::npos) return {};
     text.remove_prefix(at + end.size());
   }
+}
+
+// Whether the root element's start tag declares a PLCopen namespace.
+bool IsPlcOpenRoot(std::string_view root) {
+  const std::string_view tag = root.substr(0, root.find('>'));
+  for (const std::string_view uri : kTc6Namespaces) {
+    if (tag.find(uri) != std::string_view::npos) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -103,7 +114,11 @@ Format DetectFormat(std::string_view bytes) {
   // No UTF-16 export reaches here whole: the file's text ends at its first
   // NUL. Such a file is a listing, which the check says looks like UTF-16.
   const std::string_view text = SkipSpace(bytes);
-  if (text.starts_with("<?xml") || StartsL5x(text)) return Format::kL5x;
+  const std::string_view root = RootElement(text);
+  if (IsPlcOpenRoot(root)) return Format::kPlcOpen;
+  if (text.starts_with("<?xml") || root.starts_with("<RSLogix5000Content")) {
+    return Format::kL5x;
+  }
   if (StartsL5k(text)) return Format::kL5k;
   return Format::kListing;
 }
@@ -120,6 +135,9 @@ Program ReadProgram(std::string_view bytes, const std::string& file_name,
       break;
     case Format::kL5k:
       ReadL5k(bytes, file_name, broken, &program);
+      break;
+    case Format::kPlcOpen:
+      ReadPlcOpen(bytes, file_name, &program);
       break;
   }
   return program;

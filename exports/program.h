@@ -1,6 +1,6 @@
 // A program as the viewer shows it: a listing, read as it stands or made
-// from a controller project export (L5X, L5K), with where each routine and
-// rung of the listing came from.
+// from a controller project export (L5X, L5K) or a PLCopen XML project, with
+// where each routine and rung of the listing came from.
 #ifndef EXPORTS_PROGRAM_H_
 #define EXPORTS_PROGRAM_H_
 
@@ -16,7 +16,7 @@
 
 namespace exports {
 
-enum class Format { kListing, kL5x, kL5k };
+enum class Format { kListing, kL5x, kL5k, kPlcOpen };
 
 // Where one rung of the produced listing came from in the export.
 struct RungOrigin {
@@ -118,7 +118,8 @@ class ReadError : public ladder::Error {
   std::string text_;
 };
 
-// Tells a listing from an L5X or L5K export by content, not by name.
+// Tells a listing from an L5X or L5K export or a PLCopen project by content
+// (the root element and its namespace), not by name.
 Format DetectFormat(std::string_view bytes);
 // Reads `bytes` (the file's content; `file_name` for messages).
 Program ReadProgram(std::string_view bytes, const std::string& file_name,
