@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <numeric>
 #include <set>
 #include <string>
@@ -159,7 +160,10 @@ class Networks {
       switch (element.kind) {
         case LdKind::kContact:
         case LdKind::kCoil:
-          if (!named) Fail(element, element.place, "a " + std::string(KindName(element.kind)) + " without a variable");
+          if (!named)
+            Fail(element, element.place,
+                 "a " + std::string(KindName(element.kind)) +
+                     " without a variable");
           break;
         case LdKind::kBlock:
           if (element.type_name.empty()) {
@@ -168,7 +172,10 @@ class Networks {
           break;
         case LdKind::kJump:
         case LdKind::kLabel:
-          if (!named) Fail(element, element.place, "a " + std::string(KindName(element.kind)) + " without a label");
+          if (!named)
+            Fail(element, element.place,
+                 "a " + std::string(KindName(element.kind)) +
+                     " without a label");
           break;
         case LdKind::kConnector:
           if (!connectors_.try_emplace(element.text, i).second) {
@@ -217,7 +224,8 @@ class Networks {
         const auto connector = connectors_.find(from.text);
         if (connector == connectors_.end()) {
           Fail(from, from.place,
-               "continuation \"" + from.text + "\" has no connector of its name");
+               "continuation \"" + from.text +
+                   "\" has no connector of its name");
         }
         if (depth > static_cast<int>(elements_.size())) {
           Fail(from, from.place,
@@ -344,11 +352,10 @@ class Networks {
             break;
           }
         }
-      } else if (!element.inputs.empty() &&
-                 (element.kind == LdKind::kContact ||
-                  element.kind == LdKind::kCoil ||
-                  element.kind == LdKind::kJump ||
-                  element.kind == LdKind::kReturn)) {
+      } else if (!element.inputs.empty() && (element.kind == LdKind::kContact ||
+                                             element.kind == LdKind::kCoil ||
+                                             element.kind == LdKind::kJump ||
+                                             element.kind == LdKind::kReturn)) {
         main_in_[e] = 0;
       }
       if (element.kind == LdKind::kContact || element.kind == LdKind::kCoil) {
@@ -365,18 +372,17 @@ class Networks {
     std::vector<int> todo;
     for (size_t e = 0; e < elements_.size(); ++e) {
       const LdElement& element = elements_[e];
-      bool anchor = element.kind == LdKind::kCoil ||
-                    element.kind == LdKind::kBlock ||
-                    element.kind == LdKind::kJump ||
-                    element.kind == LdKind::kReturn ||
-                    element.kind == LdKind::kRightRail;
+      bool anchor =
+          element.kind == LdKind::kCoil || element.kind == LdKind::kBlock ||
+          element.kind == LdKind::kJump || element.kind == LdKind::kReturn ||
+          element.kind == LdKind::kRightRail;
       if (element.kind == LdKind::kContact) {
         const auto& consumers = consumers_[out_base_[e]];
-        anchor = std::none_of(consumers.begin(), consumers.end(),
-                              [this](const std::pair<int, int>& c) {
-                                return elements_[c.first].kind !=
-                                       LdKind::kConnector;
-                              });
+        anchor =
+            std::none_of(consumers.begin(), consumers.end(),
+                         [this](const std::pair<int, int>& c) {
+                           return elements_[c.first].kind != LdKind::kConnector;
+                         });
       }
       if (anchor) {
         drawn_[e] = true;
@@ -456,8 +462,14 @@ class Networks {
         leaf_of[e] = NewLeaf(static_cast<int>(e), {}, element.y, element.x);
       }
     }
-    // Wires into the power inputs: from the rail, from an element drawn, or
-    // from a value that becomes a contact of its own.
+    // Wires into the power inputs, from the rail, from an element drawn, or
+    // from a value that becomes a contact of its own. The inputs wired from
+    // the same outputs meet at one junction; an output wired into one
+    // junction alone is that junction, one wired into several has a wire
+    // to each (power flows from output to input only, so two junctions
+    // that share an output are not one).
+    std::map<std::vector<int>, int> junction_of;  // by the leaves (-1 rail)
+    std::unordered_map<int, std::vector<int>> junctions_of_leaf;
     for (size_t e = 0; e < elements_.size(); ++e) {
       if (!drawn_[e]) continue;
       const LdElement& element = elements_[e];
@@ -468,20 +480,51 @@ class Networks {
         from_rail_[Find(in)] = true;  // no input in the power flow: always run
       }
       for (const int i : inputs) {
+        std::vector<int> from;
         for (const Source& s : sources_[e][i]) {
           if (s.rail) {
-            from_rail_[Find(in)] = true;
+            from.push_back(kNone);
           } else if (IsPower(s)) {
-            Join(in, leaf_out_[leaf_of[s.element]]);
+            from.push_back(leaf_of[s.element]);
           } else {
-            const LdElement& from = elements_[s.element];
-            const int value = NewLeaf(kNone, SourceText(s, 0), from.y, from.x);
+            const LdElement& source = elements_[s.element];
+            const int value =
+                NewLeaf(kNone, SourceText(s, 0), source.y, source.x);
             from_rail_[leaf_in_[value]] = true;
-            Join(in, leaf_out_[value]);
+            from.push_back(value);
           }
         }
+        if (from.empty()) continue;
+        // The rail is no junction: rungs drawn from it are not one.
+        if (from.size() == 1 && from.front() == kNone) {
+          from_rail_[Find(in)] = true;
+          continue;
+        }
+        std::sort(from.begin(), from.end());
+        from.erase(std::unique(from.begin(), from.end()), from.end());
+        const auto [at, added] = junction_of.try_emplace(from, kNone);
+        if (added) {
+          at->second = NewPoint();
+          for (const int leaf : from) {
+            if (leaf == kNone) {
+              from_rail_[at->second] = true;
+            } else {
+              junctions_of_leaf[leaf].push_back(at->second);
+            }
+          }
+        }
+        Join(in, at->second);
       }
     }
+    std::vector<std::pair<int, int>> wires;  // points
+    for (const auto& [leaf, junctions] : junctions_of_leaf) {
+      if (junctions.size() == 1) {
+        Join(leaf_out_[leaf], junctions.front());
+      } else {
+        for (const int j : junctions) wires.emplace_back(leaf_out_[leaf], j);
+      }
+    }
+    std::sort(wires.begin(), wires.end());
     // Points become nodes; each leaf an edge between two.
     std::unordered_map<int, int> node_of;
     const auto node = [&](int point) {
@@ -498,6 +541,12 @@ class Networks {
       to_node[l] = node(leaf_out_[l]);
       ++nodes_[from_node[l]].out_count;
       ++nodes_[to_node[l]].in_count;
+    }
+    for (auto& [from, to] : wires) {
+      from = node(from);
+      to = node(to);
+      ++nodes_[from].out_count;
+      ++nodes_[to].in_count;
     }
     std::vector<bool> from_rail(nodes_.size());
     std::vector<bool> to_rail(nodes_.size());
@@ -527,6 +576,7 @@ class Networks {
     for (size_t l = 0; l < leaves_.size(); ++l) {
       group[root(to_node[l])] = root(from_node[l]);
     }
+    for (const auto& [from, to] : wires) group[root(to)] = root(from);
     const size_t inner = nodes_.size();
     for (Node& n : nodes_) n.in_count = n.out_count = 0;
     std::unordered_map<int, int> component_of;
@@ -547,6 +597,7 @@ class Networks {
       nodes_[rung.source].component = nodes_[rung.sink].component =
           static_cast<int>(&rung - rungs_.data());
     }
+    most_leaves_ = 16 * static_cast<long long>(leaves_.size()) + 1024;
     for (size_t l = 0; l < leaves_.size(); ++l) {
       Circuit leaf;
       leaf.kind = Circuit::kLeaf;
@@ -559,6 +610,7 @@ class Networks {
       Rung& rung = rungs_[nodes_[from_node[l]].component];
       rung.leaves.push_back(static_cast<int>(l));
     }
+    for (const auto& [from, to] : wires) AddEdge(from, to, wire_);
     for (size_t n = 0; n < inner; ++n) {
       const Rung& rung = rungs_[nodes_[n].component];
       if (from_rail[n]) AddEdge(rung.source, static_cast<int>(n), wire_);
@@ -686,9 +738,9 @@ class Networks {
     node.out.clear();
     for (const int i : in) {
       for (const int o : out) {
-        AddEdge(edges_[i].from, edges_[o].to,
-                Combine(Circuit::kSeries, edges_[i].circuit,
-                        edges_[o].circuit));
+        AddEdge(
+            edges_[i].from, edges_[o].to,
+            Combine(Circuit::kSeries, edges_[i].circuit, edges_[o].circuit));
       }
     }
     for (const int i : in) todo->push_back(edges_[i].from);
@@ -696,7 +748,6 @@ class Networks {
   }
 
   void Reduce() {
-    most_leaves_ = 16 * static_cast<long long>(leaves_.size()) + 1024;
     std::vector<int> todo(nodes_.size());
     std::iota(todo.begin(), todo.end(), 0);
     for (;;) {
@@ -757,7 +808,6 @@ class Networks {
   }
 
   // --- Writing --------------------------------------------------------------
-
 
   void WriteRungs() {
     for (Rung& rung : rungs_) {
@@ -945,9 +995,9 @@ class Networks {
         break;
       case LdKind::kBlock: {
         const std::vector<std::string> operands = BlockOperands(leaf.element);
-        out_->Instruction(element.type_name,
-                          std::vector<std::string_view>(operands.begin(),
-                                                        operands.end()));
+        out_->Instruction(
+            element.type_name,
+            std::vector<std::string_view>(operands.begin(), operands.end()));
         break;
       }
       default:
@@ -996,8 +1046,8 @@ class Networks {
       if (static_cast<int>(i) == main_in_[e] || sources_[e][i].empty()) {
         continue;
       }
-      operands.push_back(element.inputs[i].formal + ":=" +
-                         InputText(e, static_cast<int>(i), 0));
+      operands.push_back(element.inputs[i].formal +
+                         ":=" + InputText(e, static_cast<int>(i), 0));
     }
     for (size_t o = 0; o < element.outputs.size(); ++o) {
       // An in-out parameter is written once, as an input.

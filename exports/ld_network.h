@@ -61,8 +61,8 @@ struct LdElement {
   // text of a comment.
   std::string text;
   bool negated = false;
-  std::string storage;  // of a coil: "set", "reset" or empty
-  std::string edge;     // "rising", "falling" or empty
+  std::string storage;        // of a coil: "set", "reset" or empty
+  std::string edge;           // "rising", "falling" or empty
   std::string type_name;      // of a block
   std::string instance_name;  // of a block of a function block type
   std::vector<LdInput> inputs;

@@ -50,7 +50,8 @@ class PlcOpenReader {
       const auto [line, column] = in_.RootPlace();
       ThrowReadError(file_, line, column,
                      "not a PLCopen project: the document is <" +
-                         Utf8(xml_.name()) + ">, not <project> of the TC6 "
+                         Utf8(xml_.name()) +
+                         ">, not <project> of the TC6 "
                          "namespace");
     }
     while (!xml_.atEnd()) {
@@ -142,8 +143,8 @@ class PlcOpenReader {
               in_.Attribute(QLatin1StringView("name"));
           Children([&](QStringView content) {
             if (content == u"body") {
-              Body(name, part_name, action ? "action" : "transition",
-                   part_line, &later);
+              Body(name, part_name, action ? "action" : "transition", part_line,
+                   &later);
             } else {
               xml_.skipCurrentElement();
             }
@@ -157,8 +158,8 @@ class PlcOpenReader {
       }
     });
     if (!body) {
-      writer_.RoutineNotShown(name, "", line, KindOfPou(type) + " without a body",
-                              {});
+      writer_.RoutineNotShown(name, "", line,
+                              KindOfPou(type) + " without a body", {});
     }
     writer_.Append(std::move(later));
   }
@@ -204,13 +205,13 @@ class PlcOpenReader {
       } else if (language == u"ST" || language == u"IL") {
         written = true;
         std::string text = Trimmed(in_.ElementText());
-        const int lines =
-            text.empty() ? 0
-                         : 1 + static_cast<int>(std::count(text.begin(),
-                                                           text.end(), '\n'));
+        const int lines = text.empty()
+                              ? 0
+                              : 1 + static_cast<int>(std::count(
+                                        text.begin(), text.end(), '\n'));
         NotShown(pou, part, line,
                  std::string(language == u"ST" ? "structured text "
-                                                : "instruction list ") +
+                                               : "instruction list ") +
                      what + " of " + Count(lines, "line", "lines"),
                  std::move(text), out);
       } else if (language == u"FBD" || language == u"SFC") {
@@ -253,9 +254,9 @@ class PlcOpenReader {
                 const std::string& what, std::string source,
                 ListingWriter* out) {
     out->RoutineNotShown(pou, part, line, what, std::move(source));
-    warnings_.push_back(Warning(file_, line,
-                                RoutineName(pou, part) + " is a " + what +
-                                    "; shown as a remark"));
+    warnings_.push_back(Warning(
+        file_, line,
+        RoutineName(pou, part) + " is a " + what + "; shown as a remark"));
   }
 
   // The elements of an LD body.
@@ -266,9 +267,9 @@ class PlcOpenReader {
         if (name == k.name) kind = &k;
       }
       if (kind == nullptr) {
-        warnings_.push_back(Warning(file_, in_.token_line(),
-                                    unit + ": <" + Utf8(name) +
-                                        "> is not drawn in a ladder body"));
+        warnings_.push_back(Warning(
+            file_, in_.token_line(),
+            unit + ": <" + Utf8(name) + "> is not drawn in a ladder body"));
         xml_.skipCurrentElement();
         return;
       }
@@ -281,7 +282,8 @@ class PlcOpenReader {
     element.kind = kind;
     element.place = {in_.token_line(), in_.token_column()};
     const std::string tag = Utf8(xml_.name());
-    const QStringView id = xml_.attributes().value(QLatin1StringView("localId"));
+    const QStringView id =
+        xml_.attributes().value(QLatin1StringView("localId"));
     bool number = false;
     element.id = id.toLongLong(&number);
     if (!number) {
@@ -289,7 +291,8 @@ class PlcOpenReader {
              unit + ": a <" + tag + "> without a localId number");
     }
     const auto flag = [this](const char* name) {
-      const QStringView value = xml_.attributes().value(QLatin1StringView(name));
+      const QStringView value =
+          xml_.attributes().value(QLatin1StringView(name));
       return value == u"true" || value == u"1";
     };
     element.negated = flag("negated");
@@ -364,8 +367,7 @@ class PlcOpenReader {
           FailAt(connection.place.line, connection.place.column,
                  "a <connection> without a refLocalId number");
         }
-        connection.formal =
-            in_.Attribute(QLatin1StringView("formalParameter"));
+        connection.formal = in_.Attribute(QLatin1StringView("formalParameter"));
         input.connections.push_back(std::move(connection));
       }
       xml_.skipCurrentElement();

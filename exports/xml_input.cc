@@ -166,8 +166,7 @@ void XmlInput::FailXml() const {
         bad == std::string_view::npos ? std::string() : WhyUtf8();
     if (!why.empty()) {
       const auto [line, column] = XmlLineAndColumn(bytes_, bad);
-      ThrowReadError(file_, line, column,
-                     "the file is not UTF-8 here, " + why);
+      ThrowReadError(file_, line, column, "the file is not UTF-8 here, " + why);
     }
   }
   if (xml_.error() == QXmlStreamReader::PrematureEndOfDocumentError) {
