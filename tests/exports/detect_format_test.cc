@@ -39,6 +39,23 @@ TEST(DetectFormatTest, ByTheFirstWordsOfTheFile) {
       {"\tROUTINE MainRoutine\n", Format::kL5k},
       {"ADD_ON_INSTRUCTION_DEFINITION a\n", Format::kL5k},
       {"(* a comment never closed", Format::kL5k},  // refused on reading
+      // A PLCopen project by the namespace its root declares, of either
+      // version, default or prefixed.
+      {"<?xml version=\"1.0\"?>\n<project "
+       "xmlns=\"http://www.plcopen.org/xml/tc6_0201\">",
+       Format::kPlcOpen},
+      {"<!-- saved --><ppx:project xmlns:ppx="
+       "'http://www.plcopen.org/xml/tc6_0200'/>",
+       Format::kPlcOpen},
+      // Refused on reading: not the root a project has.
+      {"<pou xmlns=\"http://www.plcopen.org/xml/tc6_0201\"/>",
+       Format::kPlcOpen},
+      // The namespace named further in is not the root's.
+      {"<?xml version=\"1.0\"?><RSLogix5000Content><x "
+       "xmlns=\"http://www.plcopen.org/xml/tc6_0201\"/>",
+       Format::kL5x},
+      {"<?xml version=\"1.0\"?><project xmlns=\"http://example.com/\"/>",
+       Format::kL5x},
   };
   for (const auto& [bytes, format] : cases) {
     EXPECT_EQ(DetectFormat(bytes), format) << bytes;
