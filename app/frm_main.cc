@@ -486,8 +486,22 @@ void TFrmMain::SetAcrossRange(int maximum, int large_change) {
   // sends back finds the picture drawn there.
   ScrollBar2_->setMaximum(maximum);
   ScrollBar2_->setPageStep(large_change);
-  // Showing or hiding the bar resizes the picture, which redraws it.
-  ScrollBar2_->setVisible(maximum > 0);
+  // Showing or hiding the bar resizes the picture, which redraws it. Not
+  // here: the range is handed over inside a redraw, itself often inside the
+  // resize of the picture's box, and a bar shown in the middle of that
+  // layout is given its place but never painted. So from the event loop,
+  // by the range the bar has then, with the picture resized at once.
+  if (ScrollBar2_->isVisibleTo(this) != (maximum > 0)) {
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          const bool wanted = ScrollBar2_->maximum() > 0;
+          if (ScrollBar2_->isVisibleTo(this) == wanted) return;
+          ScrollBar2_->setVisible(wanted);
+          centralWidget()->layout()->activate();
+        },
+        Qt::QueuedConnection);
+  }
 }
 
 void TFrmMain::SetCaption(std::string_view utf8) {

@@ -624,6 +624,29 @@ TEST_F(ScrollTest, WideDiagramScrollsAcross) {
   EXPECT_EQ(down.value(), down.maximum());
 }
 
+// Made wide enough for the whole diagram and then narrow again, the window
+// gives the bar back, and with it the right part of the diagram (that it is
+// painted too is seen in an X server: xvfb_across_bar_test.sh).
+TEST_F(ScrollTest, AcrossBarComesBackWhenTheWindowNarrowsAgain) {
+  TFrmMain& window = Open(WideListing(3));
+  QScrollBar& across = AcrossBar(window);
+  ASSERT_TRUE(across.isVisible());
+  const int maximum = across.maximum();
+  const QSize narrow = image().size();
+  window.resize(window.size() + QSize(2000, 0));
+  QApplication::processEvents();
+  ASSERT_FALSE(across.isVisible());
+  window.resize(window.size() - QSize(2000, 0));
+  QApplication::processEvents();
+  EXPECT_TRUE(across.isVisible());
+  EXPECT_EQ(image().size(), narrow);
+  EXPECT_EQ(across.maximum(), maximum);
+  QTest::keyClick(&window, Qt::Key_End, Qt::NoModifier);
+  across.setValue(across.maximum());
+  EXPECT_EQ(window.model().across(), maximum);
+  EXPECT_TRUE(boxes_.empty());
+}
+
 TEST_F(ScrollTest, PressFollowsTheAcrossPosition) {
   TFrmMain& window = Open(WideListing(3));
   QScrollBar& across = AcrossBar(window);
