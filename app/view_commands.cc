@@ -146,8 +146,21 @@ void TFrmMain::Goto1Click() {
         QString());
     if (!target) return;
     const ladder::RungTable rungs(*listing_);
-    const std::optional<int> line =
-        exports::FindGoToTarget(program_, rungs, target->toStdString());
+    // A bare number is a rung of the routine the reader looks at.
+    const int picture_top = model_.DiagramY(0);
+    const int picture_bottom = model_.DiagramY(Image1_->height());
+    const int selected = ladder().selection().first;
+    bool selected_shown = false;
+    if (selected >= 0) {
+      const ladder::ElementBox box = ladder().table()[selected];
+      selected_shown = box.bottom >= picture_top && box.top <= picture_bottom;
+    }
+    const exports::RoutineOrigin* on_screen = exports::RoutineOnScreen(
+        program_, picture_top + (picture_bottom - picture_top) / 3, selected,
+        selected_shown,
+        [this](int line) { return ladder().table()[line].top; });
+    const std::optional<int> line = exports::FindGoToTarget(
+        program_, rungs, target->toStdString(), on_screen);
     if (line && *line >= ladder().count()) LayOutTheRest();
     if (!line || *line >= ladder().count()) {
       Tell(QStringLiteral("rung \"%1\" not found").arg(*target));

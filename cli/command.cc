@@ -44,7 +44,8 @@ std::optional<exports::Program> LoadProgramOrComplain(
 }
 
 std::optional<ladder::Listing> LoadOrComplain(
-    const QString& path, std::vector<std::string>* broken) {
+    const QString& path, std::vector<std::string>* broken,
+    std::vector<exports::RoutineOrigin>* routines) {
   std::optional<exports::Program> program = LoadProgramOrComplain(
       path, nullptr,
       broken ? exports::BrokenRungs::kShow : exports::BrokenRungs::kRefuse);
@@ -54,7 +55,9 @@ std::optional<ladder::Listing> LoadOrComplain(
       broken->push_back(rung.message);
     }
   }
-  return exports::TakeListing(*program);
+  ladder::Listing listing = exports::TakeListing(*program);
+  if (routines) *routines = std::move(program->routines);
+  return listing;
 }
 
 void Print(std::FILE* stream, std::string_view text) {

@@ -71,8 +71,10 @@ void ComplainAboutRead(std::exception_ptr error);
 // The same, as the listing that draws it. Given `broken`, rungs that
 // cannot be read are shown as their errors, and their messages
 // ("FILE:LINE:COL: error: ...") are put there.
+// `routines`, when given, gets an export's routines with their rungs.
 std::optional<ladder::Listing> LoadOrComplain(
-    const QString& path, std::vector<std::string>* broken = nullptr);
+    const QString& path, std::vector<std::string>* broken = nullptr,
+    std::vector<exports::RoutineOrigin>* routines = nullptr);
 
 // Writes `text` whole to `stream`.
 void Print(std::FILE* stream, std::string_view text);

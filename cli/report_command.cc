@@ -48,8 +48,9 @@ class ReportCommand : public Command {
     if (operands.size() > 1) throw UsageError("report takes one listing");
     const PictureSettings settings = picture_.Read(parser);
     std::vector<std::string> broken;
+    std::vector<exports::RoutineOrigin> routines;
     const std::optional<ladder::Listing> listing =
-        LoadOrComplain(operands.value(0, kDefaultListing), &broken);
+        LoadOrComplain(operands.value(0, kDefaultListing), &broken, &routines);
     if (!listing) return kExitUnusable;
     // The window tells the rungs drawn as their errors in its error box,
     // once, when the file is read.
@@ -91,6 +92,16 @@ class ReportCommand : public Command {
       Print("box " + std::to_string(i) + " " + std::to_string(box.left) + " " +
             std::to_string(box.right) + " " + std::to_string(box.top) + " " +
             std::to_string(box.bottom));
+    }
+    // An export's rungs: the SOR line, the number the diagram draws (its
+    // routine's), its place through the file, and the routine.
+    int through_file = 0;
+    for (const exports::RoutineOrigin& routine : routines) {
+      for (const exports::RungOrigin& rung : routine.rungs) {
+        Print("rung " + std::to_string(rung.sor_line) + " " +
+              std::to_string(rung.number) + " " +
+              std::to_string(through_file++) + " " + routine.Name());
+      }
     }
     return kExitOk;
   }

@@ -45,9 +45,20 @@ std::string PlaceOfLine(const Program& program, int line) {
 
 std::optional<int> FindGoToTarget(const Program& program,
                                   const ladder::RungTable& rungs,
-                                  std::string_view target) {
+                                  std::string_view target,
+                                  const RoutineOrigin* on_screen) {
   target = Trim(target);
   if (const std::optional<int> number = Number(target)) {
+    if (!program.routines.empty()) {
+      // The diagram numbers an export's rungs as the export does, from 0 in
+      // each routine.
+      const RoutineOrigin& routine =
+          on_screen != nullptr ? *on_screen : program.routines.front();
+      for (const RungOrigin& rung : routine.rungs) {
+        if (rung.number == *number) return rung.sor_line;
+      }
+      return std::nullopt;
+    }
     const ladder::Rung* rung = rungs.RungNumbered(*number);
     if (rung == nullptr) return std::nullopt;
     return rung->sor_line;
@@ -66,6 +77,31 @@ std::optional<int> FindGoToTarget(const Program& program,
     }
   }
   return std::nullopt;
+}
+
+const RoutineOrigin* RoutineOnScreen(const Program& program, int row,
+                                     int selected_line, bool selected_shown,
+                                     const std::function<int(int)>& top_of) {
+  if (program.routines.empty()) return nullptr;
+  if (selected_shown && selected_line >= 0) {
+    if (const RoutineOrigin* routine = program.RoutineOfLine(selected_line)) {
+      return routine;
+    }
+  }
+  // The last routine whose remark starts at or above the row: remarks are
+  // drawn in listing order, each below the one before.
+  const auto& routines = program.routines;
+  size_t low = 1, high = routines.size(), found = 0;
+  while (low < high) {
+    const size_t mid = low + (high - low) / 2;
+    if (top_of(routines[mid].remark_line) <= row) {
+      found = mid;
+      low = mid + 1;
+    } else {
+      high = mid;
+    }
+  }
+  return &routines[found];
 }
 
 }  // namespace exports

@@ -364,11 +364,18 @@ TEST_F(ViewCommandTest, AnExportGoesToARoutinesRungAndShowsWhereTheRungIs) {
   GoTo(QStringLiteral("seal_in/logic 0"));
   EXPECT_EQ(window().ladder().selection(), (ladder::Selection{45, 45}));
   EXPECT_EQ(window().PanelText(2), QStringLiteral("Seal_In/Logic rung 0"));
-  // The diagram counts on across routines: the same rung is number 4.
+  // A number alone is a rung of the routine on screen, numbered as the
+  // diagram numbers it, from 0 in each routine: Seal_In/Logic's rung 0.
+  GoTo(QStringLiteral("0"));
+  EXPECT_EQ(window().ladder().selection(), (ladder::Selection{45, 45}));
+  // It has no rung 4 (the fifth rung of the file).
   GoTo(QStringLiteral("4"));
   EXPECT_EQ(window().ladder().selection(), (ladder::Selection{45, 45}));
-  // A press shows the place too.
+  EXPECT_EQ(window().PanelText(2), QStringLiteral("rung \"4\" not found"));
+  GoTo(QStringLiteral("MainRoutine 0"));
   GoTo(QStringLiteral("1"));
+  EXPECT_EQ(window().ladder().selection(), (ladder::Selection{12, 12}));
+  // A press shows the place too.
   PressOn(13);  // XIC Motor, in MainRoutine's rung 1
   EXPECT_EQ(window().PanelText(2),
             QStringLiteral("MainProgram/MainRoutine rung 1"));

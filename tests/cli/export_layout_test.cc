@@ -86,6 +86,16 @@ TEST(ExportLayoutTest, RungsAreNumberedAsTheExportNumbersThem) {
     ASSERT_EQ(outcome.exit_code, 0) << outcome.err;
     EXPECT_EQ(NumbersIn(FileBytes(svg)), c.numbers) << c.file.toStdString();
   }
+  // The report gives both: the routine's number and the place in the file.
+  const Outcome report = RunRungwise({"report", two});
+  ASSERT_EQ(report.exit_code, 0) << report.err;
+  std::vector<std::string> rungs;
+  for (const std::string& line : report.lines()) {
+    if (line.rfind("rung ", 0) == 0) rungs.push_back(line);
+  }
+  EXPECT_EQ(rungs, (std::vector<std::string>{
+                       "rung 1 0 0 Line/Wide", "rung 16 1 1 Line/Wide",
+                       "rung 21 0 2 Line/Narrow", "rung 25 1 3 Line/Narrow"}));
   // The listing imported from it is a plain listing: its numbers count on
   // through the file, as they always have.
   const QString listing = scratch.Path("two.txt");
