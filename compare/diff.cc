@@ -1,7 +1,9 @@
 #include "compare/diff.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
+#include <span>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -22,6 +24,61 @@ class Interner {
 
  private:
   std::unordered_map<std::string_view, int> numbers_;
+};
+
+// Gives rungs of equal instructions and equal comment equal numbers: an
+// open-addressed table, sized once for a routine's rungs. A long routine's
+// table is larger than the caches, so the slots of the rungs a few places
+// ahead are fetched while one is looked up.
+class RungNumbers {
+ public:
+  explicit RungNumbers(size_t rungs) {
+    size_t capacity = 16;
+    while (capacity < 2 * rungs) capacity *= 2;
+    slots_.resize(capacity);
+  }
+
+  // The numbers of `rungs`, in order.
+  std::vector<int> Numbers(std::span<const Rung> rungs) {
+    constexpr size_t kAhead = 16;
+    std::vector<size_t> hashes(rungs.size());
+    for (size_t i = 0; i < rungs.size(); ++i) {
+      hashes[i] = std::hash<std::string_view>()(rungs[i].text) * 31 +
+                  std::hash<std::string_view>()(rungs[i].comment);
+    }
+    std::vector<int> numbers(rungs.size());
+    for (size_t i = 0; i < rungs.size(); ++i) {
+      if (i + kAhead < rungs.size()) {
+        __builtin_prefetch(&slots_[hashes[i + kAhead] & (slots_.size() - 1)]);
+      }
+      numbers[i] = Number(rungs[i], hashes[i]);
+    }
+    return numbers;
+  }
+
+ private:
+  int Number(const Rung& rung, size_t hash) {
+    for (size_t at = hash & (slots_.size() - 1);;
+         at = (at + 1) & (slots_.size() - 1)) {
+      Slot& slot = slots_[at];
+      if (slot.rung == nullptr) {
+        slot = {hash, &rung, count_};
+        return count_++;
+      }
+      if (slot.hash == hash && slot.rung->text == rung.text &&
+          slot.rung->comment == rung.comment) {
+        return slot.number;
+      }
+    }
+  }
+
+  struct Slot {
+    size_t hash = 0;
+    const Rung* rung = nullptr;
+    int number = 0;
+  };
+  std::vector<Slot> slots_;
+  int count_ = 0;
 };
 
 std::vector<std::string_view> Lines(std::string_view text) {
@@ -60,20 +117,15 @@ int Shared(const std::vector<std::string_view>& x,
   return shared;
 }
 
-// How alike two rungs are: the instruction lines they share, counted with
-// their repeats, and one more for the same comment.
-int Likeness(const Rung& a, const Rung& b) {
-  return Shared(SortedLines(a), SortedLines(b)) +
-         (a.comment == b.comment ? 1 : 0);
-}
+// Gaps of up to this many cells (old rungs times new rungs) are paired by
+// likeness; it holds every gap of fewer than 1,000 rungs (500 by 500 at
+// most). Larger ones are paired in order.
+constexpr size_t kLargestWeighedGap = 250000;
 
-// Gaps larger than this (old rungs times new rungs) are paired in order
-// without weighing likeness.
-constexpr size_t kLargestWeighedGap = 40000;
-
-// The rungs between two matched ones: pairs as many as the shorter side
-// has, choosing the pairs (in order) that share the most instructions; the
-// rest are removed or added.
+// The rungs of a replaced stretch, between two matched ones: pairs as many
+// as the shorter side has, choosing the pairs (in order) that are most
+// alike, the instruction lines they share counted with their repeats and
+// one more for the same comment; the rest are removed or added.
 void PairGap(const std::vector<Rung>& old_rungs, size_t old_begin,
              size_t old_end, const std::vector<Rung>& new_rungs,
              size_t new_begin, size_t new_end, std::vector<RungStep>* out) {
@@ -97,6 +149,21 @@ void PairGap(const std::vector<Rung>& old_rungs, size_t old_begin,
     for (size_t k = paired; k < q; ++k) added(new_begin + k);
     return;
   }
+  std::vector<std::vector<std::string_view>> new_lines(q);
+  for (size_t j = 0; j < q; ++j) {
+    new_lines[j] = SortedLines(new_rungs[new_begin + j]);
+  }
+  // likeness[i * q + j]: of old rung i and new rung j of the gap.
+  std::vector<int> likeness(p * q);
+  for (size_t i = 0; i < p; ++i) {
+    const Rung& old_rung = old_rungs[old_begin + i];
+    const std::vector<std::string_view> old_lines = SortedLines(old_rung);
+    for (size_t j = 0; j < q; ++j) {
+      likeness[i * q + j] =
+          Shared(old_lines, new_lines[j]) +
+          (old_rung.comment == new_rungs[new_begin + j].comment ? 1 : 0);
+    }
+  }
   // best[i][j]: the most likeness pairing min(p, q) rungs can reach with
   // old rungs from i and new rungs from j on, every one of the shorter side
   // paired.
@@ -112,8 +179,7 @@ void PairGap(const std::vector<Rung>& old_rungs, size_t old_begin,
       }
       int value = kImpossible;
       if (best[i + 1][j + 1] != kImpossible) {
-        value = best[i + 1][j + 1] +
-                Likeness(old_rungs[old_begin + i], new_rungs[new_begin + j]);
+        value = best[i + 1][j + 1] + likeness[i * q + j];
       }
       if (p > q && best[i + 1][j] != kImpossible) {
         value = std::max(value, best[i + 1][j]);
@@ -127,68 +193,12 @@ void PairGap(const std::vector<Rung>& old_rungs, size_t old_begin,
   size_t i = 0, j = 0;
   while (i < p || j < q) {
     if (i < p && j < q && best[i + 1][j + 1] != kImpossible &&
-        best[i][j] == best[i + 1][j + 1] + Likeness(old_rungs[old_begin + i],
-                                                    new_rungs[new_begin + j])) {
+        best[i][j] == best[i + 1][j + 1] + likeness[i * q + j]) {
       changed(old_begin + i++, new_begin + j++);
     } else if (p > q && i < p) {
       removed(old_begin + i++);
     } else {
       added(new_begin + j++);
-    }
-  }
-}
-
-// A short routine's rungs aligned whole: the most rungs matched with their
-// instructions unchanged, then the most paired, then the most alike. A
-// longest common subsequence alone may match one rung of two equal ones
-// far from its place, leaving the rung that stayed removed and added.
-void AlignWhole(const std::vector<Rung>& a, const std::vector<Rung>& b,
-                const std::vector<int>& a_numbers,
-                const std::vector<int>& b_numbers, std::vector<RungStep>* out) {
-  struct Score {
-    int same = 0;
-    int paired = 0;
-    int likeness = 0;
-    auto operator<=>(const Score&) const = default;
-  };
-  const size_t p = a.size();
-  const size_t q = b.size();
-  std::vector<std::vector<Score>> best(p + 1, std::vector<Score>(q + 1));
-  std::vector<std::vector<std::string_view>> b_lines(q);
-  for (size_t j = 0; j < q; ++j) b_lines[j] = SortedLines(b[j]);
-  std::vector<std::vector<Score>> pair(p, std::vector<Score>(q));
-  for (size_t i = 0; i < p; ++i) {
-    const std::vector<std::string_view> a_lines = SortedLines(a[i]);
-    for (size_t j = 0; j < q; ++j) {
-      pair[i][j] = {
-          a_numbers[i] == b_numbers[j] ? 1 : 0, 1,
-          Shared(a_lines, b_lines[j]) + (a[i].comment == b[j].comment ? 1 : 0)};
-    }
-  }
-  const auto plus = [](Score x, const Score& y) {
-    return Score{x.same + y.same, x.paired + y.paired, x.likeness + y.likeness};
-  };
-  for (size_t i = p + 1; i-- > 0;) {
-    for (size_t j = q + 1; j-- > 0;) {
-      Score value;
-      if (i < p) value = std::max(value, best[i + 1][j]);
-      if (j < q) value = std::max(value, best[i][j + 1]);
-      if (i < p && j < q) {
-        value = std::max(value, plus(best[i + 1][j + 1], pair[i][j]));
-      }
-      best[i][j] = value;
-    }
-  }
-  size_t i = 0, j = 0;
-  while (i < p || j < q) {
-    if (i < p && j < q && best[i][j] == plus(best[i + 1][j + 1], pair[i][j])) {
-      const bool same = pair[i][j].same && a[i].comment == b[j].comment;
-      out->push_back({same ? Kind::kSame : Kind::kChanged, &a[i], &b[j]});
-      ++i, ++j;
-    } else if (i < p && best[i][j] == best[i + 1][j]) {
-      out->push_back({Kind::kRemoved, &a[i++], nullptr});
-    } else {
-      out->push_back({Kind::kAdded, nullptr, &b[j++]});
     }
   }
 }
@@ -207,8 +217,7 @@ std::string_view RungBytes(const Version& version, const Routine& routine) {
 std::vector<RungStep> CompareRungs(const Version& old_version,
                                    const Routine& old_routine,
                                    const Version& new_version,
-                                   const Routine& new_routine,
-                                   Interner* interner) {
+                                   const Routine& new_routine) {
   const std::vector<Rung>& a = old_routine.rungs;
   const std::vector<Rung>& b = new_routine.rungs;
   std::vector<RungStep> steps;
@@ -219,42 +228,48 @@ std::vector<RungStep> CompareRungs(const Version& old_version,
       old_version.listing().encoding() == new_version.listing().encoding() &&
       RungBytes(old_version, old_routine) ==
           RungBytes(new_version, new_routine);
-  if (same_bytes || std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                               [](const Rung& x, const Rung& y) {
-                                 return x.text == y.text &&
-                                        x.comment == y.comment;
-                               })) {
+  // A rung is matched by its instructions and its comment together: rungs
+  // of equal instructions (the NOP() headers of sections) are told apart by
+  // their comments.
+  const auto equal = [](const Rung& x, const Rung& y) {
+    return x.text == y.text && x.comment == y.comment;
+  };
+  if (same_bytes || std::equal(a.begin(), a.end(), b.begin(), b.end(), equal)) {
     for (size_t i = 0; i < a.size(); ++i) {
       steps.push_back({Kind::kSame, &a[i], &b[i]});
     }
     return steps;
   }
-  std::vector<int> a_numbers(a.size()), b_numbers(b.size());
-  for (size_t i = 0; i < a.size(); ++i) {
-    a_numbers[i] = interner->Number(a[i].text);
+  // The equal rungs at both ends need no number.
+  size_t head = 0;
+  while (head < a.size() && head < b.size() && equal(a[head], b[head])) {
+    steps.push_back({Kind::kSame, &a[head], &b[head]});
+    ++head;
   }
-  for (size_t j = 0; j < b.size(); ++j) {
-    b_numbers[j] = interner->Number(b[j].text);
+  size_t tail = 0;
+  while (tail < a.size() - head && tail < b.size() - head &&
+         equal(a[a.size() - 1 - tail], b[b.size() - 1 - tail])) {
+    ++tail;
   }
-  if (a.size() * b.size() <= kLargestWeighedGap) {
-    AlignWhole(a, b, a_numbers, b_numbers, &steps);
-    return steps;
-  }
-  const std::vector<Match> matches =
-      LongestCommonSubsequence(a_numbers, b_numbers);
-  size_t i = 0, j = 0;
+  RungNumbers numbers(a.size() + b.size() - 2 * (head + tail));
+  const std::vector<int> a_keys =
+      numbers.Numbers(std::span(a).subspan(head, a.size() - head - tail));
+  const std::vector<int> b_keys =
+      numbers.Numbers(std::span(b).subspan(head, b.size() - head - tail));
+  const std::vector<Match> matches = BalancedCommonSubsequence(a_keys, b_keys);
+  size_t i = head, j = head;
   for (const Match& match : matches) {
-    PairGap(a, i, static_cast<size_t>(match.old_index), b, j,
-            static_cast<size_t>(match.new_index), &steps);
-    const Rung& x = a[static_cast<size_t>(match.old_index)];
-    const Rung& y = b[static_cast<size_t>(match.new_index)];
-    // Same instructions; a new comment still changes the rung.
-    steps.push_back(
-        {x.comment == y.comment ? Kind::kSame : Kind::kChanged, &x, &y});
-    i = static_cast<size_t>(match.old_index) + 1;
-    j = static_cast<size_t>(match.new_index) + 1;
+    const size_t old_index = head + static_cast<size_t>(match.old_index);
+    const size_t new_index = head + static_cast<size_t>(match.new_index);
+    PairGap(a, i, old_index, b, j, new_index, &steps);
+    steps.push_back({Kind::kSame, &a[old_index], &b[new_index]});
+    i = old_index + 1;
+    j = new_index + 1;
   }
-  PairGap(a, i, a.size(), b, j, b.size(), &steps);
+  PairGap(a, i, a.size() - tail, b, j, b.size() - tail, &steps);
+  for (size_t k = tail; k-- > 0;) {
+    steps.push_back({Kind::kSame, &a[a.size() - 1 - k], &b[b.size() - 1 - k]});
+  }
   return steps;
 }
 
@@ -394,7 +409,6 @@ ProgramDiff CompareVersions(const Version& old_version,
   for (size_t i = 0; i < olds.size(); ++i) old_index[old_keys[i]] = i;
 
   ProgramDiff diff;
-  Interner interner;
   const auto removed_after = [&](size_t i) {
     // The old routines after old routine i (or from the start) up to the
     // next one the new version still has.
@@ -410,12 +424,12 @@ ProgramDiff CompareVersions(const Version& old_version,
       continue;
     }
     const Routine& old_routine = olds[found->second];
-    diff.routines.push_back({news[j].name,
-                             &old_routine,
-                             &news[j],
-                             CompareRungs(old_version, old_routine, new_version,
-                                          news[j], &interner),
-                             {}});
+    diff.routines.push_back(
+        {news[j].name,
+         &old_routine,
+         &news[j],
+         CompareRungs(old_version, old_routine, new_version, news[j]),
+         {}});
     RoutineDiff& routine = diff.routines.back();
     if (old_routine.loose_text != news[j].loose_text) {
       DescribeLines(old_routine.loose_text, old_routine.loose_lines,

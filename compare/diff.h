@@ -1,8 +1,9 @@
 // What changed between two versions of a program. Routines are matched by
-// name; the rungs of a matched routine by the longest common subsequence of
-// their instruction texts, so an inserted rung leaves the rungs after it
-// matched. Rungs left between two matched ones are paired in order, the most
-// alike together, as changed; the rest are added or removed.
+// name; the rungs of a matched routine by a longest common subsequence of
+// the rungs, each keyed on its instruction text and its comment together,
+// so an inserted rung leaves the rungs after it matched. The rungs of each
+// stretch left between two matched ones are paired in order, the most alike
+// together, as changed; the rest are added or removed.
 #ifndef COMPARE_DIFF_H_
 #define COMPARE_DIFF_H_
 

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace compare {
 namespace {
@@ -195,11 +197,26 @@ std::vector<Match> UniqueAnchors(const std::vector<int>& a,
 // differences, and with it the search, small when whole stretches differ.
 std::vector<int> Matchable(std::span<const int> from,
                            std::span<const int> other) {
-  std::unordered_map<int, bool> present;
-  present.reserve(other.size());
-  for (const int value : other) present.emplace(value, true);
   std::vector<int> kept;
   kept.reserve(from.size());
+  if (other.empty() || from.empty()) return kept;
+  const auto [low, high] = std::minmax_element(other.begin(), other.end());
+  // Numbers handed out in turn (a rung's, a line's) fill a short range: a
+  // flag for each number of the range, else a set.
+  const int64_t range = int64_t{*high} - *low + 1;
+  if (range <= 4 * static_cast<int64_t>(other.size() + from.size())) {
+    std::vector<char> present(static_cast<size_t>(range), 0);
+    for (const int value : other)
+      present[static_cast<size_t>(value - *low)] = 1;
+    for (size_t i = 0; i < from.size(); ++i) {
+      if (from[i] >= *low && from[i] <= *high &&
+          present[static_cast<size_t>(from[i] - *low)]) {
+        kept.push_back(static_cast<int>(i));
+      }
+    }
+    return kept;
+  }
+  std::unordered_set<int> present(other.begin(), other.end());
   for (size_t i = 0; i < from.size(); ++i) {
     if (present.contains(from[i])) kept.push_back(static_cast<int>(i));
   }
@@ -232,6 +249,101 @@ std::vector<Match> LongestCommonSubsequence(std::span<const int> a,
   }
   for (Match& match : matches) {
     match = {a_kept[match.old_index], b_kept[match.new_index]};
+  }
+  return matches;
+}
+
+namespace {
+
+// The largest band BalancedCommonSubsequence fills: 32 MiB of choices.
+constexpr int64_t kLargestBand = int64_t{1} << 27;
+
+// A subsequence's score: matches first, then pairs between them.
+int64_t Score(int64_t matches, int64_t pairs) { return matches << 32 | pairs; }
+
+}  // namespace
+
+std::vector<Match> BalancedCommonSubsequence(std::span<const int> a,
+                                             std::span<const int> b) {
+  std::vector<Match> longest = LongestCommonSubsequence(a, b);
+  const int64_t n = static_cast<int64_t>(a.size());
+  const int64_t m = static_cast<int64_t>(b.size());
+  const int64_t length = static_cast<int64_t>(longest.size());
+  // Every alignment with `length` matches removes at most n - length and
+  // adds at most m - length, so its cells (i, j) keep i - j within these.
+  const int64_t k_low = -(m - length);
+  const int64_t k_high = n - length;
+  const int64_t width = k_high - k_low + 1;
+  if (width == 1 || (n + 1) * width > kLargestBand) return longest;
+  // best over the cells of row i + 1 and row i, by diagonal k - k_low; the
+  // choice made at each cell, two bits: 0 match or pair, 1 skip a's, 2
+  // skip b's.
+  constexpr int64_t kNone = std::numeric_limits<int64_t>::min() / 2;
+  std::vector<int64_t> below(static_cast<size_t>(width), kNone);
+  std::vector<int64_t> row(static_cast<size_t>(width), kNone);
+  std::vector<uint8_t> choices(static_cast<size_t>(((n + 1) * width + 3) / 4));
+  const auto set_choice = [&](int64_t i, int64_t d, uint8_t choice) {
+    const int64_t cell = i * width + d;
+    choices[static_cast<size_t>(cell / 4)] |=
+        static_cast<uint8_t>(choice << (2 * (cell % 4)));
+  };
+  const auto choice_at = [&](int64_t i, int64_t d) {
+    const int64_t cell = i * width + d;
+    return (choices[static_cast<size_t>(cell / 4)] >> (2 * (cell % 4))) & 3;
+  };
+  for (int64_t i = n; i >= 0; --i) {
+    std::fill(row.begin(), row.end(), kNone);
+    // Cells of row i in the band, j = i - k, from the right.
+    const int64_t j_low = std::max<int64_t>(0, i - k_high);
+    const int64_t j_high = std::min<int64_t>(m, i - k_low);
+    for (int64_t j = j_high; j >= j_low; --j) {
+      const int64_t d = i - j - k_low;
+      if (i == n && j == m) {
+        row[static_cast<size_t>(d)] = 0;
+        continue;
+      }
+      int64_t value = kNone;
+      uint8_t choice = 0;
+      if (i < n && j < m && below[static_cast<size_t>(d)] != kNone) {
+        value = below[static_cast<size_t>(d)] +
+                (a[static_cast<size_t>(i)] == b[static_cast<size_t>(j)]
+                     ? Score(1, 0)
+                     : Score(0, 1));
+      }
+      if (i < n && d + 1 < width && below[static_cast<size_t>(d + 1)] > value) {
+        value = below[static_cast<size_t>(d + 1)];
+        choice = 1;
+      }
+      if (j < m && d > 0 && row[static_cast<size_t>(d - 1)] > value) {
+        value = row[static_cast<size_t>(d - 1)];
+        choice = 2;
+      }
+      row[static_cast<size_t>(d)] = value;
+      set_choice(i, d, choice);
+    }
+    std::swap(row, below);
+  }
+  // `below` now holds row 0.
+  if ((below[static_cast<size_t>(-k_low)] >> 32) != length) return longest;
+  std::vector<Match> matches;
+  matches.reserve(longest.size());
+  int64_t i = 0, j = 0;
+  while (i < n || j < m) {
+    const int64_t d = i - j - k_low;
+    switch (choice_at(i, d)) {
+      case 0:
+        if (a[static_cast<size_t>(i)] == b[static_cast<size_t>(j)]) {
+          matches.push_back({static_cast<int>(i), static_cast<int>(j)});
+        }
+        ++i, ++j;
+        break;
+      case 1:
+        ++i;
+        break;
+      default:
+        ++j;
+        break;
+    }
   }
   return matches;
 }

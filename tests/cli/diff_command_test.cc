@@ -10,6 +10,8 @@
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/cli/rungwise_runner.h"
 
@@ -99,6 +101,75 @@ TEST(DiffCommandTest, TextNamesRoutineRungsAndInstructions) {
             "1 changed, 0 added, 0 removed rungs\n");
   const Outcome same = RunRungwise({"diff", kMotorL5k, kMotorL5k});
   EXPECT_EQ(same.out, "");
+}
+
+// An L5K routine of section headers, NOP() rungs with comments "Section A",
+// "Section B", ..., each followed by a NOP() rung without one, as programs
+// full of spacer rungs have them. `edit` is applied to the list of rungs.
+std::string SectionedRoutine(int rungs, const std::string& edit) {
+  std::vector<std::pair<std::string, std::string>> list;  // comment, logic
+  for (int k = 0; k < rungs; ++k) {
+    const int section = k / 2;
+    std::string name(1, static_cast<char>('A' + section % 26));
+    if (section >= 26) name += std::to_string(section / 26);
+    list.emplace_back(k % 2 == 0 ? "Section " + name : "", "NOP();");
+  }
+  if (edit == "change 0") list[0].second = "NOP()NOP();";
+  if (edit == "delete 0") list.erase(list.begin());
+  if (edit == "delete 101") list.erase(list.begin() + 101);
+  std::string text =
+      "IE_VER := 2.25;\n"
+      "CONTROLLER Plant (ProcessorType := \"1756-L83E\")\n"
+      "\tPROGRAM Main (MAIN := \"Steps\")\n"
+      "\t\tROUTINE Steps \n";
+  for (const auto& [comment, logic] : list) {
+    if (!comment.empty()) text += "\t\t\tRC: \"" + comment + "\";\n";
+    text += "\t\t\tN: " + logic + "\n";
+  }
+  return text + "\t\tEND_ROUTINE\n\tEND_PROGRAM\nEND_CONTROLLER\n";
+}
+
+// Rungs of equal instructions and different comments are different rungs:
+// each is matched with its own, however long the routine.
+TEST(DiffCommandTest, RungsWithEqualInstructionsAreMatchedByTheirComments) {
+  const Scratch scratch;
+  struct Case {
+    int rungs;
+    std::string edit;
+    std::string report;
+  };
+  const Case cases[] = {
+      {200, "change 0",
+       "changed \"Main/Steps\" old 0 new 0\n"
+       "    + NOP\n"
+       "1 changed, 0 added, 0 removed rungs\n"},
+      {250, "change 0",
+       "changed \"Main/Steps\" old 0 new 0\n"
+       "    + NOP\n"
+       "1 changed, 0 added, 0 removed rungs\n"},
+      {250, "delete 0",
+       "removed \"Main/Steps\" old 0\n"
+       "    - NOP\n"
+       "    comment: \"Section A\"\n"
+       "0 changed, 0 added, 1 removed rungs\n"},
+      {250, "delete 101",
+       "removed \"Main/Steps\" old 101\n"
+       "    - NOP\n"
+       "0 changed, 0 added, 1 removed rungs\n"},
+      {3000, "delete 0",
+       "removed \"Main/Steps\" old 0\n"
+       "    - NOP\n"
+       "    comment: \"Section A\"\n"
+       "0 changed, 0 added, 1 removed rungs\n"},
+  };
+  for (const Case& c : cases) {
+    const Outcome outcome = RunRungwise(
+        {"diff", scratch.Write("old.L5K", SectionedRoutine(c.rungs, "")),
+         scratch.Write("new.L5K", SectionedRoutine(c.rungs, c.edit))});
+    EXPECT_EQ(outcome.exit_code, 1) << outcome.err;
+    EXPECT_EQ(outcome.out.substr(0, 2000), c.report)
+        << c.rungs << " rungs, " << c.edit;
+  }
 }
 
 // Versions whose rungs are alike but whose lines outside them differ are not

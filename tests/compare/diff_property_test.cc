@@ -59,15 +59,16 @@ std::string Edit(const std::string& text, std::mt19937& random) {
   return out;
 }
 
-// The length of a longest common subsequence of the rungs' texts, by the
-// quadratic table.
+// The length of a longest common subsequence of the rungs, a rung's
+// instructions and comment together, by the quadratic table.
 int ReferenceLcs(const std::vector<Rung>& a, const std::vector<Rung>& b) {
   std::vector<std::vector<int>> t(a.size() + 1,
                                   std::vector<int>(b.size() + 1, 0));
   for (size_t i = a.size(); i-- > 0;) {
     for (size_t j = b.size(); j-- > 0;) {
-      t[i][j] = a[i].text == b[j].text ? t[i + 1][j + 1] + 1
-                                       : std::max(t[i + 1][j], t[i][j + 1]);
+      const bool equal = a[i].text == b[j].text && a[i].comment == b[j].comment;
+      t[i][j] =
+          equal ? t[i + 1][j + 1] + 1 : std::max(t[i + 1][j], t[i][j + 1]);
     }
   }
   return t[0][0];
@@ -141,10 +142,8 @@ size_t CheckPair(const Version& a, const Version& b) {
             ADD_FAILURE() << "a changed step without both rungs";
             continue;
           }
-          if (step.old_rung->text == step.new_rung->text) {
-            EXPECT_NE(step.old_rung->comment, step.new_rung->comment);
-            ++matched;
-          }
+          EXPECT_TRUE(step.old_rung->text != step.new_rung->text ||
+                      step.old_rung->comment != step.new_rung->comment);
           ++reported;
           break;
         case Kind::kAdded:
@@ -169,7 +168,7 @@ size_t CheckPair(const Version& a, const Version& b) {
     for (size_t j = 0; j < news.size(); ++j) {
       EXPECT_EQ(news[j], &r.new_routine->rungs[j]);
     }
-    // As many rungs matched by their instructions as can be.
+    // As many rungs matched unchanged as can be.
     EXPECT_EQ(matched, ReferenceLcs(r.old_routine->rungs, r.new_routine->rungs))
         << r.name;
     // The lines outside the rungs are one change, when they differ.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace compare {
@@ -104,6 +105,94 @@ TEST(LcsTest, ManyDifferencesStillGiveACommonSubsequenceQuickly) {
   const std::vector<Match> matches = LongestCommonSubsequence(a, b);
   ExpectCommonSubsequence(a, b, matches);
   EXPECT_EQ(matches.size(), 1001u);
+}
+
+// The most matches, then the most pairs between them, over every
+// alignment, by the quadratic table: {matches, pairs}.
+std::pair<int, int> ReferenceBalance(const std::vector<int>& a,
+                                     const std::vector<int>& b) {
+  std::vector<std::vector<std::pair<int, int>>> t(
+      a.size() + 1, std::vector<std::pair<int, int>>(b.size() + 1));
+  for (size_t i = a.size() + 1; i-- > 0;) {
+    for (size_t j = b.size() + 1; j-- > 0;) {
+      std::pair<int, int> best{0, 0};
+      if (i < a.size()) best = std::max(best, t[i + 1][j]);
+      if (j < b.size()) best = std::max(best, t[i][j + 1]);
+      if (i < a.size() && j < b.size()) {
+        std::pair<int, int> step = t[i + 1][j + 1];
+        ++(a[i] == b[j] ? step.first : step.second);
+        best = std::max(best, step);
+      }
+      t[i][j] = best;
+    }
+  }
+  return t[0][0];
+}
+
+// Pairs between the matches when each stretch between two is paired in
+// order.
+int PairsBetween(const std::vector<int>& a, const std::vector<int>& b,
+                 const std::vector<Match>& matches) {
+  int pairs = 0, i = 0, j = 0;
+  for (const Match& m : matches) {
+    pairs += std::min(m.old_index - i, m.new_index - j);
+    i = m.old_index + 1;
+    j = m.new_index + 1;
+  }
+  return pairs + std::min(static_cast<int>(a.size()) - i,
+                          static_cast<int>(b.size()) - j);
+}
+
+TEST(LcsTest, BalancedIsALongestWithTheMostPairs) {
+  std::mt19937 random(29);
+  for (int round = 0; round < 3000; ++round) {
+    const int alphabet = 1 + static_cast<int>(random() % 6);
+    std::vector<int> a(random() % 25), b(random() % 25);
+    for (int& v : a) v = static_cast<int>(random() % alphabet);
+    for (int& v : b) v = static_cast<int>(random() % alphabet);
+    const std::vector<Match> matches = BalancedCommonSubsequence(a, b);
+    ExpectCommonSubsequence(a, b, matches);
+    const auto [length, pairs] = ReferenceBalance(a, b);
+    EXPECT_EQ(static_cast<int>(matches.size()), length) << "round " << round;
+    EXPECT_EQ(PairsBetween(a, b, matches), pairs) << "round " << round;
+  }
+}
+
+// Of two equal numbers, the one in place is matched: 1 2 3 4 against
+// 4 2 5 matches the 2, so that 1 and 4, 3 and 5 pair, and not the 4, which
+// would leave five without a partner.
+TEST(LcsTest, BalancedMatchesTheNumberThatStayed) {
+  EXPECT_EQ(BalancedCommonSubsequence(std::vector<int>{1, 2, 3, 4},
+                                      std::vector<int>{4, 2, 5}),
+            (std::vector<Match>{{1, 1}}));
+  EXPECT_EQ(BalancedCommonSubsequence(std::vector<int>{4, 2, 5},
+                                      std::vector<int>{1, 2, 3, 4}),
+            (std::vector<Match>{{1, 1}}));
+}
+
+// 100,000 numbers of few values (many ties, short runs) with 999
+// differences, 333 of each kind of edit: still a longest subsequence,
+// matching all but the edits.
+TEST(LcsTest, ALongSequenceWithManyEditsIsComparedExactly) {
+  std::mt19937 random(31);
+  std::vector<int> a(100000);
+  for (int& v : a) v = static_cast<int>(random() % 4);
+  std::vector<int> b = a;
+  // From the end, so that the places stay apart and in range.
+  for (int e = 0; e < 333; ++e) {
+    const size_t at = b.size() - 100 - static_cast<size_t>(e) * 299;
+    b[at] = 1000 + e;                                             // replaced
+    b.insert(b.begin() + static_cast<long>(at - 100), 2000 + e);  // inserted
+    b.erase(b.begin() + static_cast<long>(at - 200));             // deleted
+  }
+  // Each replacement is one difference less than a removal and an
+  // insertion would be, so the longest common subsequence has all the
+  // numbers of a but the 333 replaced and the 333 deleted.
+  for (const auto& matches :
+       {LongestCommonSubsequence(a, b), BalancedCommonSubsequence(a, b)}) {
+    ExpectCommonSubsequence(a, b, matches);
+    EXPECT_EQ(matches.size(), a.size() - 666);
+  }
 }
 
 }  // namespace
