@@ -49,7 +49,7 @@ std::string Text(const exports::Program& program, const ladder::Diagnostic& d) {
 }
 
 const char* SeverityName(ladder::Diagnostic::Severity severity) {
-  return severity == ladder::Diagnostic::Severity::kError ? "error" : "warning";
+  return ladder::LevelName(severity).data();
 }
 
 }  // namespace cli

@@ -27,7 +27,7 @@ std::string Message(const exports::Program& program,
 // and the line of the imported listing it stands at.
 std::string Text(const exports::Program& program, const ladder::Diagnostic& d);
 
-// "error" or "warning".
+// "error", "warning" or "note".
 const char* SeverityName(ladder::Diagnostic::Severity severity);
 
 }  // namespace cli

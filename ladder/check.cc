@@ -66,13 +66,17 @@ class Checker {
       : listing_(listing), scope_(scope) {}
 
   std::vector<Diagnostic> Run() {
-    if (const char* note = FileNote(listing_)) Warn(0, note);
+    if (const char* note = FileNote(listing_)) {
+      Warn(note == kLooksLikeUtf16 ? rule::kUtf16 : rule::kByteOrderMark, 0,
+           note);
+    }
     for (size_t i = 0; i < listing_.size(); ++i) {
       CheckLine(static_cast<int>(i));
     }
     if (end_ < 0) {
       if (rung_ >= 0) {
-        Warn(rung_, "rung has no EOR before the end of the file");
+        Warn(rule::kRungNotClosed, rung_,
+             "rung has no EOR before the end of the file");
       }
       WarnOpenGroups("before the end of the file", -1);
     }
@@ -103,16 +107,18 @@ class Checker {
     // were not there.
     bool stops = false;
     if (NeedsOperand(mnemonic) && tokens_.size() < 2) {
-      Error(i, std::string(mnemonic) + " without an operand");
+      Error(rule::kMissingOperand, i,
+            std::string(mnemonic) + " without an operand");
       stops = true;
     } else if ((drawn == Drawn::kBranchNext || drawn == Drawn::kBranchEnd) &&
                groups_.empty()) {
-      Error(i, std::string(mnemonic) + " without an open BST");
+      Error(rule::kBranchNotOpen, i,
+            std::string(mnemonic) + " without an open BST");
       stops = true;
     }
     // One warning covers everything after END.
     if (end_ >= 0 && !warned_after_end_) {
-      WarnNaming(i, "line after END", end_);
+      WarnNaming(rule::kAfterEnd, i, "line after END", end_);
       warned_after_end_ = true;
     }
     if (stops) return;
@@ -125,16 +131,18 @@ class Checker {
 
     if (drawn == Drawn::kRungStart) {
       if (rung_ >= 0) {
-        WarnNaming(rung_, "rung has no EOR before the SOR", i);
+        WarnNaming(rule::kRungNotClosed, rung_,
+                   "rung has no EOR before the SOR", i);
       }
       rung_ = i;
     } else if (drawn == Drawn::kRungEnd) {
-      if (rung_ < 0) Warn(i, "EOR without a SOR");
+      if (rung_ < 0) Warn(rule::kRungEndWithoutStart, i, "EOR without a SOR");
       WarnOpenGroups("before the EOR", i);
       rung_ = -1;
     } else if (drawn == Drawn::kProgramEnd) {
       if (rung_ >= 0) {
-        WarnNaming(rung_, "rung has no EOR before END", i);
+        WarnNaming(rule::kRungNotClosed, rung_, "rung has no EOR before END",
+                   i);
       }
       WarnOpenGroups("before END", i);
       rung_ = -1;
@@ -149,10 +157,11 @@ class Checker {
     const std::string name = Shown(listing_.ToUtf8(mnemonic));
     if (const std::string_view known = MnemonicIgnoringCase(mnemonic);
         !known.empty()) {
-      Warn(i, name + " is drawn as a function block; the mnemonic is " +
-                  std::string(known));
+      Warn(rule::kMnemonicCase, i,
+           name + " is drawn as a function block; the mnemonic is " +
+               std::string(known));
     }
-    if (rung_ < 0) Warn(i, name + " outside any rung");
+    if (rung_ < 0) Warn(rule::kOutsideRung, i, name + " outside any rung");
     // The controller drives the coil however the mnemonic is spelled.
     const Instruction* instruction = FindInstruction(mnemonic);
     if (instruction != nullptr && instruction->drawn == Drawn::kCoil &&
@@ -160,7 +169,7 @@ class Checker {
       const auto [first, inserted] = driven_.try_emplace(
           scope_ ? scope_(i, tokens_[1]) : std::string(tokens_[1]), i);
       if (!inserted) {
-        WarnNaming(i,
+        WarnNaming(rule::kCoilDrivenTwice, i,
                    "coil " + Shown(listing_.ToUtf8(tokens_[1])) +
                        " is already driven by OTE",
                    first->second);
@@ -178,10 +187,11 @@ class Checker {
     if (tokens_.size() <= shown) return;
     const std::string ignored = std::to_string(tokens_.size() - shown);
     const std::string name = Shown(listing_.ToUtf8(mnemonic));
-    Warn(i, one ? name + " shows only its first operand, \"" +
-                      Shown(listing_.ToUtf8(tokens_[1])) + "\"; " + ignored +
-                      " more ignored"
-                : name + " takes no operand; " + ignored + " ignored");
+    Warn(rule::kOperandsNotDrawn, i,
+         one ? name + " shows only its first operand, \"" +
+                   Shown(listing_.ToUtf8(tokens_[1])) + "\"; " + ignored +
+                   " more ignored"
+             : name + " takes no operand; " + ignored + " ignored");
   }
 
   // `where` the groups still open are told, on line `named` or, when it is
@@ -190,24 +200,26 @@ class Checker {
     for (OpenGroup& group : groups_) {
       if (group.warned) continue;
       if (named < 0) {
-        Warn(group.line, "BST without a BND " + where);
+        Warn(rule::kBranchNotClosed, group.line, "BST without a BND " + where);
       } else {
-        WarnNaming(group.line, "BST without a BND " + where, named);
+        WarnNaming(rule::kBranchNotClosed, group.line,
+                   "BST without a BND " + where, named);
       }
       group.warned = true;
     }
   }
 
-  void Error(int line, std::string text) {
-    found_.push_back({line, Severity::kError, std::move(text)});
+  void Error(std::string_view rule, int line, std::string text) {
+    found_.push_back({line, Severity::kError, std::move(text), -1, rule});
   }
   // "`text` on line N", naming `named` (a listing line).
-  void WarnNaming(int line, std::string text, int named) {
-    Warn(line, std::move(text) + " on line " + LineNumber(named));
+  void WarnNaming(std::string_view rule, int line, std::string text,
+                  int named) {
+    Warn(rule, line, std::move(text) + " on line " + LineNumber(named));
     found_.back().named_line = named;
   }
-  void Warn(int line, std::string text) {
-    found_.push_back({line, Severity::kWarning, std::move(text)});
+  void Warn(std::string_view rule, int line, std::string text) {
+    found_.push_back({line, Severity::kWarning, std::move(text), -1, rule});
   }
 
   const Listing& listing_;

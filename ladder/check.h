@@ -8,11 +8,12 @@
 
 #include "ladder/listing.h"
 #include "ladder/operands.h"
+#include "ladder/rules.h"
 
 namespace ladder {
 
 struct Diagnostic {
-  enum class Severity { kError, kWarning };
+  using Severity = Level;
 
   int line = 0;  // listing line, from 0
   Severity severity = Severity::kWarning;
@@ -20,6 +21,8 @@ struct Diagnostic {
   // The listing line (from 0) the text names at its end, "... on line N",
   // or -1: a reader of another format can name it in its own terms.
   int named_line = -1;
+  // The rule the finding applies (rule::k...), whose level `severity` is.
+  std::string_view rule = {};
 
   // Findings are alike when they tell the same at the same line.
   friend bool operator==(const Diagnostic& a, const Diagnostic& b) {
