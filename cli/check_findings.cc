@@ -102,7 +102,7 @@ CheckedFile CheckFile(const QString& path, const RuleSettings& settings) {
       finding.level = settings.LevelOf(ladder::rule::kExportRefused);
       finding.rule = ladder::rule::kExportRefused;
       finding.message = refused->text();
-      finding.text = refused->text();
+      finding.text.clear();  // told on standard error already
       finding.key = std::string(finding.rule) + '\x1f' + refused->text();
       checked.findings.push_back(std::move(finding));
     }

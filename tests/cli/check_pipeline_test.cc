@@ -91,6 +91,24 @@ TEST(CheckPipelineTest, EveryFindingNamesItsRule) {
   }
 }
 
+TEST(CheckPipelineTest, ListsTheRules) {
+  const Outcome outcome = RunRungwise({"check", "--rules"});
+  EXPECT_EQ(outcome.exit_code, 0);
+  const std::vector<std::string> lines = outcome.lines();
+  ASSERT_GE(lines.size(), 26u);
+  EXPECT_EQ(lines[4],
+            "RW005 warning coil-driven-twice: A bit written by OTE in two "
+            "places.");
+  EXPECT_TRUE(lines[24].starts_with("RW025 note (off) tag-without-description"))
+      << lines[24];
+  // A configuration's levels are the ones listed.
+  const Scratch scratch;
+  const QString config = scratch.Write("c.ini", "[rules]\nRW005 = off\n");
+  EXPECT_TRUE(RunRungwise({"check", "--rules", "--config", config})
+                  .lines()[4]
+                  .starts_with("RW005 warning (off) coil-driven-twice"));
+}
+
 // --fail-on decides exit 1 on what remains; 2 stays "could not read".
 TEST(CheckPipelineTest, ExitsByTheThreshold) {
   const Scratch scratch;
@@ -294,6 +312,9 @@ TEST(CheckPipelineTest, SarifValidatesAndPlacesEachResult) {
                 "CONTROLLER P ()\nPROGRAM Main ()\nROUTINE R\n"
                 "N: XIC(A)[OTE(B);\nEND_ROUTINE\nEND_PROGRAM\n"
                 "END_CONTROLLER\n");
+  scratch.Write("plc/cut.L5K",
+                "CONTROLLER P ()\nPROGRAM Main ()\nROUTINE R\n"
+                "N: XIC(A)OTE(B);\n");
   scratch.Write("plc/clean.txt", "SOR\nXIC A\nOTE B\nEOR\n");
   struct Case {
     const char* name;
@@ -304,7 +325,8 @@ TEST(CheckPipelineTest, SarifValidatesAndPlacesEachResult) {
       {"export.sarif", {"plc/line 1/plant.L5K"}, 0},
       {"listing.sarif", {"plc/bad.txt"}, 1},
       {"clean.sarif", {"plc/clean.txt"}, 0},
-      {"refused.sarif", {"plc/broken.L5K", "plc/missing.txt"}, 2},
+      {"refused.sarif", {"plc/cut.L5K", "plc/missing.txt"}, 2},
+      {"rung.sarif", {"plc/broken.L5K"}, 1},
   };
   QStringList logs;
   for (const Case& c : cases) {
@@ -369,22 +391,31 @@ TEST(CheckPipelineTest, SarifValidatesAndPlacesEachResult) {
       "coil Pump is already driven by OTE in MainProgram/Fill rung 0"));
 
   // The refused export is a result at its line and column; the missing file
-  // a notification of a run that did not succeed.
-  file.close();
-  file.setFileName(logs[3]);
-  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-  const QJsonObject refused = JsonObject(file.readAll().toStdString());
-  const QJsonObject refused_run = refused["runs"][0].toObject();
-  EXPECT_EQ(refused_run["results"][0]["ruleId"].toString(), "RW013");
-  EXPECT_EQ(refused_run["results"][0]["locations"][0]["physicalLocation"]
-                       ["region"]["startColumn"]
-                           .toInt(),
+  // a notification of a run that did not succeed. A broken rung is an error
+  // of its own, at its column.
+  const auto read_log = [&](const QString& path) {
+    QFile log(path);
+    EXPECT_TRUE(log.open(QIODevice::ReadOnly));
+    return JsonObject(log.readAll().toStdString())["runs"][0].toObject();
+  };
+  const QJsonObject refused = read_log(logs[3]);
+  EXPECT_EQ(refused["results"][0]["ruleId"].toString(), "RW013");
+  EXPECT_EQ(refused["results"][0]["locations"][0]["physicalLocation"]["region"]
+                   ["startLine"]
+                       .toInt(),
+            5);
+  EXPECT_FALSE(refused["invocations"][0]["executionSuccessful"].toBool());
+  EXPECT_EQ(
+      refused["invocations"][0]["toolExecutionNotifications"].toArray().size(),
+      2);
+  const QJsonObject rung = read_log(logs[4]);
+  EXPECT_EQ(rung["results"][0]["ruleId"].toString(), "RW014");
+  EXPECT_EQ(rung["results"][0]["level"].toString(), "error");
+  EXPECT_EQ(rung["results"][0]["locations"][0]["physicalLocation"]["region"]
+                ["startColumn"]
+                    .toInt(),
             10);
-  EXPECT_FALSE(refused_run["invocations"][0]["executionSuccessful"].toBool());
-  EXPECT_EQ(refused_run["invocations"][0]["toolExecutionNotifications"]
-                .toArray()
-                .size(),
-            2);
+  EXPECT_TRUE(rung["invocations"][0]["executionSuccessful"].toBool());
 }
 
 }  // namespace
