@@ -9,6 +9,7 @@
 
 #include "ladder/error.h"
 #include "ladder/instructions.h"
+#include "ladder/wrap.h"
 
 namespace ladder {
 namespace {
@@ -358,14 +359,41 @@ void LayoutPass::UseRemarkFont(Canvas& canvas, Color color) {
   canvas.SetFontSize(10);
 }
 
+bool LayoutPass::Wraps() const { return room_.widen && sections_; }
+
+void LayoutPass::Wrap(std::string_view utf8) {
+  // Clear of the rail by a little, as the rail stands clear of texts.
+  const int width = std::max(room_.right_rail, kRightRail) - kTextLeft - 10;
+  WrapText(utf8, width, &wrapped_);
+}
+
 void LayoutPass::Remark(Canvas& canvas, int i) {
   LayoutState::Row& r = row();
   const int y = r.y;
+  if (Wraps()) {
+    // A section's remark wraps at its rail; what follows moves down by the
+    // lines it took.
+    wrap_text_.assign(ToUtf8(Operand(1)));
+    wrapped_.clear();
+    Wrap(wrap_text_);
+    const int64_t more = 13 * (static_cast<int64_t>(wrapped_.size()) - 1);
+    SetEntry(i, 52, room_.right_rail, y - 15,
+             ClampCoordinate(int64_t{y} + 5 + more));
+    UseRemarkFont(canvas, kGreen);
+    for (size_t k = 0; k < wrapped_.size(); ++k) {
+      DrawLabel(canvas, kTextLeft,
+                ClampCoordinate(int64_t{y} - 15 + 13 * static_cast<int64_t>(k)),
+                wrapped_[k]);
+    }
+    PrepareCanvas(canvas);
+    r.y = ClampCoordinate(int64_t{y} + 40 + more);
+    return;
+  }
   SetEntry(i, 52, room_.right_rail, y - 15, y + 5);
   UseRemarkFont(canvas, kGreen);
   const std::string_view remark = ToUtf8(Operand(1));
-  Reach(57, remark);
-  DrawLabel(canvas, 57, y - 15, remark);
+  Reach(kTextLeft, remark);
+  DrawLabel(canvas, kTextLeft, y - 15, remark);
   PrepareCanvas(canvas);
   r.y = ClampCoordinate(int64_t{y} + 40);
 }
@@ -373,19 +401,37 @@ void LayoutPass::Remark(Canvas& canvas, int i) {
 void LayoutPass::TextBlock(Canvas& canvas, int i) {
   LayoutState::Row& r = row();
   const int y = r.y;
+  // A section's comment wraps each of its lines at the section's rail.
+  wrapped_.clear();
+  if (Wraps()) {
+    wrap_text_.clear();
+    std::vector<size_t> ends;
+    for (size_t j = 1; j < tokens_.size(); ++j) {
+      wrap_text_.append(ToUtf8(tokens_[j]));
+      ends.push_back(wrap_text_.size());
+    }
+    size_t begin = 0;
+    for (const size_t end : ends) {
+      Wrap(std::string_view(wrap_text_).substr(begin, end - begin));
+      begin = end;
+    }
+  }
   // With room made, the box and the step down hold every line: what follows
   // starts below the last one, clear of a block's name 27 above its wire.
-  const int64_t lines = static_cast<int64_t>(tokens_.size()) - 1;
+  const int64_t lines = Wraps() ? static_cast<int64_t>(wrapped_.size())
+                                : static_cast<int64_t>(tokens_.size()) - 1;
   const int64_t last_bottom = int64_t{y} - 20 + 13 * lines;
   SetEntry(i, 52, room_.right_rail, y - 15,
            room_.widen ? ClampCoordinate(std::max(last_bottom, int64_t{y} + 25))
                        : y + 25);
   UseRemarkFont(canvas, kRed);
-  for (size_t j = 1; j < tokens_.size(); ++j) {
-    const int64_t label_y = int64_t{y} - 20 + 13 * static_cast<int64_t>(j - 1);
-    const std::string_view text = ToUtf8(tokens_[j]);
-    Reach(57, text);
-    DrawLabel(canvas, 57, ClampCoordinate(label_y), text);
+  for (int64_t j = 0; j < lines; ++j) {
+    const int64_t label_y = int64_t{y} - 20 + 13 * j;
+    const std::string_view text =
+        Wraps() ? wrapped_[static_cast<size_t>(j)]
+                : ToUtf8(tokens_[static_cast<size_t>(j) + 1]);
+    Reach(kTextLeft, text);
+    DrawLabel(canvas, kTextLeft, ClampCoordinate(label_y), text);
   }
   PrepareCanvas(canvas);
   int64_t step = state_.rung_height;

@@ -28,6 +28,8 @@ struct ElementBox {
 inline constexpr int kLeftRail = 50;
 inline constexpr int kRightRail = 750;
 inline constexpr int kCoilColumn = 660;
+// Where remarks and comments start.
+inline constexpr int kTextLeft = 57;
 
 // The columns of one section of a listing (see Sections) once room is made.
 struct Columns {
@@ -214,6 +216,11 @@ class LayoutPass {
   void BranchEnd(Canvas& canvas, int i);
   // Remarks and text blocks: 宋体 at 10 points, in `color`.
   static void UseRemarkFont(Canvas& canvas, Color color);
+  // Remarks and comments wrap at the rail: with room made in a listing of
+  // sections.
+  bool Wraps() const;
+  // Appends the lines of `utf8` wrapped at the rail to wrapped_.
+  void Wrap(std::string_view utf8);
   void Remark(Canvas& canvas, int i);
   void TextBlock(Canvas& canvas, int i);
   void RungEnd(Canvas& canvas, int i);
@@ -239,6 +246,8 @@ class LayoutPass {
   Tokens tokens_;
   std::vector<OperandPair> pairs_;
   std::string scratch_;
+  std::string wrap_text_;
+  std::vector<std::string_view> wrapped_;
   Room room_;  // as given, with the columns of the current section
   const Sections* sections_;
   size_t section_ = 0;

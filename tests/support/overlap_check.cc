@@ -1,6 +1,7 @@
 #include "tests/support/overlap_check.h"
 
 #include <algorithm>
+#include <climits>
 #include <map>
 #include <regex>
 
@@ -55,7 +56,8 @@ Rect LineRect(const CanvasOp& op) {
 }  // namespace
 
 Overlaps FindOverlaps(const std::vector<CanvasOp>& ops) {
-  // The rails: the red vertical lines.
+  // The rails: the red vertical lines. A program of routines may have a
+  // right rail of its own for each stretch of rows.
   int right_rail = 0;
   int left_rail = 1 << 30;
   for (const CanvasOp& op : ops) {
@@ -65,6 +67,26 @@ Overlaps FindOverlaps(const std::vector<CanvasOp>& ops) {
       left_rail = std::min(left_rail, op.x1);
     }
   }
+  struct RailPart {
+    int x, top, bottom;
+  };
+  std::vector<RailPart> right_rails;
+  for (const CanvasOp& op : ops) {
+    if (op.kind == CanvasOp::Kind::kLine && op.pen.color == ladder::kRed &&
+        op.x1 == op.x2 && op.x1 != left_rail) {
+      right_rails.push_back(
+          {op.x1, std::min(op.y1, op.y2), std::max(op.y1, op.y2)});
+    }
+  }
+  // The right rail beside rows [top, bottom): the nearest of those there.
+  const auto rail_at = [&](int top, int bottom) {
+    int rail = INT_MAX;
+    for (const RailPart& part : right_rails) {
+      if (part.top < bottom && part.bottom >= top)
+        rail = std::min(rail, part.x);
+    }
+    return rail == INT_MAX ? right_rail : rail;
+  };
   struct Text {
     Rect rect;
     size_t index;
@@ -86,7 +108,7 @@ Overlaps FindOverlaps(const std::vector<CanvasOp>& ops) {
       if (Blank(op.text)) continue;
       Text text{TextRect(op), i};
       ++result.texts;
-      if (text.rect.right - 1 > right_rail)
+      if (text.rect.right - 1 > rail_at(text.rect.top, text.rect.bottom))
         problem(text, "past the right rail");
       for (int band = text.rect.top >> 4; band <= (text.rect.bottom - 1) >> 4;
            ++band) {
@@ -108,7 +130,8 @@ Overlaps FindOverlaps(const std::vector<CanvasOp>& ops) {
                op.pen.color == ladder::kBlack) {
       if (op.x1 == op.x2 && op.y1 == op.y2) continue;
       const Rect line = LineRect(op);
-      if (line.right - 1 > right_rail && result.problems.size() < 20) {
+      if (line.right - 1 > rail_at(line.top, line.bottom) &&
+          result.problems.size() < 20) {
         result.problems.push_back(op.ToString() + ": past the right rail");
       }
       if (line.left < left_rail && line.right - 1 > left_rail &&
