@@ -209,6 +209,15 @@ constexpr Instruction kTable[] = {
     Block("GSV", kGsv),
     Block("SSV", kSsv),
 
+    // The symbols of IEC 61131-3 ladder that the listing draws as blocks:
+    // edge-sensing contacts read their bit; negated and edge-sensing coils
+    // write theirs.
+    Block("|P|", kBitRead),
+    Block("|N|", kBitRead),
+    Block("(/)", kBitWrite),
+    Block("(P)", kBitWrite),
+    Block("(N)", kBitWrite),
+
     // Timers and counters write their structure and read it too (the
     // accumulated value, the done bit); a reset writes it.
     Block("TON", kTimer),

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,17 +22,48 @@ bool Contains(const Container& words, std::string_view word) {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+bool IsLetter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' ||
+         static_cast<unsigned char>(c) >= 0x80;
+}
+
+// The end of the identifier (letters, digits, '_') that starts at `i`.
+size_t IdentifierEnd(std::string_view text, size_t i) {
+  while (i < text.size() && (IsLetter(text[i]) || IsDigit(text[i]))) ++i;
+  return i;
+}
+
+// A literal of IEC 61131-3 written with its type: T#5s, TIME#1h,
+// INT#-3, BOOL#1.
+bool IsTypedLiteral(std::string_view operand) {
+  if (operand.empty() || !IsLetter(operand[0])) return false;
+  const size_t end = IdentifierEnd(operand, 1);
+  return end < operand.size() && operand[end] == '#';
+}
+
 bool IsLiteral(std::string_view operand) {
   if (operand.empty() || operand == "?" || operand == "??") return true;
   const char c = operand[0];
   if (IsDigit(c) || c == '\'' || c == '"' || c == '#') return true;
+  if (IsTypedLiteral(operand)) return true;
   return (c == '-' || c == '+' || c == '.') && operand.size() > 1 &&
          IsDigit(operand[1]);
 }
 
-bool IsLetter(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' ||
-         static_cast<unsigned char>(c) >= 0x80;
+// A block's operand written as IEC 61131-3 writes a parameter of a call:
+// FORMAL:=VALUE passes VALUE in, FORMAL=>TARGET takes the output into
+// TARGET. The formal name is the block's own, no tag.
+struct FormalParameter {
+  std::string_view value;
+  bool output = false;
+};
+
+std::optional<FormalParameter> FormalOf(std::string_view operand) {
+  if (operand.empty() || !IsLetter(operand[0])) return std::nullopt;
+  const std::string_view rest = operand.substr(IdentifierEnd(operand, 1));
+  if (rest.starts_with(":=")) return FormalParameter{rest.substr(2), false};
+  if (rest.starts_with("=>")) return FormalParameter{rest.substr(2), true};
+  return std::nullopt;
 }
 
 bool IsNameByte(char c) {
@@ -113,6 +145,12 @@ void AddExpressionNames(std::string_view text, std::vector<TagOperand>* out) {
       const size_t start = i;
       i = NameEnd(text, i + 1);
       const std::string_view name = text.substr(start, i - start);
+      if (i < text.size() && text[i] == '#') {  // a typed literal, T#5s
+        while (i < text.size() && (IsNameByte(text[i]) || text[i] == '#')) {
+          ++i;
+        }
+        continue;
+      }
       size_t next = i;
       while (next < text.size() && text[next] == ' ') ++next;
       const bool function = next < text.size() && text[next] == '(';
@@ -124,6 +162,20 @@ void AddExpressionNames(std::string_view text, std::vector<TagOperand>* out) {
       ++i;
     }
   }
+}
+
+// What a parameter written by its formal name passes: the names its value
+// reads, or the tag its output is written into. TRUE and FALSE are values.
+void AddFormalNames(const FormalParameter& formal,
+                    std::vector<TagOperand>* out) {
+  const std::string_view value = formal.value;
+  if (IsLiteral(value) || value == "TRUE" || value == "FALSE") return;
+  if (IsExpression(value) || Contains(kOperatorWords, value)) {
+    AddExpressionNames(value, out);
+    return;
+  }
+  out->push_back({value, formal.output ? Access::kWrite : Access::kRead});
+  AddIndexNames(value, out);
 }
 
 }  // namespace
@@ -150,6 +202,11 @@ std::vector<TagOperand> TagsOfLine(const Tokens& tokens,
   const size_t operands = tokens.size() - 1;
   for (size_t j = 1; j <= operands; ++j) {
     const std::string_view operand = tokens[j];
+    if (const std::optional<FormalParameter> formal =
+            symbol ? std::nullopt : FormalOf(operand)) {
+      AddFormalNames(*formal, &tags);
+      continue;
+    }
     const Role role = OperandOf(instruction, tokens, j).role;
     if (!IsTagRole(role)) continue;
     Access access = role == Role::kRead    ? Access::kRead

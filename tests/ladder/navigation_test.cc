@@ -125,6 +125,24 @@ TEST(TagsOfLineTest, ContactsReadCoilsWriteBlocksByTheInstruction) {
       {"SSV Task MainTask Rate Rate_Set[1]", {{"Rate_Set[1]", kRead}}},
       {"GSV WallClockTime ? DateTime Clock[Idx]",
        {{"Clock[Idx]", kWrite}, {"Idx", kRead}}},
+      // Parameters by their formal names, as IEC 61131-3 calls write
+      // them: a value passed in is read, an output taken into a tag
+      // written; the formal names and typed literals are no tags.
+      {"TON Delay PT:=T#5s ET=>Elapsed",
+       {{"Delay", kReadWrite}, {"Elapsed", kWrite}}},
+      {"ADD IN1:=Level IN2:=16#10 OUT=>Sum",
+       {{"Level", kRead}, {"Sum", kWrite}}},
+      {"SR Latch \"R:=Full OR NOT Stop\" S1:=TRUE",
+       {{"Latch", kRead}, {"Full", kRead}, {"Stop", kRead}}},
+      {"CPT R4 T#1s+Dly", {{"R4", kWrite}, {"Dly", kRead}}},
+      {"MOV TIME#2m Preset2", {{"Preset2", kWrite}}},
+      // IEC symbols drawn as blocks: edge contacts read, negated and edge
+      // coils write.
+      {"|P| Start3", {{"Start3", kRead}}},
+      {"|N| Stop3", {{"Stop3", kRead}}},
+      {"(/) Idle3", {{"Idle3", kWrite}}},
+      {"(P) Pulse3", {{"Pulse3", kWrite}}},
+      {"(N) Fell3", {{"Fell3", kWrite}}},
       {"//COMM Motor", {}},
       {"SOR", {}},
       {"", {}},
