@@ -482,14 +482,18 @@ void LayoutPass::FunctionBlock(Canvas& canvas, int i) {
   LayoutState::Row& r = row();
   const int x = r.x;
   const int y = r.y;
-  // With room made, the box starts clear of the texts before it.
-  const int x0 =
-      room_.widen
-          ? ClampCoordinate(std::max(int64_t{x} + 40, int64_t{r.text_right}))
-          : ClampCoordinate(int64_t{x} + 40);
-  const int shift0 = room_.widen
-                         ? std::max(Shifted(r.x_shift, 40), r.text_shift)
-                         : Shifted(r.x_shift, 40);
+  // With room made, the box starts clear of the texts before it. Its top
+  // line runs through a tag's row, and a tag's last glyph reaches the end
+  // of its cell: an export's box keeps the gap a contact keeps. (A plain
+  // listing keeps the place its pictures have always had.)
+  const int gap = sections_ != nullptr ? 5 : 0;
+  const int x0 = room_.widen
+                     ? ClampCoordinate(std::max(int64_t{x} + 40,
+                                                int64_t{r.text_right} + gap))
+                     : ClampCoordinate(int64_t{x} + 40);
+  const int shift0 =
+      room_.widen ? std::max(Shifted(r.x_shift, 40), Shifted(r.text_shift, gap))
+                  : Shifted(r.x_shift, 40);
   DrawLine(canvas, x, y, x0, y);
   const int left = room_.widen ? x0 - 10 : x + 30;
   const size_t n = tokens_.size() - 1;

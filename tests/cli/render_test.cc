@@ -206,6 +206,55 @@ TEST(RenderTest, MatchesGoldens) {
   EXPECT_GT(compared, 0) << "no goldens listed";
 }
 
+// The top left corners of the boxes a picture shows: a black pixel from
+// which a black line runs 30 pixels down and 8 right, with none left of it.
+std::vector<QPoint> BoxCorners(const QImage& image) {
+  std::vector<QPoint> corners;
+  const auto black = [&](int x, int y) {
+    return x >= 0 && y >= 0 && x < image.width() && y < image.height() &&
+           Pixel(image, x, y) == kBlack;
+  };
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 1; x < image.width(); ++x) {
+      if (!black(x, y) || black(x - 1, y) || black(x, y - 1)) continue;
+      bool corner = true;
+      for (int d = 1; d <= 30 && corner; ++d) corner = black(x, y + d);
+      for (int d = 1; d <= 8 && corner; ++d) corner = black(x + d, y);
+      if (corner) corners.emplace_back(x, y);
+    }
+  }
+  return corners;
+}
+
+// In an export that made room, a contact's tag ends clear of the box of the
+// block after it: no glyph of the tag touches the box's top line, which
+// runs through the tag's row.
+TEST(RenderTest, AnExportsTagEndsClearOfTheBlockAfterIt) {
+  const Scratch scratch;
+  const QString file = scratch.Write(
+      "requests.L5K",
+      "PROGRAM Line\n"
+      "\tROUTINE Requests\n"
+      "\t\tN: XIC(NOT_IMPLEMENTED)PXRQ(PXRQ_1,Msg_Path,0,Req,Resp)"
+      "OTE(Done_Bit);\n"
+      "\t\tN: XIC(NOT_IMPLEMENTED)HMIBC(HMI_Button_Control_1);\n"
+      "\tEND_ROUTINE\n"
+      "END_PROGRAM\n");
+  const QImage image = Render({file, "--whole"}, scratch);
+  const std::vector<QPoint> corners = BoxCorners(image);
+  ASSERT_EQ(corners.size(), 2u);
+  for (const QPoint corner : corners) {
+    // The tag's row: 5 pixels above the box's top line to 7 below it.
+    for (int y = corner.y() - 5; y <= corner.y() + 7; ++y) {
+      for (int x = corner.x() - 2; x < corner.x(); ++x) {
+        EXPECT_EQ(Pixel(image, x, y), kWhite)
+            << "at " << x << "," << y << ", left of the box at " << corner.x()
+            << "," << corner.y();
+      }
+    }
+  }
+}
+
 TEST(RenderTest, WritesLadderPngFromTempTxtByDefault) {
   const Scratch scratch;
   scratch.Write("temp.txt", "SOR\nXIC I0.0\nOTE Q0.0\nEOR\nEND\n");
