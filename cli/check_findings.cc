@@ -137,7 +137,8 @@ CheckedFile CheckFile(const QString& path, const RuleSettings& settings) {
     }
   }
   for (const ladder::Diagnostic& d :
-       ladder::CheckListing(listing, exports::TagScopeOf(*program))) {
+       ladder::CheckListing(listing, exports::TagScopeOf(*program),
+                            exports::ScanOfLines(*program))) {
     if (!settings.On(d.rule)) continue;
     CheckFinding finding;
     finding.file = path;

@@ -1,5 +1,6 @@
 #include "exports/tag_scope.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -65,11 +66,35 @@ ladder::TagAlias AliasTargetOf(const Program& program) {
   };
 }
 
+namespace {
+
+// An add-on instruction's EnableInFalse routine runs, in place of its Logic
+// routine, when the rung that calls it is false.
+bool RunsWhenFalse(const RoutineOrigin& routine) {
+  return routine.scope.starts_with(kInstructionScope) &&
+         ladder::AsciiUpper(routine.routine) == "ENABLEINFALSE";
+}
+
+}  // namespace
+
+ladder::ScanOf ScanOfLines(const Program& program) {
+  if (std::none_of(program.routines.begin(), program.routines.end(),
+                   RunsWhenFalse)) {
+    return {};
+  }
+  return [&program](int line) {
+    const RoutineOrigin* routine = program.RoutineOfLine(line);
+    return routine != nullptr && RunsWhenFalse(*routine) ? 1 : 0;
+  };
+}
+
 ladder::TagRules TagRulesOf(const Program& program) {
   ladder::TagRules rules{TagScopeOf(program),
                          ParameterTestOf(program),
                          AliasTargetOf(program),
+                         {},
                          {}};
+  rules.scan = ScanOfLines(program);
   if (!program.instruction_operands.empty()) {
     rules.blocks =
         [&program](

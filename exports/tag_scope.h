@@ -37,9 +37,15 @@ ladder::TagTest ParameterTestOf(const Program& program);
 // it declares no alias.
 ladder::TagAlias AliasTargetOf(const Program& program);
 
+// The scan each listing line of `program` runs in (which must outlive it):
+// an add-on instruction's EnableInFalse routine's lines run in a scan of
+// their own, all others in one; an empty function when it has no such
+// routine.
+ladder::ScanOf ScanOfLines(const Program& program);
+
 // The rules the cross-reference of `program` takes, over `program`, which
-// must outlive them: TagScopeOf, ParameterTestOf, AliasTargetOf and the
-// uses of the operands of its add-on instructions' calls.
+// must outlive them: TagScopeOf, ParameterTestOf, AliasTargetOf, the
+// uses of the operands of its add-on instructions' calls and ScanOfLines.
 ladder::TagRules TagRulesOf(const Program& program);
 
 }  // namespace exports

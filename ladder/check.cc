@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "ladder/instructions.h"
 #include "ladder/tokenizer.h"
@@ -62,8 +63,8 @@ namespace {
 
 class Checker {
  public:
-  Checker(const Listing& listing, const TagScope& scope)
-      : listing_(listing), scope_(scope) {}
+  Checker(const Listing& listing, const TagScope& scope, const ScanOf& scan)
+      : listing_(listing), scope_(scope), scan_(scan) {}
 
   std::vector<Diagnostic> Run() {
     if (const char* note = FileNote(listing_)) {
@@ -167,7 +168,9 @@ class Checker {
     if (instruction != nullptr && instruction->drawn == Drawn::kCoil &&
         tokens_.size() > 1) {
       const auto [first, inserted] = driven_.try_emplace(
-          scope_ ? scope_(i, tokens_[1]) : std::string(tokens_[1]), i);
+          {scan_ ? scan_(i) : 0,
+           scope_ ? scope_(i, tokens_[1]) : std::string(tokens_[1])},
+          i);
       if (!inserted) {
         WarnNaming(rule::kCoilDrivenTwice, i,
                    "coil " + Shown(listing_.ToUtf8(tokens_[1])) +
@@ -224,20 +227,23 @@ class Checker {
 
   const Listing& listing_;
   const TagScope& scope_;
+  const ScanOf& scan_;
   Tokens tokens_;
   std::vector<Diagnostic> found_;
   std::vector<OpenGroup> groups_;
-  std::map<std::string, int> driven_;  // coil tag -> its first OTE line
-  int rung_ = -1;                      // the open rung's SOR line, or -1
-  int end_ = -1;                       // the first END line, or -1
+  // (scan, coil tag) -> its first OTE line
+  std::map<std::pair<int, std::string>, int> driven_;
+  int rung_ = -1;  // the open rung's SOR line, or -1
+  int end_ = -1;   // the first END line, or -1
   bool warned_after_end_ = false;
 };
 
 }  // namespace
 
 std::vector<Diagnostic> CheckListing(const Listing& listing,
-                                     const TagScope& scope) {
-  return Checker(listing, scope).Run();
+                                     const TagScope& scope,
+                                     const ScanOf& scan) {
+  return Checker(listing, scope, scan).Run();
 }
 
 }  // namespace ladder

@@ -49,9 +49,10 @@ const char* FileNote(const Listing& listing);
 // Every finding, in line order. An error is a line at which the layout pass
 // stops; unlike the pass, the check goes on past it as if the line were not
 // there, so it reports every such line. Coils are one tag when `scope`
-// makes them one.
+// makes them one, and driven twice only by lines of one `scan`.
 std::vector<Diagnostic> CheckListing(const Listing& listing,
-                                     const TagScope& scope = {});
+                                     const TagScope& scope = {},
+                                     const ScanOf& scan = {});
 
 }  // namespace ladder
 

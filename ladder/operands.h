@@ -49,6 +49,11 @@ using TagTest = std::function<bool(std::string_view tag)>;
 // The tag an alias, as a TagScope names it, stands for; empty for none.
 using TagAlias = std::function<std::string(std::string_view tag)>;
 
+// The scan a listing line runs in, where a program has scans that never
+// meet (an add-on instruction's EnableInFalse routine runs instead of its
+// Logic routine, never with it). An empty function: all run in one.
+using ScanOf = std::function<int(int line)>;
+
 // "read", "write" or "read/write".
 std::string_view AccessName(Access access);
 

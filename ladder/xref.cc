@@ -25,17 +25,52 @@ std::vector<std::string_view> Containers(std::string_view tag) {
   return parts;
 }
 
-// Whether a tag of `names` is `tag`, holds it, or is held by it.
-// `containers` holds every container of every tag of `names`.
-bool Related(std::string_view tag,
-             const std::set<std::string, std::less<>>& names,
-             const std::set<std::string, std::less<>>& containers) {
-  if (names.contains(tag) || containers.contains(tag)) return true;
-  for (std::string_view part : Containers(tag)) {
-    if (names.contains(part)) return true;
+// The arrays `tag` names an element of at an index that is not a number
+// (`A` of `A[i]`, `S.Arr` of `S.Arr[i+1].X`): that element may be any.
+std::vector<std::string_view> ArraysAtVariableIndex(std::string_view tag) {
+  std::vector<std::string_view> arrays;
+  for (size_t open = tag.find('['); open != std::string_view::npos;) {
+    int depth = 0;
+    size_t close = open;
+    bool number = true;
+    for (; close < tag.size(); ++close) {
+      const char c = tag[close];
+      if (c == '[') ++depth;
+      if (c == ']' && --depth == 0) break;
+      if (close > open && !IsDigit(c) && c != ',') number = false;
+    }
+    if (!number) arrays.push_back(tag.substr(0, open));
+    open = close < tag.size() ? tag.find('[', close) : std::string_view::npos;
   }
-  return false;
+  return arrays;
 }
+
+// The tags used one way (read, or written), for telling whether a tag used
+// the other way is related to one of them.
+struct UsedTags {
+  std::set<std::string, std::less<>> names;
+  std::set<std::string, std::less<>> containers;  // of every name
+  std::set<std::string, std::less<>> arrays;      // indexed by a non-number
+  void Add(const std::string& tag) {
+    if (!names.insert(tag).second) return;
+    for (std::string_view part : Containers(tag)) containers.emplace(part);
+    for (std::string_view array : ArraysAtVariableIndex(tag)) {
+      arrays.emplace(array);
+    }
+  }
+  // Whether a tag of these is `tag`, holds it, or is held by it, or may be
+  // the same element of an array.
+  bool Related(std::string_view tag) const {
+    if (names.contains(tag) || containers.contains(tag)) return true;
+    for (std::string_view part : Containers(tag)) {
+      if (names.contains(part) || arrays.contains(part)) return true;
+    }
+    for (std::string_view array : ArraysAtVariableIndex(tag)) {
+      if (names.contains(array) || containers.contains(array)) return true;
+    }
+    return false;
+  }
+};
 
 bool IsAddress(std::string_view tag, char iec, char letter, char other) {
   if (tag.size() >= 2 && tag[0] == '%' && tag[1] == iec) return true;
@@ -103,35 +138,39 @@ CrossReference::CrossReference(const Listing& listing, const PlaceNames& names,
     }
   }
 
-  std::set<std::string, std::less<>> read, written, read_parts, written_parts;
+  UsedTags read, written;
   for (auto& [tag, list] : uses) {
     for (const TagUse& use : list) {
-      auto& names = use.access == Access::kWrite ? written : read;
-      auto& parts = use.access == Access::kWrite ? written_parts : read_parts;
-      names.insert(tag);
-      for (std::string_view part : Containers(tag)) parts.emplace(part);
-      if (use.access == Access::kReadWrite) {
-        written.insert(tag);
-        for (std::string_view part : Containers(tag)) {
-          written_parts.emplace(part);
-        }
-      }
+      if (use.access != Access::kWrite) read.Add(tag);
+      if (use.access != Access::kRead) written.Add(tag);
     }
     tags_.push_back({tag, std::move(list)});
   }
 
   for (const TagUses& entry : tags_) {
     const std::string& tag = entry.tag;
-    // OTE in more than one rung: the coil of each rung after the first is
-    // one to look at.
-    const TagUse* first_ote = nullptr;
-    int warned_rung = -1;
+    // OTE in more than one rung of a scan: the coil of each rung after the
+    // first is one to look at.
+    struct Driven {
+      int scan = 0;
+      const TagUse* first_ote = nullptr;
+      int warned_rung = -1;
+    };
+    std::vector<Driven> scans;  // one a scan it is driven in, most often one
     for (const TagUse& use : entry.uses) {
       if (!use.energizes) continue;
-      if (first_ote == nullptr) {
-        first_ote = &use;
-      } else if ((use.rung != first_ote->rung && use.rung != warned_rung) ||
-                 use.rung < 0) {
+      const int scan = rules_.scan ? rules_.scan(use.line) : 0;
+      auto driven =
+          std::find_if(scans.begin(), scans.end(),
+                       [scan](const Driven& d) { return d.scan == scan; });
+      if (driven == scans.end()) {
+        scans.push_back({scan, &use});
+        continue;
+      }
+      const TagUse* first_ote = driven->first_ote;
+      int& warned_rung = driven->warned_rung;
+      if ((use.rung != first_ote->rung && use.rung != warned_rung) ||
+          use.rung < 0) {
         warned_rung = use.rung;
         // Rungs the diagram numbers are told with the first's line; rungs
         // named as an export names them need none.
@@ -155,14 +194,14 @@ CrossReference::CrossReference(const Listing& listing, const PlaceNames& names,
     };
     const std::string target = rules_.alias ? rules_.alias(tag) : "";
     if (const TagUse* use = first(true);
-        use != nullptr && !Related(tag, written, written_parts) &&
-        !IsInputByName(tag) && !IsInputByName(target)) {
+        use != nullptr && !written.Related(tag) && !IsInputByName(tag) &&
+        !IsInputByName(target)) {
       warnings_.push_back({use->line, Diagnostic::Severity::kWarning,
                            "tag " + tag + " is read but never written"});
     }
     if (const TagUse* use = first(false);
-        use != nullptr && !Related(tag, read, read_parts) &&
-        !IsOutputByName(tag) && !IsOutputByName(target)) {
+        use != nullptr && !read.Related(tag) && !IsOutputByName(tag) &&
+        !IsOutputByName(target)) {
       warnings_.push_back({use->line, Diagnostic::Severity::kWarning,
                            "tag " + tag + " is written but never read"});
     }

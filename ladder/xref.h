@@ -32,7 +32,9 @@ struct TagUses {
 // Tags are compared byte for byte, each as the scope given names it (the
 // name as written, without one). A member or element (`T1.DN`, `A[3]`,
 // `B3:0/1`) is its own tag, but for the warnings it counts as related to the
-// tag it is part of: a timer written by TON is read through `T1.DN`.
+// tag it is part of: a timer written by MOV to its preset is read through
+// `T1.DN`. An element at an index that is not a number (`A[i]`) may be any
+// element, so for the warnings it is a use of the whole array.
 // How the findings name the rung and the line of a listing line that they
 // point to. Left empty, or where `rung` answers with nothing, the rung the
 // diagram numbers ("rung 3", "no rung") and the listing's line ("line 12");
@@ -55,6 +57,9 @@ struct TagRules {
   TagAlias alias;
   // The operands of the blocks the export defines.
   BlockOperands blocks;
+  // The scan each line runs in: a coil driven in two scans that never meet
+  // is not driven twice.
+  ScanOf scan;
 };
 
 class CrossReference {
@@ -73,8 +78,9 @@ class CrossReference {
   std::vector<TagOperand> TagsOf(const Tokens& tokens) const {
     return TagsOfLine(tokens, rules_.blocks);
   }
-  // In line order: a coil written by OTE in more than one rung (at its
-  // first OTE in each rung after the first), a tag read and never written
+  // In line order: a coil written by OTE in more than one rung of one scan
+  // (at its first OTE in each rung after the first), a tag read and never
+  // written
   // unless its name makes it an input (at its first read), a tag written and
   // never read unless its name makes it an output (at its first write).
   const std::vector<Diagnostic>& warnings() const { return warnings_; }
