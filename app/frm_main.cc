@@ -16,6 +16,7 @@
 #include <QMimeData>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -28,8 +29,10 @@
 #include "app/image_control.h"
 #include "app/image_lists.h"
 #include "app/main_menu.h"
+#include "app/project_tree.h"
 #include "app/status_bar.h"
 #include "app/tool_bar.h"
+#include "exports/outline.h"
 #include "ladder/check.h"
 #include "ladder/find.h"
 
@@ -42,6 +45,9 @@ constexpr int kStatusBarHeight = 19;
 constexpr int kScrollBarWidth = 16;
 constexpr int kPanelWidth = 250;
 constexpr int kScrollBoxBorder = 2;  // a side
+// ladderview's window is wider by its project tree, so that the picture
+// keeps its design size.
+constexpr int kTreeWidth = 230;
 // The window opens with the picture at its design size, the size the
 // command-line tool draws by default: below the menu bar lie the tool bar,
 // the picture in its scroll box and the status bar, and beside the scroll
@@ -178,6 +184,18 @@ void TFrmMain::CreateControls() {
   menuBar()->setFont(OwnFont("QMenuBar"));
   BuildMainMenu(menuBar(), this);
 
+  int width = kClientWidth;
+  if (Viewer()) {
+    ProjectTree1_ = new ProjectTree(this);
+    addDockWidget(Qt::LeftDockWidgetArea, ProjectTree1_);
+    resizeDocks({ProjectTree1_}, {kTreeWidth}, Qt::Horizontal);
+    width +=
+        kTreeWidth + style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent,
+                                          nullptr, this);
+    connect(ProjectTree1_, &ProjectTree::RoutineChosen, this,
+            &TFrmMain::ProjectTree1Choose);
+  }
+
   connect(Image1_, &ImageControl::Pressed, this, &TFrmMain::Image1MouseDown);
   connect(Image1_, &ImageControl::Painted, this, &TFrmMain::Image1Painted);
   layout_timer_ = new QTimer(this);
@@ -188,6 +206,10 @@ void TFrmMain::CreateControls() {
           &TFrmMain::Image1MouseWheel);
   connect(ScrollBar1_, &QScrollBar::valueChanged, this,
           &TFrmMain::ScrollBar1Change);
+  connect(ScrollBar1_, &QScrollBar::valueChanged, this,
+          &TFrmMain::MarkRoutineOnScreen);
+  connect(Image1_, &ImageControl::DoubleClicked, this,
+          &TFrmMain::Image1DblClick);
   connect(ScrollBar1_, &QScrollBar::sliderMoved, this, [this](int value) {
     thumb_at_end_ = value == ScrollBar1_->maximum();
   });
@@ -200,11 +222,18 @@ void TFrmMain::CreateControls() {
 
   // A QMainWindow's size includes its menu bar, so the window is the menu
   // bar's height taller than the client area.
-  resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+  resize(width, kClientHeight + menuBar()->sizeHint().height());
   // On a small screen, or a scaled one, the window is moved so that its
   // status bar and scroll bars are not off the screen's edge.
   const QScreen* shown = QGuiApplication::screenAt(kPosition);
   if (shown == nullptr) shown = QGuiApplication::primaryScreen();
+  // On a screen too narrow for the tree beside the picture, the tree starts
+  // closed, and the View menu brings it back.
+  if (ProjectTree1_ != nullptr && shown != nullptr &&
+      width + kFrameAllowance.width() > shown->availableGeometry().width()) {
+    ProjectTree1_->hide();
+    resize(kClientWidth, height());
+  }
   move(shown ? OnScreen(kPosition, size(), shown->availableGeometry())
              : kPosition);
 }
@@ -252,6 +281,7 @@ void TFrmMain::Load(const QString& file) {
   program_ = std::move(read.program);
   file_ = file;
   file_read_ = true;
+  ++reads_;
 }
 
 std::string TFrmMain::FileNote() const {
@@ -272,8 +302,10 @@ void TFrmMain::OpenFile(const QString& file) {
     setWindowTitle(QString::fromLatin1(kCaption));
     SetPanelText(0, "");
     SetPanelText(2, FileNote());
-    // The uses told of are the shown listing's.
+    // The uses told of are the shown listing's, and so are the places.
     xref_.reset();
+    history_.Clear();
+    ShowOutline();
     // The model shows a new listing from its top already: the scroll bar
     // follows without a redraw of its own.
     ScrollBar1_->setValue(0);
@@ -351,10 +383,10 @@ void TFrmMain::NextChange() {
     // the first element that changed.
     const int focus =
         std::clamp(marks_->StopFocus(line), 0, ladder().count() - 1);
-    SelectLineAt(line,
-                 ladder::ScrollToShow(ladder().table()[line], model_.position(),
-                                      Image1_->height()),
-                 focus);
+    JumpTo(line,
+           ladder::ScrollToShow(ladder().table()[line], model_.position(),
+                                Image1_->height()),
+           focus);
   });
 }
 
@@ -391,6 +423,8 @@ void TFrmMain::Exit1Click() {
 }
 
 void TFrmMain::Image1MouseDown(Qt::MouseButton button, QPoint at) {
+  if (Viewer() && button == Qt::BackButton) return Back1Click();
+  if (Viewer() && button == Qt::ForwardButton) return Forward1Click();
   ReportingErrors([&] {
     model_.SelectAt(LadderButton(button), at.x(), at.y());
     ShowPlace();
@@ -450,6 +484,8 @@ void TFrmMain::Image1Painted() {
                          .count()));
   }
   if (!model_.ladder().laid_out()) layout_timer_->start();
+  // The tree of a large project waits for the first picture.
+  ShowOutline();
 }
 
 void TFrmMain::LayOutInBackground() {
@@ -555,6 +591,11 @@ void TFrmMain::keyPressEvent(QKeyEvent* event) {
     if (k.key != event->key()) continue;
     bar = k.across ? ScrollBar2_ : ScrollBar1_;
     action = k.action;
+  }
+  if (modifiers == Qt::NoModifier &&
+      (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+    FollowCall();
+    return;
   }
   if (action == QAbstractSlider::SliderNoAction) {
     QMainWindow::keyPressEvent(event);

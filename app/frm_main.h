@@ -16,6 +16,7 @@
 #include "ladder/canvas.h"
 #include "ladder/ladder_view.h"
 #include "ladder/listing.h"
+#include "ladder/place_history.h"
 #include "ladder/window_model.h"
 #include "ladder/window_services.h"
 #include "ladder/xref.h"
@@ -29,6 +30,7 @@ namespace rungwise {
 
 class ImageControl;
 class PanelStatusBar;
+class ProjectTree;
 class ToolBar;
 
 // The two programs built from these sources.
@@ -83,6 +85,21 @@ class TFrmMain : public QMainWindow, public ladder::WindowServices {
   void FindNext1Click();
   void Goto1Click();
   void Print1Click();
+  // Back (Alt+Left, the mouse's back button) returns to the place the last
+  // jump left (a Go to, a Find, a call followed, a routine chosen in the
+  // tree or a use in the cross-reference); Forward goes where Back came
+  // from.
+  void Back1Click();
+  void Forward1Click();
+  // A double click on an element, or Enter: a JSR goes to the routine it
+  // calls, a call of an add-on instruction to the instruction's logic.
+  void Image1DblClick(QPoint at);
+  void FollowCall();
+  // A routine chosen in the project tree: its first rung comes to the top
+  // and is selected.
+  void ProjectTree1Choose(int routine);
+  // View > Project tree: the tree, closed, comes back.
+  void ProjectTree1Show();
   // Compares what is shown with `old_file`: the rungs that differ are marked
   // in the picture and Find next steps from change to change. When
   // `old_file` cannot be read, the error box says so and nothing is marked.
@@ -117,6 +134,8 @@ class TFrmMain : public QMainWindow, public ladder::WindowServices {
   // The comparison shown, or null.
   const compare::ChangeMarks* change_marks() const { return marks_.get(); }
   QString PanelText(int panel) const;
+  // The project tree dock; null in ladderview-basic.
+  ProjectTree* project_tree() const { return ProjectTree1_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -151,6 +170,18 @@ class TFrmMain : public QMainWindow, public ladder::WindowServices {
   // Scrolls to `scroll`, then selects `line` as a press on it would.
   // `shown`, when given, is the line brought into view across in its place.
   void SelectLineAt(int line, int scroll, int shown = -1);
+  // SelectLineAt as a jump: the place left is kept for Back.
+  void JumpTo(int line, int scroll, int shown = -1);
+  // Selects `line` with its rung (its comment and the remarks above it) at
+  // the top of the picture, laying out the rest of a long listing when the
+  // line lies there; false when the line is not drawn.
+  bool JumpToTopOf(int line);
+  ladder::Place Here() const;
+  void GoBackTo(const ladder::Place& place);
+  // The tree follows the picture: the routine at its top is highlighted.
+  void MarkRoutineOnScreen();
+  // Lists the routines of what was read in the tree.
+  void ShowOutline();
   // Finds the text of the last Find after the selection.
   void FindAgain();
   // Panel 2: for an export, the selected rung's program, routine and number.
@@ -182,6 +213,10 @@ class TFrmMain : public QMainWindow, public ladder::WindowServices {
   int wheel_angle_across_ = 0;
   std::unique_ptr<compare::Comparison> comparison_;
   std::unique_ptr<compare::ChangeMarks> marks_;
+  ladder::PlaceHistory history_;
+  // Files read so far, and which of them the tree lists.
+  int reads_ = 0;
+  int outline_of_ = -1;
   QString compared_with_;      // the old version's file name
   std::string compared_file_;  // and its path
 
@@ -191,6 +226,7 @@ class TFrmMain : public QMainWindow, public ladder::WindowServices {
   QScrollBar* ScrollBar1_ = nullptr;
   QScrollBar* ScrollBar2_ = nullptr;  // across, shown when needed
   PanelStatusBar* StatusBar1_ = nullptr;
+  ProjectTree* ProjectTree1_ = nullptr;
 };
 
 // What a menu item or tool button runs when chosen.

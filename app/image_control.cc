@@ -134,6 +134,9 @@ void ImageControl::mousePressEvent(QMouseEvent* event) {
 void ImageControl::mouseDoubleClickEvent(QMouseEvent* event) {
   // The second click of a double click is a press like the first.
   emit Pressed(event->button(), DevicePoint(event->position()));
+  if (event->button() == Qt::LeftButton) {
+    emit DoubleClicked(DevicePoint(event->position()));
+  }
 }
 
 void ImageControl::mouseMoveEvent(QMouseEvent* event) {

@@ -60,6 +60,8 @@ class ImageControl : public QWidget {
   // held they keep coming from outside it too.
   void Pressed(Qt::MouseButton button, QPoint at);
   void Moved(QPoint at);
+  // The second press of a double click, after its Pressed.
+  void DoubleClicked(QPoint at);
   // The wheel's turn in eighths of a degree, positive away from the user,
   // with the pointer's position.
   void WheelTurned(int angle, QPoint at);

@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QString>
 #include <QTimer>
+#include <algorithm>
 #include <vector>
 
 #include "app/frm_main.h"
@@ -76,6 +77,14 @@ constexpr MenuEntry kEntries[] = {
     {1, "N9", "通迅参数设置", "Ctrl+Alt+C"},
     {1, "N11", "-"},
     {1, "Options1", "PLC选项..."},
+    {1, "N71", "-", nullptr, -1, nullptr, kNone, nullptr, true},
+    {1, "Back1", "Back", "Alt+Left", -1, &TFrmMain::Back1Click, kNone, nullptr,
+     true},
+    {1, "Forward1", "Forward", "Alt+Right", -1, &TFrmMain::Forward1Click, kNone,
+     nullptr, true},
+    {1, "N72", "-", nullptr, -1, nullptr, kNone, nullptr, true},
+    {1, "ProjectTree1", "Project tree", nullptr, -1,
+     &TFrmMain::ProjectTree1Show, kNone, nullptr, true},
     {0, "N20", "控制(&C)"},
     {1, "N23", "通迅协议"},
     {2, "M1", "MODBUS RTU", nullptr, -1, nullptr, kMarked},
@@ -146,6 +155,13 @@ bool IsSeparator(const MenuEntry& entry) {
 
 std::span<const MenuEntry> MainMenuEntries() { return kEntries; }
 
+bool IsViewerOnlyItem(std::string_view name) {
+  return std::any_of(std::begin(kEntries), std::end(kEntries),
+                     [name](const MenuEntry& entry) {
+                       return entry.viewer_only && name == entry.name;
+                     });
+}
+
 void BuildMainMenu(QMenuBar* bar, TFrmMain* window) {
   // menus[d] receives the entries of depth d + 1.
   std::vector<QMenu*> menus;
@@ -172,6 +188,7 @@ void BuildMainMenu(QMenuBar* bar, TFrmMain* window) {
   }
   for (size_t i = 0; i < entries.size(); ++i) {
     const MenuEntry& entry = entries[i];
+    if (entry.viewer_only && !viewer) continue;
     const QString name = QString::fromLatin1(entry.name);
     const QString caption = QString::fromUtf8(entry.caption);
     const bool opens_menu =

@@ -4,6 +4,7 @@
 #define APP_MAIN_MENU_H_
 
 #include <span>
+#include <string_view>
 
 #include "app/frm_main.h"
 
@@ -23,9 +24,13 @@ struct MenuEntry {
   Radio radio = Radio::kNone;      // radio items of one group
   // A shortcut only ladderview gives the item, whose command acts there.
   const char* viewer_shortcut = nullptr;
+  // An item of ladderview alone, for a command the basic program lacks.
+  bool viewer_only = false;
 };
 
 std::span<const MenuEntry> MainMenuEntries();
+// Whether the item named `name` is one of ladderview alone.
+bool IsViewerOnlyItem(std::string_view name);
 
 // Fills `bar` from the table, wiring handlers to `window`. Where two items
 // show the same shortcut, the first in menu order owns the key and the

@@ -133,8 +133,8 @@ void TFrmMain::FindAgain() {
   // The operand found in a tall block comes into view, not only its top.
   const ladder::ElementBox found = ladder::FoundBox(
       *listing_, static_cast<size_t>(line), text, ladder().table()[line]);
-  SelectLineAt(
-      line, ladder::ScrollToShow(found, model_.position(), Image1_->height()));
+  JumpTo(line,
+         ladder::ScrollToShow(found, model_.position(), Image1_->height()));
 }
 
 void TFrmMain::Goto1Click() {
@@ -161,15 +161,9 @@ void TFrmMain::Goto1Click() {
         [this](int line) { return ladder().table()[line].top; });
     const std::optional<int> line = exports::FindGoToTarget(
         program_, rungs, target->toStdString(), on_screen);
-    if (line && *line >= ladder().count()) LayOutTheRest();
-    if (!line || *line >= ladder().count()) {
+    if (!line || !JumpToTopOf(*line)) {
       Tell(QStringLiteral("rung \"%1\" not found").arg(*target));
-      return;
     }
-    // The rung's comment shows above it.
-    SelectLineAt(*line,
-                 ladder::ScrollToTop(
-                     ladder().table()[ladder::RungTopLine(*listing_, *line)]));
   });
 }
 

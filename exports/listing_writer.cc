@@ -99,6 +99,7 @@ void ListingWriter::RoutineNotShown(std::string_view program,
   remark += kNotShown;
   BeginRoutine(program, routine, file_line, remark);
   routines_.back().source = std::move(source);
+  routines_.back().not_shown = std::string(what);
 }
 
 void ListingWriter::OwnTag(std::string_view owner, std::string_view tag) {

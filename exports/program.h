@@ -41,6 +41,10 @@ struct RoutineOrigin {
   // (another language's, or protected), a line for each line or element,
   // for telling versions apart; empty for a routine that is drawn.
   std::string source;
+  // Of a routine the listing shows only as a remark, what it is instead
+  // ("structured text routine of 2 lines", "source-protected routine");
+  // empty for a routine that is drawn.
+  std::string not_shown;
   // "program/routine"; just "program" when the routine has no name (the
   // remark of a source-protected add-on instruction).
   std::string Name() const;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/main_menu.h"
 #include "app/tool_bar.h"
 #include "tests/app/window_fixture.h"
 
@@ -171,6 +172,8 @@ struct ShownItem {
 void Walk(const QList<QAction*>& actions, int depth,
           std::vector<ShownItem>* out) {
   for (QAction* action : actions) {
+    // ladderview's own items are checked where they are tested.
+    if (IsViewerOnlyItem(action->objectName().toStdString())) continue;
     out->push_back({depth, action});
     if (action->menu() != nullptr) {
       Walk(action->menu()->actions(), depth + 1, out);

@@ -20,6 +20,7 @@
 #include <ostream>
 #include <string>
 
+#include "app/project_tree.h"
 #include "ladder/ladder_view.h"
 #include "tests/app/window_fixture.h"
 
@@ -134,23 +135,39 @@ TEST_F(StartupTest, MissingListingIsReportedThenTheRailsAreDrawn) {
   EXPECT_EQ(boxes_.size(), 1u);
 }
 
-TEST_F(StartupTest, ControlsHaveTheirDesignGeometry) {
-  TFrmMain& window = Open(std::string(kExample));
+// ladderview's project tree stands left of the controls, which keep their
+// sizes, and the window is wider by it; the status bar spans both.
+class GeometryTest : public WindowTest,
+                     public ::testing::WithParamInterface<Edition> {};
+
+TEST_P(GeometryTest, ControlsHaveTheirDesignGeometry) {
+  TFrmMain& window = Open(std::string(kExample), GetParam());
   const int top = window.menuBar()->height();
-  EXPECT_EQ(window.frameGeometry().topLeft(), QPoint(192, 107));
-  EXPECT_EQ(window.size(), QSize(710, top + 441));
   auto* box = window.findChild<QFrame*>(QStringLiteral("ScrollBox1"));
+  const int dx = InWindow(box).x();
+  if (GetParam() == Edition::kBasic) {
+    EXPECT_EQ(window.project_tree(), nullptr);
+    EXPECT_EQ(dx, 0);
+  } else {
+    ASSERT_NE(window.project_tree(), nullptr);
+    const QRect tree = InWindow(window.project_tree());
+    EXPECT_EQ(tree.x(), 0);
+    EXPECT_GE(tree.width(), 200);
+    EXPECT_LE(tree.right(), dx);
+  }
+  EXPECT_EQ(window.frameGeometry().topLeft(), QPoint(192, 107));
+  EXPECT_EQ(window.size(), QSize(710 + dx, top + 441));
   EXPECT_EQ(InWindow(window.findChild<QWidget*>(QStringLiteral("tlb1"))),
-            QRect(0, top, 710, 29));
-  EXPECT_EQ(InWindow(box), QRect(0, top + 29, 694, 393));
+            QRect(dx, top, 710, 29));
+  EXPECT_EQ(InWindow(box), QRect(dx, top + 29, 694, 393));
   EXPECT_EQ(box->frameWidth(), 2);
-  EXPECT_EQ(InWindow(&image()), QRect(2, top + 31, 690, 389));
-  EXPECT_EQ(InWindow(&ScrollBar(window)), QRect(694, top + 29, 16, 393));
+  EXPECT_EQ(InWindow(&image()), QRect(dx + 2, top + 31, 690, 389));
+  EXPECT_EQ(InWindow(&ScrollBar(window)), QRect(dx + 694, top + 29, 16, 393));
   QStatusBar* status = window.statusBar();
-  EXPECT_EQ(InWindow(status), QRect(0, top + 422, 710, 19));
+  EXPECT_EQ(InWindow(status), QRect(0, top + 422, 710 + dx, 19));
   EXPECT_TRUE(status->isSizeGripEnabled());
   const QRect panels[] = {
-      {0, 0, 250, 19}, {250, 0, 250, 19}, {500, 0, 210, 19}};
+      {0, 0, 250, 19}, {250, 0, 250, 19}, {500, 0, 210 + dx, 19}};
   for (int i = 0; i < 3; ++i) {
     auto* panel = status->findChild<QWidget*>(QStringLiteral("Panel%1").arg(i));
     ASSERT_NE(panel, nullptr);
@@ -164,13 +181,21 @@ TEST_F(StartupTest, ControlsHaveTheirDesignGeometry) {
 TEST_F(StartupTest, OnAScreenTooSmallTheWindowIsMovedOntoIt) {
   const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
   if (room.width() >= 192 + 710) GTEST_SKIP() << "the screen has room";
-  TFrmMain& window = Open(std::string(kExample));
-  const QRect frame = window.frameGeometry();
-  EXPECT_EQ(window.size().width(), 710);
-  EXPECT_TRUE(room.contains(frame)) << frame.x() << "," << frame.y() << " "
-                                    << frame.width() << "x" << frame.height();
-  // It stays as low as the design puts it, where that fits.
-  EXPECT_EQ(frame.y(), 107);
+  // ladderview's project tree narrows as far as the window needs to fit.
+  for (const Edition edition : {Edition::kBasic, Edition::kFull}) {
+    TFrmMain& window = Open(std::string(kExample), edition);
+    const QRect frame = window.frameGeometry();
+    if (edition == Edition::kBasic) {
+      EXPECT_EQ(window.size().width(), 710);
+    } else {
+      EXPECT_GE(window.size().width(), 710);
+      EXPECT_EQ(image().width(), 690);
+    }
+    EXPECT_TRUE(room.contains(frame)) << frame.x() << "," << frame.y() << " "
+                                      << frame.width() << "x" << frame.height();
+    // It stays as low as the design puts it, where that fits.
+    EXPECT_EQ(frame.y(), 107);
+  }
 }
 
 TEST_F(StartupTest, NoHiddenControlTakesTheFocus) {
@@ -374,6 +399,8 @@ TEST_P(SelectionTest, PointerPositionFollowsAlsoOutsideWhileHeld) {
   EXPECT_EQ(window.PanelText(1), "X:-7Y:-30");
 }
 
+INSTANTIATE_TEST_SUITE_P(Editions, GeometryTest,
+                         ::testing::Values(Edition::kFull, Edition::kBasic));
 INSTANTIATE_TEST_SUITE_P(Editions, SelectionTest,
                          ::testing::Values(Edition::kFull, Edition::kBasic),
                          [](const ::testing::TestParamInfo<Edition>& info) {

@@ -4,11 +4,13 @@
 # contact selects it, the File menu opens, and the close box ends the
 # program. Screenshots are left in the output folder for a look.
 #
-# usage: xvfb_smoke_test.sh PROGRAM LISTING OUTPUT_DIR CAPTION_AFTER_CLICK [SHIFT]
+# usage: xvfb_smoke_test.sh PROGRAM LISTING OUTPUT_DIR CAPTION_AFTER_CLICK [SHIFT [LEFT]]
 # Without SHIFT the listing is the folder's temp.txt, as the program reads it
 # when started without arguments. With SHIFT it keeps its own name and is
 # named on the command line (a listing or an export), and the example rung
-# lies SHIFT pixels lower in its picture.
+# lies SHIFT pixels lower in its picture (SHIFT "" for none). LEFT is how
+# far right of the window's edge the picture starts (2 unless given: a
+# project tree beside it moves it right).
 # Exits 77 (skipped) when a tool it needs is not installed.
 set -uo pipefail
 
@@ -17,6 +19,7 @@ listing=$2
 out=$3
 caption_after_click=$4
 shift_y=${5:-}
+picture_left=${6:-2}
 
 source "$(dirname "${BASH_SOURCE[0]}")/xvfb_lib.sh"
 require_tools xvfb-run xdotool xwininfo import convert compare wmctrl openbox \
@@ -56,7 +59,7 @@ wait_for picture_origin "$shot" || fail "no red rail in the window"
 echo "client area ${WIDTH}x${HEIGHT} at $X,$Y"
 menu_bar=$((oy - Y - 29 - 2))
 echo "picture at $((ox - X)),$((oy - Y)) in the window; menu bar $menu_bar high"
-((ox - X == 2)) || fail "picture starts $((ox - X)) pixels right of the window edge"
+((ox - X == picture_left)) || fail "picture starts $((ox - X)) pixels right of the window edge"
 ((menu_bar >= 15 && menu_bar <= 40)) || fail "menu bar of $menu_bar pixels"
 
 expect_pixel "$shot" $((ox + 50)) $((oy + 300)) "255,0,0" "left rail"

@@ -1,0 +1,172 @@
+// Moving about a project in the real window: a routine clicked in the tree,
+// a call followed by a double click or Enter, and back and forward by their
+// keys and the mouse's buttons. The lines are those of the export's listing
+// (tests/exports/data/motor.txt), counted from 0.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTest>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+#include "app/project_tree.h"
+#include "tests/app/window_fixture.h"
+
+namespace rungwise::testing {
+namespace {
+
+constexpr int kJsrLine = 38;     // JSR Calc 0
+constexpr int kSealInCall = 39;  // Seal_In Seal_In_1 Start Stop Out
+constexpr int kCalcRemark = 42;  // the structured text routine's remark
+constexpr int kLogicFirstRung = 45;
+
+QString Motor() {
+  return QStringLiteral(RUNGWISE_SOURCE_DIR "/tests/exports/data/motor.L5K");
+}
+
+class NavigationTest : public WindowTest {
+ protected:
+  QWindow* Window() { return window().windowHandle(); }
+  // The point of the picture that shows the middle of `line`'s element.
+  QPoint PointOf(int line) {
+    const ladder::ElementBox box = window().ladder().table()[line];
+    return QPoint((box.left + box.right) / 2 -
+                      window().model().across() * ladder::kScrollStep,
+                  (box.top + box.bottom) / 2 -
+                      window().model().position() * ladder::kScrollStep);
+  }
+  QPoint InWindow(QPoint at) { return image().mapTo(&window(), at); }
+  // Scrolls `line` into view as the scroll bar's thumb would.
+  void Show(int line) {
+    auto* bar = window().findChild<QScrollBar*>(QStringLiteral("ScrollBar1"));
+    bar->setValue(window().ladder().table()[line].top / ladder::kScrollStep -
+                  2);
+  }
+  void Click(int line, Qt::MouseButton button = Qt::LeftButton) {
+    Show(line);
+    QTest::mouseClick(Window(), button, Qt::NoModifier,
+                      InWindow(PointOf(line)));
+  }
+  void DoubleClick(int line) {
+    Show(line);
+    const QPoint at = InWindow(PointOf(line));
+    QTest::mouseClick(Window(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(Window(), Qt::LeftButton, Qt::NoModifier, at);
+  }
+  void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(&window(), key, modifiers);
+  }
+  int Selected() { return window().ladder().selection().first; }
+  QTreeWidgetItem* Item(const QString& name) {
+    QTreeWidget* tree = window().project_tree()->tree();
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+      if ((*it)->text(0) == name) return *it;
+    }
+    return nullptr;
+  }
+  void ClickItem(QTreeWidgetItem* item) {
+    QTreeWidget* tree = window().project_tree()->tree();
+    tree->scrollToItem(item);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      tree->visualItemRect(item).center());
+  }
+};
+
+TEST_F(NavigationTest, TheTreeListsTheRoutinesAndAClickGoesThere) {
+  TFrmMain& window = OpenNamed(Motor());
+  QTest::qWait(0);  // the tree is filled once the first picture shows
+  QTreeWidget* tree = window.project_tree()->tree();
+  ASSERT_NE(Item("MainProgram"), nullptr);
+  ASSERT_NE(Item("Seal_In"), nullptr);
+  QTreeWidgetItem* logic = Item("Logic");
+  ASSERT_NE(logic, nullptr);
+  EXPECT_EQ(logic->parent()->text(0), "Seal_In");
+  EXPECT_EQ(logic->text(1), "ladder, 1 rung");
+  EXPECT_EQ(Item("Calc")->text(1), "structured text, 2 lines");
+  EXPECT_EQ(Item("MainRoutine")->text(1), "ladder, 4 rungs");
+  // The routine at the top of the picture is highlighted.
+  EXPECT_EQ(tree->currentItem(), Item("MainRoutine"));
+
+  ClickItem(logic);
+  EXPECT_EQ(Selected(), kLogicFirstRung);
+  EXPECT_EQ(window.PanelText(2), "Seal_In/Logic rung 0");
+  EXPECT_EQ(window.project_tree()->marked(), 3);
+  EXPECT_GT(window.model().position(), 0);
+
+  // Back returns to the top, Forward to the routine again.
+  Key(Qt::Key_Left, Qt::AltModifier);
+  EXPECT_EQ(window.model().position(), 0);
+  EXPECT_EQ(tree->currentItem(), Item("MainRoutine"));
+  Key(Qt::Key_Right, Qt::AltModifier);
+  EXPECT_EQ(Selected(), kLogicFirstRung);
+
+  // The filter narrows the tree as one types.
+  QTest::keyClicks(window.project_tree()->filter(), QStringLiteral("pre"));
+  EXPECT_FALSE(Item("Prescan")->isHidden());
+  EXPECT_TRUE(Item("Logic")->isHidden());
+  EXPECT_TRUE(Item("MainRoutine")->isHidden());
+  EXPECT_TRUE(Item("MainProgram")->isHidden());
+  QTest::keyClick(window.project_tree()->filter(), Qt::Key_A,
+                  Qt::ControlModifier);
+  QTest::keyClicks(window.project_tree()->filter(), QStringLiteral("seal"));
+  EXPECT_FALSE(Item("Logic")->isHidden());  // its instruction's name holds it
+  EXPECT_FALSE(Item("EnableInFalse")->isHidden());
+  EXPECT_TRUE(Item("Calc")->isHidden());
+
+  // Closed, the tree comes back from the View menu.
+  window.project_tree()->close();
+  EXPECT_FALSE(window.project_tree()->isVisible());
+  QAction* show = window.findChild<QAction*>(QStringLiteral("ProjectTree1"));
+  ASSERT_NE(show, nullptr);
+  show->trigger();
+  EXPECT_TRUE(window.project_tree()->isVisible());
+}
+
+TEST_F(NavigationTest, ACallIsFollowedAndBackReturnsToIt) {
+  TFrmMain& window = OpenNamed(Motor());
+  QTest::qWait(0);
+  DoubleClick(kJsrLine);
+  EXPECT_EQ(Selected(), kCalcRemark);
+  EXPECT_EQ(window.PanelText(2), "MainProgram/Calc");
+  EXPECT_EQ(window.project_tree()->marked(), 1);
+  // The mouse's back button returns to the call, its forward button there.
+  QTest::mouseClick(Window(), Qt::BackButton, Qt::NoModifier,
+                    InWindow(QPoint(300, 200)));
+  EXPECT_EQ(Selected(), kJsrLine);
+  QTest::mouseClick(Window(), Qt::ForwardButton, Qt::NoModifier,
+                    InWindow(QPoint(300, 200)));
+  EXPECT_EQ(Selected(), kCalcRemark);
+  Key(Qt::Key_Left, Qt::AltModifier);
+  EXPECT_EQ(Selected(), kJsrLine);
+
+  // Enter on a call of an add-on instruction goes to its logic.
+  Click(kSealInCall);
+  EXPECT_EQ(Selected(), kSealInCall);
+  Key(Qt::Key_Return);
+  EXPECT_EQ(Selected(), kLogicFirstRung);
+  Key(Qt::Key_Left, Qt::AltModifier);
+  EXPECT_EQ(Selected(), kSealInCall);
+  // A line that calls nothing stays.
+  Click(kJsrLine - 1);  // MSG
+  Key(Qt::Key_Return);
+  EXPECT_EQ(Selected(), kJsrLine - 1);
+}
+
+TEST_F(NavigationTest, ARoutineTheFileDoesNotHoldIsTold) {
+  TFrmMain& window = Open(std::string(
+      "//COMM Main\nSOR\nJSR Missing 0\nEOR\n//COMM Other\nSOR\nXIC A\n"
+      "EOR\nEND\n"));
+  QTest::qWait(0);
+  DoubleClick(2);
+  EXPECT_EQ(Selected(), 2);
+  EXPECT_EQ(window.PanelText(2), "routine \"Missing\" is not in this file");
+  // A plain listing's tree holds the routines its remarks name.
+  EXPECT_NE(Item("Main"), nullptr);
+  EXPECT_NE(Item("Other"), nullptr);
+  EXPECT_TRUE(boxes_.empty());
+}
+
+}  // namespace
+}  // namespace rungwise::testing
