@@ -52,7 +52,9 @@ shot="$out/window.png"
 wait_for bar_painted "$shot" || fail "no horizontal bar under the picture at start"
 echo "ok: the bar is painted at start"
 
-xdotool windowsize "$wid" 1000 600
+# Wide enough for the diagram beside whatever stands left of the picture
+# (ladderview's project tree).
+xdotool windowsize "$wid" $((1000 + ox - X - 2)) 600
 no_bar() { picture_origin "$1" && ! bar_painted "$1"; }
 wait_for no_bar "$out/wide.png" || fail "the bar stays in a window wide enough"
 echo "ok: no bar in a window wide enough for the diagram"
