@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QEvent>
@@ -310,6 +311,13 @@ void TFrmMain::OpenFile(const QString& file) {
     // follows without a redraw of its own.
     ScrollBar1_->setValue(0);
     ScrollBar2_->setValue(0);
+    // The pointer's place was one of the diagram before: a pointer resting
+    // on the picture has a place of the new one under it, else none.
+    SetPanelText(1, "");
+    if (const QPoint at = Image1_->mapFromGlobal(QCursor::pos());
+        Image1_->rect().contains(at)) {
+      model_.ShowPointerAt(at.x(), at.y());
+    }
     Redraw();
     TellBrokenRungs();
   });

@@ -2,11 +2,13 @@
 #include <QApplication>
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <string_view>
 
 #include "app/display_guard.h"
 #include "app/flat_style.h"
@@ -23,12 +25,55 @@ namespace {
 constexpr rungwise::Edition kEdition =
     RUNGWISE_BASIC ? rungwise::Edition::kBasic : rungwise::Edition::kFull;
 
+// What both programs take: FILE, and --compare NEW, which ladderview-basic
+// declines aloud rather than passing over.
+void AddArguments(QCommandLineParser& parser) {
+  parser.setApplicationDescription(
+      kEdition == rungwise::Edition::kBasic
+          ? "Shows a ladder listing or an L5X/L5K export as a ladder diagram; "
+            "the caption stays and the picture is never scaled."
+          : "Shows a ladder listing or an L5X/L5K export as a ladder "
+            "diagram.");
+  parser.addHelpOption();
+  parser.addPositionalArgument(
+      "file", "The listing or export to show (default temp.txt).", "[FILE]");
+  parser.addOption(QCommandLineOption(
+      "compare",
+      kEdition == rungwise::Edition::kBasic
+          ? "Not in ladderview-basic, which shows FILE alone; ladderview "
+            "compares."
+          : "Shows NEW with the rungs that differ from FILE marked; Find next "
+            "(F3) steps from change to change.",
+      "NEW"));
+}
+
+// Asked for its usage, a program prints it and ends, display or none.
+bool AsksForUsage(int argc, char* argv[]) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument == "--") return false;
+    if (argument == "-h" || argument == "--help" || argument == "-?" ||
+        argument == "--help-all") {
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 // ladderview [FILE] [--compare NEW]: FILE, a listing or an export, or else
 // temp.txt in the current folder; with --compare, NEW is shown with the rungs
-// that differ from FILE marked. ladderview-basic [FILE] takes no options.
+// that differ from FILE marked. ladderview-basic [FILE] shows FILE and says
+// that it does not compare.
 int main(int argc, char* argv[]) {
+  if (AsksForUsage(argc, argv)) {
+    QCoreApplication core(argc, argv);
+    QCommandLineParser parser;
+    AddArguments(parser);
+    parser.process(core);  // prints the usage and ends the program
+    return 0;
+  }
   // A PDF past a limit on file size fails to be written, and is told of.
   std::signal(SIGXFSZ, SIG_IGN);
   // The file named alone (or none, temp.txt) is read, and a long listing's
@@ -46,38 +91,31 @@ int main(int argc, char* argv[]) {
   raster::InstallFontSubstitutions();
   rungwise::InstallFlatLook();
   // Qt has taken its own options out of the arguments.
-  const QStringList arguments = QApplication::arguments();
+  const char* name =
+      kEdition == rungwise::Edition::kBasic ? "ladderview-basic" : "ladderview";
   QString file = QString::fromLatin1(rungwise::TFrmMain::kListingFile);
   QString compared;
-  if (kEdition == rungwise::Edition::kBasic) {
-    if (arguments.size() > 1) file = arguments.at(1);
-  } else {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
-        "Shows a ladder listing or an L5X/L5K export as a ladder diagram.");
-    parser.addHelpOption();
-    parser.addPositionalArgument(
-        "file", "The listing or export to show (default temp.txt).", "[FILE]");
-    const QCommandLineOption compare(
-        "compare",
-        "Shows NEW with the rungs that differ from FILE marked; Find next "
-        "(F3) steps from change to change.",
-        "NEW");
-    parser.addOption(compare);
-    parser.process(arguments);
-    const QStringList positional = parser.positionalArguments();
-    if (!positional.isEmpty()) file = positional.first();
-    // One window shows one file: the others are not dropped unsaid.
-    if (positional.size() > 1) {
-      std::fprintf(stderr, "ladderview: shows one file; %s not opened\n",
-                   positional.mid(1)
-                       .join(QStringLiteral(", "))
-                       .toLocal8Bit()
-                       .constData());
-    }
-    if (parser.isSet(compare)) {
+  QCommandLineParser parser;
+  AddArguments(parser);
+  parser.process(QApplication::arguments());
+  const QStringList positional = parser.positionalArguments();
+  if (!positional.isEmpty()) file = positional.first();
+  // One window shows one file: the others are not dropped unsaid.
+  if (positional.size() > 1) {
+    std::fprintf(
+        stderr, "%s: shows one file; %s not opened\n", name,
+        positional.mid(1).join(QStringLiteral(", ")).toLocal8Bit().constData());
+  }
+  if (parser.isSet(QStringLiteral("compare"))) {
+    const QString other = parser.value(QStringLiteral("compare"));
+    if (kEdition == rungwise::Edition::kBasic) {
+      std::fprintf(stderr,
+                   "%s: does not compare; %s not opened (ladderview --compare "
+                   "compares)\n",
+                   name, other.toLocal8Bit().constData());
+    } else {
       compared = file;
-      file = parser.value(compare);
+      file = other;
     }
   }
   rungwise::TFrmMain window(kEdition, file, std::move(ahead));

@@ -426,6 +426,35 @@ TEST_F(ViewCommandTest, OpenReplacesTheDiagramAndAnUnreadableFileKeepsIt) {
   EXPECT_EQ(picture(), shown);
 }
 
+// The pointer's place told in panel 1 is a place of the diagram shown: a
+// file opened in its stead is shown from its top, so the text of the file
+// before goes with it.
+TEST_F(ViewCommandTest, OpenTellsNoPointerPlaceOfTheFileBefore) {
+  Open(LongListing());
+  ScrollBar().setValue(5);
+  QTest::mouseMove(window().windowHandle(),
+                   image().mapTo(&window(), QPoint(100, 100)));
+  ASSERT_EQ(window().PanelText(1), QStringLiteral("X:100Y:200"));
+  const QString other = QDir::current().filePath(QStringLiteral("other.txt"));
+  {
+    QFile file(other);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("SOR\nXIC Pump_On\nOTE Pump\nEOR\nEND\n");
+  }
+  {
+    DialogAnswer answer(QStringLiteral("OpenDialog"), ChooseFile(other));
+    Key("Ctrl+O");
+    ASSERT_TRUE(answer.shown());
+  }
+  ASSERT_EQ(window().file(), other);
+  EXPECT_EQ(ScrollBar().value(), 0);
+  // Empty, or the point of the new diagram under a pointer still resting on
+  // the picture.
+  const QString told = window().PanelText(1);
+  EXPECT_TRUE(told.isEmpty() || told == QStringLiteral("X:100Y:100"))
+      << told.toStdString();
+}
+
 // The print dialog's answer: without printers it offers a PDF file, whose
 // name is typed in, and is accepted.
 std::function<void(QWidget*)> PrintToFile(const QString& path) {
