@@ -178,6 +178,55 @@ void AddFormalNames(const FormalParameter& formal,
   AddIndexNames(value, out);
 }
 
+// The tags of one operand of a line. `tag_role`: the operand may name a
+// tag, which `access` uses; `symbol`: a contact's or coil's, its tag as
+// written.
+void AddOperandTags(std::string_view operand, bool tag_role, Access access,
+                    bool symbol, std::vector<TagOperand>* tags) {
+  if (!symbol) {
+    if (const std::optional<FormalParameter> formal = FormalOf(operand)) {
+      AddFormalNames(*formal, tags);
+      return;
+    }
+  }
+  if (!tag_role) return;
+  if (!symbol) {
+    // An expression written without quotes comes as one token a word: its
+    // operators are no tags.
+    if (Contains(kOperatorWords, operand)) return;
+    // An expression may start with a number (2*Speed); a quoted text is
+    // none. What it computes is read.
+    if (IsExpression(operand) && operand[0] != '\'') {
+      AddExpressionNames(operand, tags);
+      return;
+    }
+  }
+  if (IsLiteral(operand)) return;
+  tags->push_back({operand, access});
+  AddIndexNames(operand, tags);
+}
+
+// `operand` as the rules above read it: in GB18030 a lead byte (0x81-0xFE)
+// takes the byte after it, as the tokens were cut, so that byte is no
+// bracket, operator or quote. Such a text is copied into `*masked` with
+// each of those bytes made 0x80, a byte of a name; others stand as they
+// are.
+std::string_view Masked(std::string_view operand, Encoding encoding,
+                        std::string* masked) {
+  if (encoding != Encoding::kGb18030) return operand;
+  size_t i = 0;
+  while (i < operand.size() && static_cast<unsigned char>(operand[i]) < 0x81) {
+    ++i;
+  }
+  if (i == operand.size()) return operand;
+  masked->assign(operand);
+  for (; i + 1 < masked->size(); ++i) {
+    const unsigned char byte = static_cast<unsigned char>((*masked)[i]);
+    if (byte >= 0x81 && byte <= 0xFE) (*masked)[++i] = '\x80';
+  }
+  return *masked;
+}
+
 }  // namespace
 
 std::string AsciiUpper(std::string_view name) {
@@ -199,35 +248,27 @@ std::vector<TagOperand> TagsOfLine(const Tokens& tokens,
   const std::vector<Access>* uses = nullptr;
   if (instruction == nullptr && blocks) uses = blocks(AsciiUpper(m));
   const bool symbol = instruction != nullptr && IsSymbol(instruction->drawn);
+  std::string masked;
   const size_t operands = tokens.size() - 1;
   for (size_t j = 1; j <= operands; ++j) {
-    const std::string_view operand = tokens[j];
-    if (const std::optional<FormalParameter> formal =
-            symbol ? std::nullopt : FormalOf(operand)) {
-      AddFormalNames(*formal, &tags);
-      continue;
-    }
     const Role role = OperandOf(instruction, tokens, j).role;
-    if (!IsTagRole(role)) continue;
     Access access = role == Role::kRead    ? Access::kRead
                     : role == Role::kWrite ? Access::kWrite
                                            : Access::kReadWrite;
     if (uses != nullptr && j <= uses->size()) access = (*uses)[j - 1];
-    // A contact's or coil's operand is its tag as written.
-    if (!symbol) {
-      // An expression written without quotes comes as one token a word:
-      // its operators are no tags.
-      if (Contains(kOperatorWords, operand)) continue;
-      // An expression may start with a number (2*Speed); a quoted text is
-      // none. What it computes is read.
-      if (IsExpression(operand) && operand[0] != '\'') {
-        AddExpressionNames(operand, &tags);
-        continue;
+    const std::string_view written = tokens[j];
+    const std::string_view operand =
+        Masked(written, tokens.encoding(), &masked);
+    const size_t first = tags.size();
+    AddOperandTags(operand, IsTagRole(role), access, symbol, &tags);
+    // What was found in the masked copy names the token's own bytes.
+    if (operand.data() != written.data()) {
+      for (size_t k = first; k < tags.size(); ++k) {
+        tags[k].tag = written.substr(
+            static_cast<size_t>(tags[k].tag.data() - operand.data()),
+            tags[k].tag.size());
       }
     }
-    if (IsLiteral(operand)) continue;
-    tags.push_back({operand, access});
-    AddIndexNames(operand, &tags);
   }
   return tags;
 }

@@ -37,6 +37,7 @@ size_t FindQuote(std::string_view line, size_t i, Encoding encoding) {
 void Tokenize(std::string_view line, Tokens* out, Encoding encoding) {
   out->tokens_.clear();
   out->unquoted_.clear();
+  out->encoding_ = encoding;
   size_t i = 0;
   const size_t n = line.size();
   while (i < n) {

@@ -27,11 +27,14 @@ class Tokens {
     return tokens_.empty() ? std::string_view() : tokens_[0];
   }
   const std::vector<std::string_view>& all() const { return tokens_; }
+  // The character set the tokens were cut in.
+  Encoding encoding() const { return encoding_; }
 
  private:
   friend void Tokenize(std::string_view line, Tokens* out, Encoding encoding);
   std::vector<std::string_view> tokens_;
   std::string unquoted_;
+  Encoding encoding_ = Encoding::kUtf8;
 };
 
 class Listing;

@@ -40,6 +40,31 @@ TEST(ListingWordsTest, XrefNamesTheTagsTheDiagramDraws) {
             }));
 }
 
+// 區 is 85 5E in GB18030, and 億 83 7C: their second bytes are '^' and
+// '|' in ASCII, but within a character they are no operators, so each
+// operand names one tag, as the diagram shows it.
+TEST(ListingWordsTest, XrefReadsNoOperatorInsideACharacter) {
+  const Scratch scratch;
+  const QString file =
+      scratch.Write("gb.txt",
+                    "//COMM \xC6\xF4\xB6\xAF\r\nSOR\r\nADD \x85\x5E"
+                    "A \x83\x7C "
+                    "Sum\r\nOTE Sum.0\r\nEOR\r\nEND\r\n");
+  const Outcome outcome = RunRungwise({"xref", file});
+  EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
+  std::vector<std::string> tags;
+  for (const std::string& line : outcome.lines()) {
+    if (!line.starts_with(" ") &&
+        line.find(": warning: ") == std::string::npos) {
+      tags.push_back(line);
+    }
+  }
+  // In byte order: 億 (E5 84 84) before 區A (E5 8D 80 41).
+  EXPECT_EQ(tags, (std::vector<std::string>{"Sum", "Sum.0", "\xE5\x84\x84",
+                                            "\xE5\x8D\x80"
+                                            "A"}));
+}
+
 // With two spaces the lead byte takes the first: the contact's tag is
 // `A� ` and `B` is a word it does not show. The drawings differ, so the
 // rung has changed.
