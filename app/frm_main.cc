@@ -36,6 +36,7 @@
 #include "exports/outline.h"
 #include "ladder/check.h"
 #include "ladder/find.h"
+#include "ladder/hit_marks.h"
 
 namespace rungwise {
 namespace {
@@ -255,9 +256,18 @@ void TFrmMain::FormCreate() {
   // What is drawn over every pass: the changes, while comparing.
   model_.set_overlay([this](ladder::Canvas& canvas,
                             const ladder::LadderView& ladder) {
-    if (!marks_) return false;
-    marks_->Draw(canvas, ladder.table(), ladder.count(), ladder.right_rail());
-    return true;
+    bool drew = false;
+    if (marks_) {
+      marks_->Draw(canvas, ladder.table(), ladder.count(), ladder.right_rail());
+      drew = true;
+    }
+    // Every hit of the last Find in the picture.
+    if (!hits_.empty() && hits_of_.read == reads_) {
+      drew |= ladder::DrawHitMarks(canvas, *listing_, ladder.table(),
+                                   ladder.count(), hits_, hits_of_.text,
+                                   hits_of_.options);
+    }
+    return drew;
   });
 }
 
@@ -395,7 +405,36 @@ void TFrmMain::NextChange() {
            ladder::ScrollToShow(ladder().table()[line], model_.position(),
                                 Image1_->height()),
            focus);
+    TellChangeCount(line);
   });
+}
+
+void TFrmMain::PreviousChange() {
+  ReportingErrors([this] {
+    if (!marks_) return;
+    LayOutTheRest();
+    const int selected = ladder().selection().first;
+    const int line = ladder::HitBefore(
+        marks_->stops(), selected < 0 ? 0 : selected, ladder().count());
+    if (line < 0) {
+      TellChanges();
+      return;
+    }
+    const int focus =
+        std::clamp(marks_->StopFocus(line), 0, ladder().count() - 1);
+    JumpTo(line,
+           ladder::ScrollToShow(ladder().table()[line], model_.position(),
+                                Image1_->height()),
+           focus);
+    TellChangeCount(line);
+  });
+}
+
+void TFrmMain::TellChangeCount(int line) {
+  const std::vector<int>& stops = marks_->stops();
+  const auto at = std::lower_bound(stops.begin(), stops.end(), line);
+  TellCount(QStringLiteral("change"), static_cast<int>(at - stops.begin()),
+            static_cast<int>(stops.size()));
 }
 
 void TFrmMain::dragEnterEvent(QDragEnterEvent* event) {

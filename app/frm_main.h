@@ -14,6 +14,7 @@
 #include "compare/change_marks.h"
 #include "exports/program.h"
 #include "ladder/canvas.h"
+#include "ladder/find.h"
 #include "ladder/ladder_view.h"
 #include "ladder/listing.h"
 #include "ladder/place_history.h"
@@ -83,6 +84,9 @@ class TFrmMain : public QMainWindow, public ladder::WindowServices {
   void Open1Click();
   void Find1Click();
   void FindNext1Click();
+  // Shift+F3: the hit before the selection (while comparing, the change
+  // before), wrapping round at the top.
+  void FindPrevious1Click();
   void Goto1Click();
   void Print1Click();
   // Back (Alt+Left, the mouse's back button) returns to the place the last
@@ -107,6 +111,7 @@ class TFrmMain : public QMainWindow, public ladder::WindowServices {
   // Selects the next change after the selection, as a press on its rung
   // would, and scrolls it into view; does nothing when not comparing.
   void NextChange();
+  void PreviousChange();
 
   // Empties the picture and draws the listing at the scroll bar's position,
   // once. Lets its failure through to the caller.
@@ -182,14 +187,18 @@ class TFrmMain : public QMainWindow, public ladder::WindowServices {
   void MarkRoutineOnScreen();
   // Lists the routines of what was read in the tree.
   void ShowOutline();
-  // Finds the text of the last Find after the selection.
-  void FindAgain();
+  // Finds the text of the last Find after the selection, or before it.
+  void FindAgain(bool forward);
+  // Panel 2: "hit 3 of 12", then the selected rung's place in an export.
+  void TellCount(const QString& what, int index, int count);
   // Panel 2: for an export, the selected rung's program, routine and number.
   void ShowPlace();
   // What the window tells in panel 2 rather than in the error box.
   void Tell(const QString& text);
   // In the status bar: how many changes the comparison marks.
   void TellChanges();
+  // "change 2 of 5" for the change at `line`.
+  void TellChangeCount(int line);
   bool ShowUsesTip(QHelpEvent* event);
 
   Edition edition_;
@@ -208,6 +217,17 @@ class TFrmMain : public QMainWindow, public ladder::WindowServices {
   bool painted_ = false;
   QTimer* layout_timer_ = nullptr;
   QString find_text_;  // of the last Find
+  ladder::FindOptions find_options_;
+  // Every line that shows the text, marked in the picture, and what they
+  // are the hits of.
+  std::vector<int> hits_;
+  struct HitsOf {
+    std::string text;
+    ladder::FindOptions options;
+    int read = -1;
+    friend bool operator==(const HitsOf&, const HitsOf&) = default;
+  };
+  HitsOf hits_of_;
   // The cross-reference of the shown listing, made when first asked for.
   std::unique_ptr<ladder::CrossReference> xref_;
   int wheel_angle_across_ = 0;

@@ -59,6 +59,8 @@ constexpr MenuEntry kEntries[] = {
     {1, "N5", "-"},
     {1, "Find1", "查找...", "Ctrl+F", 10, &TFrmMain::Find1Click},
     {1, "FindNext1", "查找下一个", "F3", 11, &TFrmMain::FindNext1Click},
+    {1, "FindPrevious1", "Find previous", "Shift+F3", -1,
+     &TFrmMain::FindPrevious1Click, kNone, nullptr, true},
     {1, "Replace1", "替换...", "Ctrl+H", 18},
     {1, "N8", "-"},
     {1, "Convert1", "转换..."},

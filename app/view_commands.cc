@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "app/error_box.h"
+#include "app/find_dialog.h"
 #include "app/frm_main.h"
 #include "app/image_control.h"
 #include "app/status_bar.h"
@@ -86,12 +87,12 @@ void TFrmMain::Open1Click() {
 void TFrmMain::Find1Click() {
   if (!Viewer()) return;
   ReportingErrors([this] {
-    const std::optional<QString> text =
-        AskText(this, QStringLiteral("FindDialog"), QString::fromUtf8("查找"),
-                QStringLiteral("Find tag, block or remark text:"), find_text_);
-    if (!text) return;
-    find_text_ = *text;
-    FindAgain();
+    const std::optional<FindRequest> asked =
+        AskFind(this, {find_text_, find_options_});
+    if (!asked) return;
+    find_text_ = asked->text;
+    find_options_ = asked->options;
+    FindAgain(true);
   });
 }
 
@@ -107,34 +108,71 @@ void TFrmMain::FindNext1Click() {
     Find1Click();
     return;
   }
-  ReportingErrors([this] { FindAgain(); });
+  ReportingErrors([this] { FindAgain(true); });
 }
 
-void TFrmMain::FindAgain() {
+void TFrmMain::FindPrevious1Click() {
+  if (!Viewer()) return;
+  if (change_marks() != nullptr) {
+    PreviousChange();
+    return;
+  }
+  if (find_text_.isEmpty()) {
+    Find1Click();
+    return;
+  }
+  ReportingErrors([this] { FindAgain(false); });
+}
+
+void TFrmMain::FindAgain(bool forward) {
   const std::string text = find_text_.toStdString();
-  const int after = ladder().selection().first;
-  // A long listing not laid out yet is searched whole: a hit in the part not
-  // laid out is there once the rest is, as End lays it out. Past a line that
-  // stops the drawing, the first hit that is drawn is looked for.
-  int line = ladder::FindNext(*listing_, text, after,
-                              ladder().laid_out()
-                                  ? ladder().count()
-                                  : static_cast<int>(listing_->size()));
+  // Every hit is marked, so every hit is found first; the last search's
+  // hits serve while neither the text nor the listing changed.
+  const HitsOf wanted{text, find_options_, reads_};
+  if (!(hits_of_ == wanted)) {
+    hits_ = ladder::FindAll(*listing_, text, find_options_);
+    hits_of_ = wanted;
+    model_.OverlayChanged();
+  }
+  const int selected = ladder().selection().first;
+  const auto step = [&](int lines) {
+    return forward
+               ? ladder::HitAfter(hits_, selected, lines)
+               : ladder::HitBefore(hits_, selected < 0 ? 0 : selected, lines);
+  };
+  // A hit in the part of a long listing not laid out yet is there once the
+  // rest is, as End lays it out. Past a line that stops the drawing, the
+  // hits that are drawn are gone to.
+  int line = step(static_cast<int>(listing_->size()));
   if (line >= ladder().count()) {
     LayOutTheRest();
-    if (line >= ladder().count()) {
-      line = ladder::FindNext(*listing_, text, after, ladder().count());
-    }
+    if (line >= ladder().count()) line = step(ladder().count());
   }
   if (line < 0) {
+    Redraw();  // the marks of the last search go
     Tell(QStringLiteral("\"%1\" not found").arg(find_text_));
     return;
   }
   // The operand found in a tall block comes into view, not only its top.
-  const ladder::ElementBox found = ladder::FoundBox(
-      *listing_, static_cast<size_t>(line), text, ladder().table()[line]);
+  const ladder::ElementBox found =
+      ladder::FoundBox(*listing_, static_cast<size_t>(line), text,
+                       ladder().table()[line], find_options_);
   JumpTo(line,
          ladder::ScrollToShow(found, model_.position(), Image1_->height()));
+  const auto counted = std::lower_bound(hits_.begin(), hits_.end(), line);
+  TellCount(QStringLiteral("hit"), static_cast<int>(counted - hits_.begin()),
+            static_cast<int>(hits_.size()));
+}
+
+void TFrmMain::TellCount(const QString& what, int index, int count) {
+  // After the place of an exported rung, if it has one.
+  const int line = ladder().selection().first;
+  const std::string place =
+      line >= 0 ? exports::PlaceOfLine(program_, line) : std::string();
+  QString text =
+      QStringLiteral("%1 %2 of %3").arg(what).arg(index + 1).arg(count);
+  if (!place.empty()) text += QStringLiteral("; ") + FromUtf8(place);
+  Tell(text);
 }
 
 void TFrmMain::Goto1Click() {

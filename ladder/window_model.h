@@ -44,6 +44,9 @@ class WindowModel {
   // mark a new selection.
   using Overlay = std::function<bool(Canvas& canvas, const LadderView& ladder)>;
   void set_overlay(Overlay overlay) { overlay_ = std::move(overlay); }
+  // What the overlay draws changed: the picture shown is not the one a
+  // redraw would draw, so a selection redraws it whole.
+  void OverlayChanged() { plain_picture_ = false; }
   // The scroll bar's range as the window last got it (before the first
   // complete pass, the range the window starts with) and its position.
   ScrollRange range() const { return range_; }

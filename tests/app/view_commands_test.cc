@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QFile>
@@ -167,12 +168,12 @@ TEST_F(ViewCommandTest, FindSelectsAsAPressDoesAndFindNextGoesOnAndWraps) {
   Key("F3");
   EXPECT_EQ(window().ladder().selection(), (ladder::Selection{7, 7}));
   EXPECT_EQ(window().windowTitle(), QStringLiteral("OTE Q0.0"));
-  const int changes = image().change_count();
+  EXPECT_EQ(window().PanelText(2), QStringLiteral("hit 2 of 2"));
   Key("F3");  // past the last hit: back to the first
   EXPECT_EQ(window().ladder().selection(), (ladder::Selection{4, 4}));
-  // A hit in the picture shown changes the marks on it, which gives the
-  // picture a redraw draws.
-  EXPECT_EQ(image().change_count(), changes + 1);
+  EXPECT_EQ(window().PanelText(2), QStringLiteral("hit 1 of 2"));
+  // Every hit is marked, the selected one too, in the picture a redraw
+  // draws.
   const QImage stepped = picture();
   window().btn2Click();
   EXPECT_EQ(stepped, picture());
@@ -187,10 +188,10 @@ TEST_F(ViewCommandTest, FindSelectsAsAPressDoesAndFindNextGoesOnAndWraps) {
   Find(QStringLiteral("nowhere"));
   EXPECT_EQ(window().ladder().selection(), (ladder::Selection{4, 4}));
   EXPECT_EQ(window().PanelText(2), QStringLiteral("\"nowhere\" not found"));
-  // The next hit takes the message away.
+  // The next hit tells its count instead.
   Find(QStringLiteral("I0.1"));
   EXPECT_EQ(window().ladder().selection(), (ladder::Selection{6, 6}));
-  EXPECT_EQ(window().PanelText(2), QString());
+  EXPECT_EQ(window().PanelText(2), QStringLiteral("hit 1 of 1"));
   EXPECT_TRUE(boxes_.empty());
 }
 
@@ -203,7 +204,72 @@ TEST_F(ViewCommandTest, FindSeesTheWordsOfAGbListingAsTheDiagramDrawsThem) {
       "END\r\n");
   Find(QStringLiteral("B"));
   EXPECT_EQ(window().ladder().selection(), (ladder::Selection{2, 2}));
-  EXPECT_EQ(window().PanelText(2), QString());
+  EXPECT_EQ(window().PanelText(2), QStringLiteral("hit 1 of 1"));
+}
+
+// Pixels of `line`'s box in the picture that the fill behind a hit made of
+// white.
+int FilledPixels(TFrmMain& window, const QImage& picture, int line) {
+  const ladder::ElementBox box = window.ladder().table()[line];
+  const int dy = window.model().position() * ladder::kScrollStep;
+  int filled = 0;
+  for (int y = std::max(0, box.top - dy);
+       y <= std::min(picture.height() - 1, box.bottom - dy); ++y) {
+    for (int x = std::max(0, box.left);
+         x <= std::min(picture.width() - 1, box.right); ++x) {
+      filled += picture.pixel(x, y) == qRgb(191, 223, 255);
+    }
+  }
+  return filled;
+}
+
+TEST_F(ViewCommandTest, FindMarksEveryHitCountsThemAndGoesBackWithShiftF3) {
+  // Lines 2, 6 and 10 read Run_1; line 3 reads Run_10.
+  Open(
+      "SOR\nXIC Start\nXIC Run_1\nOTE A\nEOR\n"
+      "SOR\nXIC Run_1\nXIC Run_10\nOTE B\nEOR\n"
+      "SOR\nXIC Run_1\nOTE C\nEOR\nEND\n");
+  EXPECT_EQ(FilledPixels(window(), picture(), 2), 0);
+  Find(QStringLiteral("run_1"));
+  EXPECT_EQ(window().ladder().selection(), (ladder::Selection{2, 2}));
+  EXPECT_EQ(window().PanelText(2), QStringLiteral("hit 1 of 4"));
+  for (const int line : {2, 6, 7, 11}) {
+    EXPECT_GT(FilledPixels(window(), picture(), line), 100) << line;
+  }
+  for (const int line : {1, 3, 8, 12}) {
+    EXPECT_EQ(FilledPixels(window(), picture(), line), 0) << line;
+  }
+  // Shift+F3 goes to the hit before, past the first to the last.
+  Key("Shift+F3");
+  EXPECT_EQ(window().ladder().selection(), (ladder::Selection{11, 11}));
+  EXPECT_EQ(window().PanelText(2), QStringLiteral("hit 4 of 4"));
+  Key("Shift+F3");
+  EXPECT_EQ(window().ladder().selection(), (ladder::Selection{7, 7}));
+  Key("F3");
+  EXPECT_EQ(window().ladder().selection(), (ladder::Selection{11, 11}));
+
+  // A whole word: Run_10 is no hit of Run_1, nor marked.
+  DialogAnswer answer(QStringLiteral("FindDialog"), [](QWidget* dialog) {
+    auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("FindText"));
+    ASSERT_NE(edit, nullptr);
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("Run_1"));
+    auto* whole = dialog->findChild<QCheckBox*>(QStringLiteral("WholeWord"));
+    ASSERT_NE(whole, nullptr);
+    QTest::mouseClick(whole, Qt::LeftButton, Qt::NoModifier,
+                      QPoint(4, whole->height() / 2));
+    QTest::keyClick(edit, Qt::Key_Return);
+  });
+  Key("Ctrl+F");
+  EXPECT_TRUE(answer.shown());
+  EXPECT_EQ(window().ladder().selection(), (ladder::Selection{2, 2}));
+  EXPECT_EQ(window().PanelText(2), QStringLiteral("hit 1 of 3"));
+  EXPECT_EQ(FilledPixels(window(), picture(), 7), 0);
+  EXPECT_GT(FilledPixels(window(), picture(), 6), 100);
+  // Found nowhere: the marks go.
+  Find(QStringLiteral("nowhere"));
+  EXPECT_EQ(FilledPixels(window(), picture(), 6), 0);
+  EXPECT_TRUE(boxes_.empty());
 }
 
 TEST_F(ViewCommandTest, FindScrollsTheHitIntoView) {
@@ -306,7 +372,8 @@ TEST_F(ViewCommandTest, FindAndGoToReachWhatIsNotLaidOutYet) {
     const int line = go_to ? last_sor : last_sor + 1;
     EXPECT_EQ(window().ladder().selection(), (ladder::Selection{line, line}));
     EXPECT_TRUE(window().ladder().laid_out());
-    EXPECT_EQ(window().PanelText(2), QString());
+    EXPECT_EQ(window().PanelText(2),
+              go_to ? QString() : QStringLiteral("hit 1 of 1"));
     // The hit is in the picture.
     const int top = window().ladder().table()[line].top -
                     ScrollBar().value() * ladder::kScrollStep;
