@@ -66,7 +66,7 @@ class FindingKeys {
     std::string text;
     for (int i = first; i <= last && i < static_cast<int>(listing_.size());
          ++i) {
-      ladder::Tokenize(listing_.line(i), &tokens_, listing_.encoding());
+      ladder::TokenizeLine(listing_, static_cast<size_t>(i), &tokens_);
       for (size_t t = 0; t < tokens_.size(); ++t) {
         if (t > 0) text += ' ';
         text += tokens_[t];

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ladder/instructions.h"
 #include "ladder/tokenizer.h"
 
 namespace exports {
@@ -87,8 +88,7 @@ std::vector<OutlineRoutine> ListingOutline(const ladder::Listing& listing) {
       close(i - 1);
       rungs = 0;
       OutlineRoutine& routine = outline.emplace_back();
-      ladder::Tokenize(listing.line(static_cast<size_t>(i)), &tokens,
-                       listing.encoding());
+      ladder::TokenizeLine(listing, static_cast<size_t>(i), &tokens);
       if (tokens.size() > 1) routine.routine = listing.ToUtf8(tokens[1]);
       routine.language = "ladder";
       routine.remark_line = i;
@@ -173,12 +173,13 @@ int CalledRoutine(const std::vector<OutlineRoutine>& outline,
   called->clear();
   if (line < 0 || static_cast<size_t>(line) >= listing.size()) return -1;
   ladder::Tokens tokens;
-  ladder::Tokenize(listing.line(static_cast<size_t>(line)), &tokens,
-                   listing.encoding());
+  ladder::TokenizeLine(listing, static_cast<size_t>(line), &tokens);
   if (tokens.empty()) return -1;
   const std::string mnemonic = listing.ToUtf8(tokens.mnemonic());
   const int caller = RoutineAtLine(outline, line);
-  if (SameName(mnemonic, "JSR")) {
+  const ladder::Instruction* instruction =
+      ladder::FindInstruction(tokens.mnemonic());
+  if (instruction != nullptr && instruction->mnemonic == "JSR") {
     if (tokens.size() < 2) return -1;
     *called = listing.ToUtf8(tokens[1]);
     // A routine of the caller's own program, else one of that name anywhere

@@ -68,7 +68,7 @@ Suppressions::Suppressions(const Listing& listing) {
     comment.clear();
     int first = rung.sor_line;
     while (first > 0) {
-      Tokenize(listing.line(first - 1), &tokens, listing.encoding());
+      TokenizeLine(listing, static_cast<size_t>(first - 1), &tokens);
       if (tokens.mnemonic() != "//LINE") break;
       --first;
       for (size_t t = 1; t < tokens.size(); ++t) {
