@@ -454,6 +454,9 @@ void TFrmMain::dropEvent(QDropEvent* event) {
 void TFrmMain::FormClose() {
   if (layout_timer_) layout_timer_->stop();
   model_.SetListing(nullptr);
+  // The thread that read the listing may still be deciding its layout over
+  // it: the listing goes once the thread has.
+  reading_.reset();
   listing_.reset();
 }
 

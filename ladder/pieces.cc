@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <exception>
+#include <mutex>
 #include <system_error>
 #include <thread>
 
@@ -49,18 +51,34 @@ std::vector<LineRange> RungPieces(const Listing& listing, size_t piece_lines) {
 
 void OnThreads(size_t count, const std::function<void(size_t)>& work) {
   std::atomic<size_t> next{0};
+  // The first failure, on any thread; once there is one, no turn starts.
+  std::mutex failed_guard;
+  std::exception_ptr failed;
   const auto take_turns = [&] {
-    for (size_t k = next++; k < count; k = next++) work(k);
-  };
-  std::vector<std::jthread> workers;
-  for (size_t t = 1; t < std::min(count, Processors()); ++t) {
-    try {
-      workers.emplace_back(take_turns);
-    } catch (const std::system_error&) {
-      break;  // no room for another thread: those there are do the work
+    for (size_t k = next++; k < count; k = next++) {
+      try {
+        work(k);
+      } catch (...) {
+        // Out of a thread's function an exception ends the process: the
+        // caller gets it instead, as it would from its own turn.
+        const std::lock_guard<std::mutex> lock(failed_guard);
+        if (!failed) failed = std::current_exception();
+        next = count;
+      }
     }
-  }
-  take_turns();
+  };
+  {
+    std::vector<std::jthread> workers;
+    for (size_t t = 1; t < std::min(count, Processors()); ++t) {
+      try {
+        workers.emplace_back(take_turns);
+      } catch (const std::system_error&) {
+        break;  // no room for another thread: those there are do the work
+      }
+    }
+    take_turns();
+  }  // every worker joined
+  if (failed) std::rethrow_exception(failed);
 }
 
 }  // namespace ladder

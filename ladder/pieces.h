@@ -33,7 +33,8 @@ size_t Processors();
 
 // Calls `work(k)` for k in [0, count), taking k in order on up to one
 // thread a processor (one of them the calling one), and returns once all
-// have returned.
+// have returned. When a call throws, on whichever thread, no further call
+// starts, and the first exception is thrown here once the others are done.
 void OnThreads(size_t count, const std::function<void(size_t)>& work);
 
 }  // namespace ladder

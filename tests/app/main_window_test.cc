@@ -464,6 +464,22 @@ TEST_F(StoppedPassTest, FailureBehindAnOpenBoxIsNotStacked) {
   EXPECT_EQ(boxes_.size(), 2u);
 }
 
+// A long listing's layout is decided on the thread that read it, over the
+// listing: closing the window while it is still at that frees the listing
+// only once the thread is done with it (the sanitized build sees any read
+// of it after).
+TEST_F(StartupTest, ClosingWhileTheLayoutIsDecidedFreesTheListingAfter) {
+  std::string listing;
+  for (int i = 0; i < 300000; ++i) {
+    listing += "SOR\nXIC Conveyor_Infeed_Photoeye_" + std::to_string(i) +
+               "\nOTE Q0.0\nEOR\n";
+  }
+  TFrmMain& window = Create(listing + "END\n");
+  window.close();
+  EXPECT_EQ(window.ladder().listing(), nullptr);
+  EXPECT_TRUE(boxes_.empty());
+}
+
 using ResizeTest = WindowTest;
 
 TEST_F(ResizeTest, RedrawsAtTheSamePositionsOnALargerPicture) {
