@@ -4,6 +4,7 @@
 #include <QRegularExpressionMatch>
 
 #include "cli/command.h"
+#include "ladder/listing.h"
 
 namespace cli {
 namespace {
@@ -35,14 +36,18 @@ PictureOptions::PictureOptions()
              "A left press at picture point X,Y; may be repeated, applied in "
              "order.",
              "X,Y"),
-      basic_("basic", "Behave as the basic build: the caption never changes.") {
-}
+      basic_("basic", "Behave as the basic build: the caption never changes."),
+      wrap_("wrap",
+            "Wrap an export's long rungs at W pixels (at least 800; default "
+            "1200), or not at all with none.",
+            "W|none") {}
 
 void PictureOptions::AddTo(QCommandLineParser& parser) const {
   parser.addOption(size_);
   parser.addOption(scroll_);
   parser.addOption(press_);
   parser.addOption(basic_);
+  parser.addOption(wrap_);
 }
 
 PictureSettings PictureOptions::Read(const QCommandLineParser& parser) const {
@@ -83,6 +88,22 @@ PictureSettings PictureOptions::Read(const QCommandLineParser& parser) const {
   }
 
   settings.basic = parser.isSet(basic_);
+  if (parser.isSet(wrap_)) {
+    const QString wrap = parser.value(wrap_);
+    if (wrap == QStringLiteral("none")) {
+      settings.wrap = ladder::Listing::kNoWrap;
+    } else {
+      static const QRegularExpression kWidth("^[0-9]+$");
+      if (!kWidth.match(wrap).hasMatch() ||
+          ToInt(wrap, "--wrap") < ladder::Listing::kLeastWrap) {
+        throw UsageError(("--wrap wants a width of at least " +
+                          QString::number(ladder::Listing::kLeastWrap) +
+                          " or none, not \"" + wrap + "\"")
+                             .toStdString());
+      }
+      settings.wrap = ToInt(wrap, "--wrap");
+    }
+  }
   return settings;
 }
 

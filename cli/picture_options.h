@@ -6,6 +6,7 @@
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QString>
+#include <optional>
 #include <vector>
 
 #include "ladder/canvas.h"
@@ -26,6 +27,9 @@ struct PictureSettings {
   int scroll = 0;
   std::vector<Press> presses;
   bool basic = false;
+  // The width an export's long rungs wrap at (ladder::Listing::kNoWrap:
+  // none); unset, the listing's own.
+  std::optional<int> wrap;
 };
 
 class PictureOptions {
@@ -41,6 +45,7 @@ class PictureOptions {
   QCommandLineOption scroll_;
   QCommandLineOption press_;
   QCommandLineOption basic_;
+  QCommandLineOption wrap_;
 };
 
 }  // namespace cli

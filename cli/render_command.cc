@@ -74,9 +74,9 @@ class RenderCommand : public Command {
     }
     // A rung that cannot be read is drawn as its error, and told.
     std::vector<std::string> broken;
-    const std::optional<ladder::Listing> listing =
-        LoadOrComplain(input, &broken);
+    std::optional<ladder::Listing> listing = LoadOrComplain(input, &broken);
     if (!listing) return kExitUnusable;
+    if (settings.wrap) listing->set_wrap_width(*settings.wrap);
     const auto tell_broken = [&broken](int code) {
       for (const std::string& message : broken) Print(stderr, message + "\n");
       return code == kExitOk && !broken.empty() ? kExitFailed : code;

@@ -49,9 +49,10 @@ class ReportCommand : public Command {
     const PictureSettings settings = picture_.Read(parser);
     std::vector<std::string> broken;
     std::vector<exports::RoutineOrigin> routines;
-    const std::optional<ladder::Listing> listing =
+    std::optional<ladder::Listing> listing =
         LoadOrComplain(operands.value(0, kDefaultListing), &broken, &routines);
     if (!listing) return kExitUnusable;
+    if (settings.wrap) listing->set_wrap_width(*settings.wrap);
     // The window tells the rungs drawn as their errors in its error box,
     // once, when the file is read.
     for (const std::string& message : broken) {

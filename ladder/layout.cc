@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <utility>
 
 #include "ladder/error.h"
@@ -56,7 +57,7 @@ int LayoutState::FitHorizon() const {
 
 LayoutPass::LayoutPass(const Listing& listing, BoxSink* boxes, Room room)
     : listing_(listing),
-      boxes_(*boxes),
+      boxes_(boxes),
       room_(std::move(room)),
       sections_(listing.sections()) {}
 
@@ -108,6 +109,7 @@ void LayoutPass::Run(Canvas& canvas, size_t begin, size_t end) {
 }
 
 void LayoutPass::LayOutLine(Canvas& canvas, int i) {
+  if (WrapsRungs() && NeedsCut(i)) Cut(canvas, i);
   switch (DrawnAs(tokens_[0])) {
     case Drawn::kNormallyOpen:
       return Contact(canvas, i, ElementKind::kNormallyOpen, 20);
@@ -162,9 +164,235 @@ void LayoutPass::SetHeight(LayoutState::Row& r, int height) {
 }
 
 void LayoutPass::SetEntry(int i, int left, int right, int top, int bottom) {
-  boxes_.Set(i, ElementBox{left, right, top, bottom});
+  boxes_->Set(i, ElementBox{left, right, top, bottom});
   // Only a rung start, or line 0 before any, is the rung start's entry.
   if (i == state_.rung_start) state_.rung_start_left = left;
+}
+
+namespace {
+
+// Lays out without drawing, to see where a line would end.
+class NoCanvas : public Canvas {
+ public:
+  NoCanvas() : Canvas(0, 0) {}
+
+ protected:
+  void DoLine(int, int, int, int) override {}
+  void DoText(int, int, std::string_view) override {}
+  void DoEllipse(int, int, int, int) override {}
+  void DoRectangle(int, int, int, int) override {}
+};
+
+bool PlacesElement(Drawn drawn) {
+  switch (drawn) {
+    case Drawn::kNormallyOpen:
+    case Drawn::kNormallyClosed:
+    case Drawn::kCoil:
+    case Drawn::kLatchCoil:
+    case Drawn::kUnlatchCoil:
+    case Drawn::kBlock:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+bool LayoutPass::WrapsRungs() const {
+  return room_.widen && sections_ && listing_.wrap_width() != Listing::kNoWrap;
+}
+
+int LayoutPass::WrapLimit() const {
+  // The row's ends stay this far inside the width, so that the rung's end,
+  // its coil and the rail fit before it.
+  return std::max(listing_.wrap_width(), Listing::kLeastWrap) - 70;
+}
+
+bool LayoutPass::NeedsCut(int i) {
+  if (trial_) return false;
+  const Drawn drawn = DrawnAs(tokens_[0]);
+  const int limit = WrapLimit();
+  LayoutState::Row& r = row();
+  if (drawn == Drawn::kBranchStart) {
+    // Room for the branch and a contact in it, or the branch starts below.
+    return r.x > kContinueX && int64_t{r.x} + 115 > limit;
+  }
+  if (drawn == Drawn::kBranchEnd) {
+    if (state_.groups.empty()) return false;
+    const LayoutState::Group& group = state_.groups.back();
+    int64_t join = state_.rows[group.upper_row].x;
+    bool moved = join > kContinueX;
+    for (size_t k = group.first_lower; k < state_.rows.size(); ++k) {
+      join = std::max(join, int64_t{state_.rows[k].x});
+      join = std::max(join, int64_t{state_.rows[k].text_right} + 5 - 50);
+      moved = moved || state_.rows[k].x > kContinueX;
+    }
+    return moved && join + 50 > limit;
+  }
+  if (!PlacesElement(drawn) || r.x <= kContinueX) return false;
+  // The line laid out on nothing, and everything it changed put back; a
+  // coil's column does not count, since every coil stands in it anyway.
+  const LayoutState::Row saved = r;
+  const int64_t open_height = state_.open_height;
+  const int coil_need = coil_need_, coil_extent = coil_extent_,
+            text_reach = text_reach_, line_shift = line_shift_,
+            text_shift = text_shift_, coil_column = room_.coil_column;
+  BoxSink* const boxes = boxes_;
+  DiscardSink nowhere;
+  NoCanvas nothing;
+  boxes_ = &nowhere;
+  trial_ = true;
+  room_.coil_column = kLeftRail;
+  const auto restore = [&] {
+    const LayoutState::Row after = row();
+    row() = saved;
+    state_.open_height = open_height;
+    coil_need_ = coil_need;
+    coil_extent_ = coil_extent;
+    text_reach_ = text_reach;
+    line_shift_ = line_shift;
+    text_shift_ = text_shift;
+    room_.coil_column = coil_column;
+    boxes_ = boxes;
+    trial_ = false;
+    return after;
+  };
+  try {
+    LayOutLine(nothing, i);
+  } catch (...) {
+    restore();
+    throw;
+  }
+  const LayoutState::Row after = restore();
+  return std::max(after.x, after.text_right) > limit;
+}
+
+std::vector<bool> LayoutPass::GroupsWithRowsToCome(int i) {
+  std::vector<bool> to_come(state_.groups.size(), false);
+  int open = static_cast<int>(state_.groups.size()) - 1;  // innermost open
+  int depth = 0;  // groups opened since, still open
+  for (size_t line = static_cast<size_t>(i);
+       line < listing_.size() && open >= 0; ++line) {
+    TokenizeLine(listing_, line, &ahead_);
+    if (ahead_.empty()) continue;
+    const Drawn drawn = DrawnAs(ahead_[0]);
+    if (drawn == Drawn::kBranchStart) {
+      ++depth;
+    } else if (drawn == Drawn::kBranchNext) {
+      if (depth == 0) to_come[static_cast<size_t>(open)] = true;
+    } else if (drawn == Drawn::kBranchEnd) {
+      if (depth == 0) {
+        --open;
+      } else {
+        --depth;
+      }
+    } else if (drawn == Drawn::kRungEnd || drawn == Drawn::kRungStart ||
+               drawn == Drawn::kProgramEnd) {
+      break;
+    }
+  }
+  return to_come;
+}
+
+void LayoutPass::Marker(Canvas& canvas, int x, int y, int n) {
+  // Its number below the wire, clear of the tags above it.
+  DrawCircle(canvas, x + 5, y, 10);
+  DrawLabel(canvas, x + 1, y + 7, std::to_string(n));
+}
+
+int LayoutPass::ContinuationMarker(Canvas& canvas, int y, int n) {
+  const int x = kContinueX - 13;
+  Marker(canvas, x, y, n);
+  DrawLine(canvas, x + 10, y, kContinueX, y);
+  return 0;  // its number stands below the wire
+}
+
+void LayoutPass::DrawRungNumber(Canvas& canvas, int x, int y) {
+  const std::string number = RungNumber(state_.rung_number);
+  const int further =
+      number.size() > 5 ? MeasureText(number).width - MeasureText("00000").width
+                        : 0;
+  DrawLabel(canvas, x + 15 - further, y - 8, number);
+}
+
+void LayoutPass::Cut(Canvas& canvas, int i) {
+  std::vector<LayoutState::Row>& rows = state_.rows;
+  std::vector<LayoutState::Group>& groups = state_.groups;
+  // The rung's number stands beside its first band.
+  if (!state_.number_drawn) {
+    DrawRungNumber(canvas, state_.rung_start_left, rows.front().y);
+    state_.number_drawn = true;
+  }
+  // The markers line up a wire's length right of the longest row.
+  int cut = kContinueX;
+  for (const LayoutState::Row& r : rows) cut = std::max(cut, r.x);
+  cut = ClampCoordinate(int64_t{cut} + 20);
+  std::vector<int> numbers(rows.size());
+  for (size_t k = 0; k < rows.size(); ++k) {
+    LayoutState::Row& r = rows[k];
+    DrawLine(canvas, r.x, r.y, cut, r.y);
+    numbers[k] = ++state_.markers;
+    Marker(canvas, cut, r.y, numbers[k]);
+  }
+  // A group with rows still to come keeps its branch point: a wire from it
+  // below the group's rows to a marker of its own, innermost highest, so
+  // that no wire crosses another.
+  const std::vector<bool> to_come = GroupsWithRowsToCome(i);
+  int lowest = rows.front().y;
+  for (const LayoutState::Row& r : rows) lowest = std::max(lowest, r.y);
+  int floor = INT_MIN;
+  for (size_t g = groups.size(); g-- > 0;) {
+    LayoutState::Group& group = groups[g];
+    const size_t rows_end = g + 1 < groups.size()
+                                ? static_cast<size_t>(groups[g + 1].first_lower)
+                                : rows.size();
+    const bool has_lower = static_cast<size_t>(group.first_lower) < rows_end;
+    const LayoutState::Row& previous = group.pending || !has_lower
+                                           ? rows[group.upper_row]
+                                           : rows[rows_end - 1];
+    const int top = group.pending || !has_lower ? group.branch_y : previous.y0;
+    const int below = ClampCoordinate(int64_t{top} + previous.h + group.nested);
+    if (to_come[g]) {
+      const int y = std::max(below, floor);
+      if (group.ghost >= 0) {
+        ContinuationMarker(canvas, y, group.ghost);
+      } else {
+        DrawLine(canvas, group.branch_x, top, group.branch_x, y);
+        DrawLine(canvas, group.branch_x, y, cut, y);
+      }
+      if (group.ghost >= 0) DrawLine(canvas, kContinueX, y, cut, y);
+      group.ghost = ++state_.markers;
+      Marker(canvas, cut, y, group.ghost);
+      lowest = std::max(lowest, y);
+      floor = ClampCoordinate(int64_t{y} + 50);
+    }
+    floor = std::max(floor, below);
+  }
+  // The next band starts below everything of this one.
+  const int dy = ClampCoordinate(std::max<int64_t>(
+      state_.rung_height, int64_t{lowest} - rows.front().y + 50));
+  for (size_t k = 0; k < rows.size(); ++k) {
+    LayoutState::Row& r = rows[k];
+    r.y = ClampCoordinate(int64_t{r.y} + dy);
+    r.y0 = ClampCoordinate(int64_t{r.y0} + dy);
+    r.text_right = ContinuationMarker(canvas, r.y, numbers[k]);
+    r.x = kContinueX;
+    r.x_shift = kUnshifted;
+    r.text_shift = kUnshifted;
+  }
+  for (LayoutState::Group& group : groups) {
+    group.branch_y = ClampCoordinate(int64_t{group.branch_y} + dy);
+    group.nested = 0;
+    if (group.ghost >= 0 || group.pending) {
+      group.branch_x = kContinueX;
+      group.branch_shift = kUnshifted;
+    }
+  }
+  state_.rung_height = ClampCoordinate(state_.open_height);
+  // Every row and group moved.
+  unchanged_rows_ = 0;
+  unchanged_groups_ = 0;
 }
 
 void LayoutPass::Contact(Canvas& canvas, int i, ElementKind kind,
@@ -247,7 +475,11 @@ void LayoutPass::Coil(Canvas& canvas, int i, ElementKind kind) {
     const int shift0 =
         std::max({r.past_coil ? kUnshifted : 0, Shifted(r.x_shift, 50),
                   Shifted(r.text_shift, 5)});
-    if (!r.past_coil) coil_need_ = std::max(coil_need_, x0);
+    if (!r.past_coil) {
+      coil_need_ = std::max(coil_need_, x0);
+      coil_extent_ =
+          std::max(coil_extent_, MeasureText(ToUtf8(Operand(1))).width - 5);
+    }
     r.past_coil = true;
     PlaceWidened(canvas, r, i, kind, x0, shift0, y - 25, y + 25);
     return;
@@ -292,9 +524,16 @@ void LayoutPass::BranchNext(Canvas& canvas, int i) {
   const int top = group.pending ? group.branch_y : previous.y0;
   const int x = group.branch_x;
   const int y = ClampCoordinate(int64_t{top} + previous.h + group.nested);
-  DrawLine(canvas, x, top, x, y);
-  SetEntry(i, x - 7, x + 10, top + 55, y + 10);
   LayoutState::Row lower;
+  if (group.ghost >= 0) {
+    // The branch point was carried here from a band above: the row starts
+    // at this band's left with the marker that carries it.
+    lower.text_right = ContinuationMarker(canvas, y, group.ghost);
+    group.ghost = -1;
+  } else {
+    DrawLine(canvas, x, top, x, y);
+  }
+  SetEntry(i, x - 7, x + 10, top + 55, y + 10);
   lower.x = x;
   lower.x_shift = group.branch_shift;
   lower.y = y;
@@ -454,7 +693,11 @@ void LayoutPass::RungEnd(Canvas& canvas, int i) {
   const int further =
       number.size() > 5 ? MeasureText(number).width - MeasureText("00000").width
                         : 0;
-  DrawLabel(canvas, start_left + 15 - further, y - 8, number);
+  if (!state_.number_drawn) {
+    DrawLabel(canvas, start_left + 15 - further, y - 8, number);
+  }
+  state_.number_drawn = false;
+  state_.markers = 0;
   SetEntry(i, x + 40, x + 60, y - 15, y + 25);
   MoveRow(r, kLeftRail, kUnshifted);
   r.text_right = 0;
@@ -465,7 +708,7 @@ void LayoutPass::RungEnd(Canvas& canvas, int i) {
   SetHeight(r, 50);
   state_.rung_height = 50;
   ++state_.rung_number;
-  boxes_.SetBottom(state_.rung_start, r.y);
+  boxes_->SetBottom(state_.rung_start, r.y);
 }
 
 void LayoutPass::ProgramEnd(Canvas& canvas) {

@@ -30,6 +30,9 @@ inline constexpr int kRightRail = 750;
 inline constexpr int kCoilColumn = 660;
 // Where remarks and comments start.
 inline constexpr int kTextLeft = 57;
+// Where the rows of a wrapped rung go on, on each band below its first:
+// right of their markers, clear of the left rail.
+inline constexpr int kContinueX = kLeftRail + 20;
 
 // The columns of one section of a listing (see Sections) once room is made.
 struct Columns {
@@ -96,6 +99,10 @@ struct LayoutState {
     int nested = 0;       // height of closed groups nested in the current row
     bool pending = true;  // no NXB yet: the first lower row is still to come
     int branch_shift = kUnshifted;  // branch_x's shift (room made only)
+    // A rung wrapped since the group opened, with rows of the group still
+    // to come: the marker that carries its branch point to the current
+    // band's left, where those rows start; -1 when none.
+    int ghost = -1;
   };
 
   std::vector<Row> rows = {Row{kLeftRail, 50, 50, 50, 0}};
@@ -106,6 +113,10 @@ struct LayoutState {
   int rung_start_left = 0;  // left of entry S as this pass wrote it
   int last_entry = 0;       // K: entry of the last line with tokens
   int count = 0;            // lines finished
+  // A rung wrapped onto bands below its first: the markers numbered so far
+  // in it, and whether its number is drawn (beside its first band).
+  int markers = 0;
+  bool number_drawn = false;
 
   // Total height of the rows open at once: every row's height and the gap
   // above it, and 50 for each group whose lower row is still to come. Kept
@@ -165,6 +176,9 @@ class LayoutPass {
   // With room made: the column the coils laid out so far asked for, and
   // the rightmost end of the texts drawn so far.
   int coil_need() const { return coil_need_; }
+  // With rungs wrapped: how far right of its column a row's first coil and
+  // its tag reach, at most.
+  int coil_extent() const { return coil_extent_; }
   int text_reach() const { return text_reach_; }
   // With room made: the largest shifts from the coil column of the row
   // ends laid out so far (the right ends of every line and circle drawn)
@@ -174,6 +188,7 @@ class LayoutPass {
   // Starts the measures above afresh, for the next section.
   void ResetReach() {
     coil_need_ = kCoilColumn;
+    coil_extent_ = 20;
     text_reach_ = 0;
     line_shift_ = text_shift_ = kUnshifted;
   }
@@ -202,6 +217,21 @@ class LayoutPass {
 
  private:
   void LayOutLine(Canvas& canvas, int i);
+  // Long rungs of a listing of sections wrap, once room is made: a line
+  // whose element would pass the wrap limit goes on a new band below, every
+  // open row cut there and marked at both ends by one numbered marker.
+  bool WrapsRungs() const;
+  int WrapLimit() const;
+  bool NeedsCut(int i);
+  void Cut(Canvas& canvas, int i);
+  // Which open groups get another row before they close, from line i on.
+  std::vector<bool> GroupsWithRowsToCome(int i);
+  // A marker numbered `n` whose circle starts at x on the wire at y.
+  static void Marker(Canvas& canvas, int x, int y, int n);
+  // The marker a row on a band below the first starts with; the row's x
+  // and the end of the marker's number are kContinueX and the return.
+  static int ContinuationMarker(Canvas& canvas, int y, int n);
+  void DrawRungNumber(Canvas& canvas, int x, int y);
   // The listing's sections: lays out from section `k` on with its columns.
   void EnterSection(size_t k);
   void Contact(Canvas& canvas, int i, ElementKind kind, int top_offset);
@@ -239,7 +269,7 @@ class LayoutPass {
   void SetEntry(int i, int left, int right, int top, int bottom);
 
   const Listing& listing_;
-  BoxSink& boxes_;
+  BoxSink* boxes_;
   LayoutState state_;
   size_t unchanged_rows_ = 0;
   size_t unchanged_groups_ = 0;
@@ -254,6 +284,9 @@ class LayoutPass {
   size_t next_section_line_ = SIZE_MAX;  // where the next section begins
   size_t next_numbering_ = 0;            // into sections_->numbering
   int coil_need_ = kCoilColumn;
+  int coil_extent_ = 20;
+  bool trial_ = false;  // laying out a line only to see where it ends
+  Tokens ahead_;
   int text_reach_ = 0;
   int line_shift_ = kUnshifted;
   int text_shift_ = kUnshifted;

@@ -70,6 +70,13 @@ class Listing {
   void set_sections(std::shared_ptr<const Sections> sections) {
     sections_ = std::move(sections);
   }
+  // The width in pixels a listing of sections wraps its long rungs at once
+  // it makes room (kNoWrap: never); a plain listing never wraps.
+  static constexpr int kDefaultWrap = 1200;
+  static constexpr int kNoWrap = 0;
+  static constexpr int kLeastWrap = 800;
+  int wrap_width() const { return wrap_width_; }
+  void set_wrap_width(int width) { wrap_width_ = width; }
 
   // Heap bytes held by the listing.
   size_t MemoryUsed() const {
@@ -88,6 +95,7 @@ class Listing {
   Encoding encoding_ = Encoding::kUtf8;
   bool looks_utf16_ = false;
   std::shared_ptr<const Sections> sections_;
+  int wrap_width_ = kDefaultWrap;
 };
 
 // The listing the window opens from the current directory, and the one the

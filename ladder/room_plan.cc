@@ -20,12 +20,14 @@ namespace {
 // How far right a pass (or a piece of one) reached.
 struct Reach {
   int coil_need = kCoilColumn;
+  int coil_extent = 20;
   int text_reach = 0;
   int line_right = 0;
   int line_shift = kUnshifted;
   int text_shift = kUnshifted;
   void Add(const Reach& other) {
     coil_need = std::max(coil_need, other.coil_need);
+    coil_extent = std::max(coil_extent, other.coil_extent);
     text_reach = std::max(text_reach, other.text_reach);
     line_right = std::max(line_right, other.line_right);
     line_shift = std::max(line_shift, other.line_shift);
@@ -67,8 +69,9 @@ void Measure(const Listing& listing, const Room& room, const LayoutState& start,
       piece->stopped = true;
     }
     piece->reaches.emplace_back(
-        section, Reach{pass.coil_need(), pass.text_reach(), canvas.line_right(),
-                       pass.line_shift(), pass.text_shift()});
+        section,
+        Reach{pass.coil_need(), pass.coil_extent(), pass.text_reach(),
+              canvas.line_right(), pass.line_shift(), pass.text_shift()});
     pass.ResetReach();
     canvas.ResetLineRight();
     begin = end;
@@ -226,10 +229,19 @@ Room RoomColumns(const Listing& listing, size_t piece_lines) {
   // section starts afresh at the left rail, so this holds for each.
   constexpr int64_t kExactBelow = int64_t{1} << 29;
   std::vector<Columns> columns(first.size());
-  bool exact = true;
+  // Rungs that wrap are cut where they would pass the width, whatever the
+  // column: the column stands where the widest row's first coil and its
+  // tag still fit before the limit, and the rail is measured again.
+  const bool wraps =
+      listing.sections() && listing.wrap_width() != Listing::kNoWrap;
+  const int limit = std::max(listing.wrap_width(), Listing::kLeastWrap) - 70;
+  bool exact = !wraps;
   for (size_t k = 0; k < first.size(); ++k) {
     const Reach& reach = first[k];
-    const int coil = reach.coil_need;
+    const int coil =
+        wraps ? std::max(kCoilColumn,
+                         std::min(reach.coil_need, limit - reach.coil_extent))
+              : reach.coil_need;
     const auto wider = [&](int value, int shift) {
       return shift == kUnshifted
                  ? int64_t{value}

@@ -12,6 +12,7 @@
 #include <QRectF>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "ladder/error.h"
@@ -39,9 +40,24 @@ QPageLayout StandardPageLayout() {
 }
 
 PrintResult PrintDiagram(QPagedPaintDevice& device,
-                         const ladder::Listing& listing, const QString& title,
+                         const ladder::Listing& given, const QString& title,
                          const PrintProgress& progress) {
   PrintResult result;
+  // An export's long rungs wrap at the page's width (at the diagram's
+  // natural size, or the least width rungs wrap at), so that no page goes
+  // on sideways to another.
+  std::optional<ladder::Listing> paged;
+  if (given.sections()) {
+    const double natural = device.logicalDpiX() / kPictureDpi;
+    const int page_wrap =
+        std::max(ladder::Listing::kLeastWrap,
+                 static_cast<int>(std::floor(device.width() / natural)));
+    if (given.wrap_width() != page_wrap) {
+      paged = given;
+      paged->set_wrap_width(page_wrap);
+    }
+  }
+  const ladder::Listing& listing = paged ? *paged : given;
   const ladder::DiagramExtent extent = ladder::MeasureDiagram(listing);
   result.error = extent.error;
   QPainter painter;

@@ -152,5 +152,79 @@ TEST(ExportLayoutTest, EachRoutineHasItsOwnCoilColumnAndRail) {
   }
 }
 
+std::string LongRungs() {
+  std::string rung = "\t\tN: ";
+  for (int k = 1; k <= 20; ++k) {
+    rung += "XIC(Permissive_" + std::to_string(k) + "_Healthy)";
+  }
+  return "PROGRAM Line\n\tROUTINE Conveyor\n" + rung +
+         "OTE(Conveyor_Run);\n\t\tN: XIC(A)OTE(B);\n\tEND_ROUTINE\n"
+         "END_PROGRAM\n";
+}
+
+// A rung of 20 contacts wraps at 1200 pixels unless told otherwise: the
+// picture is no wider than the wrap width, or as wide as the rung.
+TEST(ExportLayoutTest, RenderWrapsAtTheWidthItIsGiven) {
+  const Scratch scratch;
+  const QString file = scratch.Write("long.L5K", LongRungs());
+  struct Case {
+    QStringList wrap;
+    int least;
+    int most;
+  };
+  // Unwrapped, 20 contacts of tags of 20 or 21 characters stand at least
+  // 20 * (20 * 7) pixels apart.
+  const std::vector<Case> cases = {
+      {{}, 1000, 1200},
+      {{"--wrap", "900"}, 800, 900},
+      {{"--wrap", "none"}, 20 * 140, 20 * 160 + 400},
+  };
+  for (const Case& c : cases) {
+    const QString png = scratch.Path("long.png");
+    const Outcome outcome =
+        RunRungwise(QStringList{"render", file, "--whole", "-o", png} + c.wrap);
+    ASSERT_EQ(outcome.exit_code, 0) << outcome.err;
+    const QImage image(png);
+    EXPECT_GE(image.width(), c.least) << c.wrap.join(' ').toStdString();
+    EXPECT_LE(image.width(), c.most) << c.wrap.join(' ').toStdString();
+  }
+  for (const char* bad : {"500", "wide", "-1"}) {
+    const Outcome outcome = RunRungwise(
+        {"render", file, "-o", scratch.Path("x.png"), "--wrap", bad});
+    EXPECT_EQ(outcome.exit_code, 2) << bad;
+    EXPECT_NE(outcome.err.find("--wrap wants a width of at least 800"),
+              std::string::npos)
+        << outcome.err;
+  }
+}
+
+// The PDF wraps at the page's width: the long rung is on one page, no page
+// goes on sideways, and every tag is there to be found.
+TEST(ExportLayoutTest, PdfWrapsAtThePagesWidth) {
+  if (RunProgram("pdfinfo", {"-v"}, {}, "pdfinfo").exit_code != 0) {
+    GTEST_SKIP() << "poppler-utils is not installed";
+  }
+  const Scratch scratch;
+  const QString file = scratch.Write("long.L5K", LongRungs());
+  const QString pdf = scratch.Path("long.pdf");
+  for (const QStringList& wrap : {QStringList{}, QStringList{"--wrap", "none"}}) {
+    const Outcome outcome =
+        RunRungwise(QStringList{"render", file, "-o", pdf} + wrap);
+    ASSERT_EQ(outcome.exit_code, 0) << outcome.err;
+    const Outcome info = RunProgram("pdfinfo", {pdf}, {}, "pdfinfo");
+    const size_t pages = info.out.find("Pages:");
+    ASSERT_NE(pages, std::string::npos) << info.out;
+    EXPECT_EQ(std::stoi(info.out.substr(pages + 6)), 1) << info.out;
+    const std::string text =
+        RunProgram("pdftotext", {pdf, "-"}, {}, "pdftotext").out;
+    for (int k = 1; k <= 20; ++k) {
+      EXPECT_NE(text.find("Permissive_" + std::to_string(k) + "_Healthy"),
+                std::string::npos)
+          << k;
+    }
+    EXPECT_NE(text.find("Conveyor_Run"), std::string::npos);
+  }
+}
+
 }  // namespace
 }  // namespace cli_test
