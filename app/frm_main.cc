@@ -33,6 +33,7 @@
 #include "app/project_tree.h"
 #include "app/status_bar.h"
 #include "app/tool_bar.h"
+#include "app/xref_dock.h"
 #include "exports/outline.h"
 #include "ladder/check.h"
 #include "ladder/find.h"
@@ -196,6 +197,12 @@ void TFrmMain::CreateControls() {
                                           nullptr, this);
     connect(ProjectTree1_, &ProjectTree::RoutineChosen, this,
             &TFrmMain::ProjectTree1Choose);
+    // The cross-reference below the tree.
+    XrefDock1_ = new XrefDock(this);
+    addDockWidget(Qt::LeftDockWidgetArea, XrefDock1_);
+    splitDockWidget(ProjectTree1_, XrefDock1_, Qt::Vertical);
+    connect(XrefDock1_, &XrefDock::TagTyped, this, &TFrmMain::XrefTagTyped);
+    connect(XrefDock1_, &XrefDock::UseChosen, this, &TFrmMain::Xref1Choose);
   }
 
   connect(Image1_, &ImageControl::Pressed, this, &TFrmMain::Image1MouseDown);
@@ -234,6 +241,7 @@ void TFrmMain::CreateControls() {
   if (ProjectTree1_ != nullptr && shown != nullptr &&
       width + kFrameAllowance.width() > shown->availableGeometry().width()) {
     ProjectTree1_->hide();
+    XrefDock1_->hide();
     resize(kClientWidth, height());
   }
   move(shown ? OnScreen(kPosition, size(), shown->availableGeometry())
@@ -317,6 +325,7 @@ void TFrmMain::OpenFile(const QString& file) {
     xref_.reset();
     history_.Clear();
     ShowOutline();
+    if (XrefDock1_ != nullptr) XrefDock1_->ShowNote(QString());
     // The model shows a new listing from its top already: the scroll bar
     // follows without a redraw of its own.
     ScrollBar1_->setValue(0);

@@ -32,6 +32,7 @@ namespace rungwise {
 class ImageControl;
 class PanelStatusBar;
 class ProjectTree;
+class XrefDock;
 class ToolBar;
 
 // The two programs built from these sources.
@@ -104,6 +105,11 @@ class TFrmMain : public QMainWindow, public ladder::WindowServices {
   void ProjectTree1Choose(int routine);
   // View > Project tree: the tree, closed, comes back.
   void ProjectTree1Show();
+  // The cross-reference panel: it lists the uses of the selected element's
+  // first tag, or of one typed into its field; a use clicked is gone to.
+  void CrossReference1Show();
+  void XrefTagTyped(const QString& tag);
+  void Xref1Choose(int line);
   // Compares what is shown with `old_file`: the rungs that differ are marked
   // in the picture and Find next steps from change to change. When
   // `old_file` cannot be read, the error box says so and nothing is marked.
@@ -141,6 +147,7 @@ class TFrmMain : public QMainWindow, public ladder::WindowServices {
   QString PanelText(int panel) const;
   // The project tree dock; null in ladderview-basic.
   ProjectTree* project_tree() const { return ProjectTree1_; }
+  XrefDock* xref_dock() const { return XrefDock1_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -187,6 +194,10 @@ class TFrmMain : public QMainWindow, public ladder::WindowServices {
   void MarkRoutineOnScreen();
   // Lists the routines of what was read in the tree.
   void ShowOutline();
+  const ladder::CrossReference& Xref();
+  // The panel follows the selection.
+  void ShowSelectedUses();
+  void ShowTagUses(const QString& tag);
   // Finds the text of the last Find after the selection, or before it.
   void FindAgain(bool forward);
   // Panel 2: "hit 3 of 12", then the selected rung's place in an export.
@@ -247,6 +258,7 @@ class TFrmMain : public QMainWindow, public ladder::WindowServices {
   QScrollBar* ScrollBar2_ = nullptr;  // across, shown when needed
   PanelStatusBar* StatusBar1_ = nullptr;
   ProjectTree* ProjectTree1_ = nullptr;
+  XrefDock* XrefDock1_ = nullptr;
 };
 
 // What a menu item or tool button runs when chosen.

@@ -87,6 +87,8 @@ constexpr MenuEntry kEntries[] = {
     {1, "N72", "-", nullptr, -1, nullptr, kNone, nullptr, true},
     {1, "ProjectTree1", "Project tree", nullptr, -1,
      &TFrmMain::ProjectTree1Show, kNone, nullptr, true},
+    {1, "CrossReference1", "Cross reference", nullptr, -1,
+     &TFrmMain::CrossReference1Show, kNone, nullptr, true},
     {0, "N20", "控制(&C)"},
     {1, "N23", "通迅协议"},
     {2, "M1", "MODBUS RTU", nullptr, -1, nullptr, kMarked},

@@ -313,18 +313,23 @@ void TFrmMain::ShowPlace() {
   if (!Viewer() || line < 0) return;
   // A plain listing has no place to tell; what was told there goes.
   SetPanelText(2, exports::PlaceOfLine(program_, line));
+  ShowSelectedUses();
 }
 
 void TFrmMain::Tell(const QString& text) { StatusBar1_->SetPanelText(2, text); }
 
-QString TFrmMain::SelectedUses() {
-  const int line = ladder().selection().first;
-  if (line < 0 || !listing_) return {};
+const ladder::CrossReference& TFrmMain::Xref() {
   if (!xref_) {
     xref_ = std::make_unique<ladder::CrossReference>(
         *listing_, ladder::PlaceNames{}, exports::TagRulesOf(program_));
   }
-  return FromUtf8(ladder::DescribeUsesOfLine(*xref_, *listing_, line));
+  return *xref_;
+}
+
+QString TFrmMain::SelectedUses() {
+  const int line = ladder().selection().first;
+  if (line < 0 || !listing_) return {};
+  return FromUtf8(ladder::DescribeUsesOfLine(Xref(), *listing_, line));
 }
 
 bool TFrmMain::ShowUsesTip(QHelpEvent* event) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
@@ -12,6 +13,7 @@
 #include <QTreeWidgetItemIterator>
 
 #include "app/project_tree.h"
+#include "app/xref_dock.h"
 #include "tests/app/window_fixture.h"
 
 namespace rungwise::testing {
@@ -152,6 +154,46 @@ TEST_F(NavigationTest, ACallIsFollowedAndBackReturnsToIt) {
   Click(kJsrLine - 1);  // MSG
   Key(Qt::Key_Return);
   EXPECT_EQ(Selected(), kJsrLine - 1);
+}
+
+TEST_F(NavigationTest, TheCrossReferenceListsTheSelectedTagAndGoesToAUse) {
+  TFrmMain& window = OpenNamed(Motor());
+  QTest::qWait(0);
+  XrefDock* dock = window.xref_dock();
+  ASSERT_NE(dock, nullptr);
+  EXPECT_TRUE(dock->isVisible());
+  Click(13);  // XIC Motor
+  QTreeWidget* uses = dock->uses();
+  ASSERT_EQ(uses->topLevelItemCount(), 2);
+  const QStringList first = {"MainProgram/MainRoutine", "0", "10", "OTE",
+                             "write"};
+  for (int column = 0; column < 5; ++column) {
+    EXPECT_EQ(uses->topLevelItem(0)->text(column), first[column]) << column;
+  }
+  EXPECT_EQ(dock->tag(), "Program:MainProgram.Motor");
+  // A click on the use goes there; the panel keeps the tag; Back returns.
+  QTreeWidgetItem* write = uses->topLevelItem(0);
+  QTest::mouseClick(uses->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    uses->visualItemRect(write).center());
+  EXPECT_EQ(Selected(), 9);
+  EXPECT_EQ(dock->tag(), "Program:MainProgram.Motor");
+  Key(Qt::Key_Left, Qt::AltModifier);
+  EXPECT_EQ(Selected(), 13);
+
+  // A tag typed into the field, with Return.
+  QLineEdit* field = dock->field();
+  QTest::mouseClick(field, Qt::LeftButton);
+  field->selectAll();
+  QTest::keyClicks(field, QStringLiteral("run_timer"));
+  QTest::keyClick(field, Qt::Key_Return);
+  EXPECT_EQ(dock->tag(), "Run_Timer");
+  ASSERT_EQ(uses->topLevelItemCount(), 1);
+  EXPECT_EQ(uses->topLevelItem(0)->text(3), "TON");
+  field->selectAll();
+  QTest::keyClicks(field, QStringLiteral("Nowhere"));
+  QTest::keyClick(field, Qt::Key_Return);
+  EXPECT_EQ(uses->topLevelItemCount(), 0);
+  EXPECT_EQ(dock->note()->text(), "no tag \"Nowhere\" is used");
 }
 
 TEST_F(NavigationTest, ARoutineTheFileDoesNotHoldIsTold) {
