@@ -94,6 +94,13 @@ std::string TagName(std::string tag) {
   return tag;
 }
 
+// An OTE's coil, which one rung of a scan alone drives; the controller
+// drives it however the mnemonic is spelled.
+bool Energizes(const TagUse& use) {
+  const Instruction* known = FindInstruction(use.instruction);
+  return known != nullptr && known->drawn == Drawn::kCoil;
+}
+
 std::string RungText(int rung) {
   return rung >= 0 ? "rung " + std::to_string(rung) : "no rung";
 }
@@ -128,13 +135,9 @@ CrossReference::CrossReference(const Listing& listing, const PlaceNames& names,
     if (operands.empty()) continue;
     const Rung* rung = rungs.RungOfLine(line);
     const std::string instruction = listing.ToUtf8(tokens.mnemonic());
-    // The controller drives an OTE's coil however it is spelled.
-    const Instruction* known = FindInstruction(tokens.mnemonic());
-    const bool energizes = known != nullptr && known->drawn == Drawn::kCoil;
     for (const TagOperand& operand : operands) {
       uses[TagOf(listing, line, operand.tag)].push_back(
-          {line, rung ? rung->number : -1, operand.access, instruction,
-           energizes});
+          {line, rung ? rung->number : -1, operand.access, instruction});
     }
   }
 
@@ -158,7 +161,7 @@ CrossReference::CrossReference(const Listing& listing, const PlaceNames& names,
     };
     std::vector<Driven> scans;  // one a scan it is driven in, most often one
     for (const TagUse& use : entry.uses) {
-      if (!use.energizes) continue;
+      if (!Energizes(use)) continue;
       const int scan = rules_.scan ? rules_.scan(use.line) : 0;
       auto driven =
           std::find_if(scans.begin(), scans.end(),

@@ -21,7 +21,6 @@ struct TagUse {
   int rung = -1;  // the number the diagram shows for its rung, or -1
   Access access = Access::kRead;
   std::string instruction;  // the line's mnemonic, UTF-8
-  bool energizes = false;   // an OTE's coil, which one rung alone drives
 };
 
 struct TagUses {
