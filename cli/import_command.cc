@@ -1,7 +1,9 @@
 // rungwise import: the listing that draws a controller project export.
 #include <QByteArray>
 #include <QCommandLineOption>
+#include <QFile>
 #include <cstdio>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,11 +22,13 @@ class ImportCommand : public Command {
         "import",
         "Reads an L5X or L5K export and writes the listing that draws it, "
         "UTF-8, to standard output or OUT. What the listing leaves out is "
-        "told on standard error. Exit code 0 when written, 2 when the file "
-        "cannot be read or is not an export.",
+        "told on standard error, unless --quiet (for a version-control "
+        "text converter, whose warnings would land in the diff). Exit code "
+        "0 when written, 2 when the file cannot be read or is not an export.",
         "import");
     parser.addPositionalArgument("export", "The L5X or L5K export.", "FILE");
     parser.addOption(output_);
+    parser.addOption(quiet_);
   }
 
   int Run(const QCommandLineParser& parser,
@@ -41,8 +45,19 @@ class ImportCommand : public Command {
         return kExitUnusable;
       }
     }
-    std::optional<exports::Program> program = LoadProgramOrComplain(path);
-    if (!program) return kExitUnusable;
+    std::optional<exports::Program> program;
+    if (parser.isSet(quiet_)) {
+      // Only what fails is told.
+      try {
+        program = exports::LoadProgram(QFile::encodeName(path).toStdString());
+      } catch (...) {
+        ComplainAboutRead(std::current_exception());
+        return kExitUnusable;
+      }
+    } else {
+      program = LoadProgramOrComplain(path);
+      if (!program) return kExitUnusable;
+    }
     if (program->format == exports::Format::kListing) {
       Print(stderr, path.toStdString() +
                         ":1:1: error: not an export: neither L5X (XML) nor "
@@ -65,6 +80,9 @@ class ImportCommand : public Command {
   QCommandLineOption output_{{"o", "output"},
                              "The listing to write (default: standard output).",
                              "OUT"};
+  QCommandLineOption quiet_{
+      {"q", "quiet"},
+      "Tells nothing but failures: no warning of what the listing leaves out."};
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "compare/report.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string_view>
 
@@ -158,6 +159,99 @@ std::string JsonReport(const std::vector<Change>& changes) {
     out += "]}";
   }
   out += changes.empty() ? "]\n" : "\n]\n";
+  return out;
+}
+
+namespace {
+
+// A name as Markdown code, shown as it stands: on one line, in as many
+// backticks as it needs.
+std::string Code(std::string_view name) {
+  std::string text;
+  size_t run = 0, longest = 0;
+  for (const char c : name) {
+    text += c == '\n' || c == '\r' ? ' ' : c;
+    run = c == '`' ? run + 1 : 0;
+    longest = std::max(longest, run);
+  }
+  const std::string ticks(longest + 1, '`');
+  const bool pad = text.starts_with('`') || text.ends_with('`');
+  return ticks + (pad ? " " : "") + text + (pad ? " " : "") + ticks;
+}
+
+// A table cell's text: a bar would end the cell, even in code.
+std::string TableCell(std::string text) {
+  for (size_t at = text.find('|'); at != std::string::npos;
+       at = text.find('|', at + 2)) {
+    text.insert(at, 1, '\\');
+  }
+  return text;
+}
+
+// A path in a link: spaces and brackets percent-encoded.
+std::string LinkTarget(std::string_view path) {
+  std::string out;
+  for (const char c : path) {
+    if (c == ' ' || c == '(' || c == ')' || c == '<' || c == '>') {
+      char escaped[4];
+      std::snprintf(escaped, sizeof(escaped), "%%%02X",
+                    static_cast<unsigned char>(c));
+      out += escaped;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+// "rung 3", "rung 2 → 3", "routine": what the heading names.
+std::string Rungs(const Change& change) {
+  if (change.outside_rungs) return "lines outside rungs";
+  if (change.step == nullptr) return "routine";
+  const std::optional<int> old_number = change.old_number;
+  const std::optional<int> new_number = change.new_number;
+  if (old_number && new_number && *old_number != *new_number) {
+    return "rung " + std::to_string(*old_number) + " \u2192 " +
+           std::to_string(*new_number);
+  }
+  return "rung " + std::to_string(new_number ? *new_number : *old_number);
+}
+
+}  // namespace
+
+std::string MarkdownReport(const std::vector<Change>& changes,
+                           const std::string& old_name,
+                           const std::string& new_name,
+                           const std::vector<std::string>& pictures) {
+  std::string out = "### Ladder changes: " + Code(old_name) + " \u2192 " +
+                    Code(new_name) + "\n\n";
+  if (changes.empty()) return out + "No rung changed.\n";
+  // The count line the text report closes with.
+  const std::string text = TextReport(changes);
+  const size_t last = text.rfind('\n', text.size() - 2);
+  out += "**" + text.substr(last + 1, text.size() - last - 2) + "**\n\n";
+  // A table of contents, one row a change, for a long review.
+  out += "| | Routine | Where |\n|---|---|---|\n";
+  for (const Change& change : changes) {
+    out += "| " + std::string(KindName(change.kind)) + " | " +
+           TableCell(Code(change.routine)) + " | " + Rungs(change) + " |\n";
+  }
+  for (size_t i = 0; i < changes.size(); ++i) {
+    const Change& change = changes[i];
+    std::string kind(KindName(change.kind));
+    kind[0] = static_cast<char>(kind[0] - 'a' + 'A');
+    out += "\n#### " + kind + ": " + Code(change.routine) + ", " +
+           Rungs(change) + "\n\n";
+    if (!change.details.empty()) {
+      out += "```diff\n";
+      for (const std::string& detail : change.details) out += detail + "\n";
+      out += "```\n";
+    }
+    if (i < pictures.size() && !pictures[i].empty()) {
+      out += "\n![" + change.routine + ", " + Rungs(change) + "](" +
+             LinkTarget(pictures[i]) + ")\n";
+    }
+  }
   return out;
 }
 

@@ -36,6 +36,14 @@ std::string TextReport(const std::vector<Change>& changes);
 // [{"routine": ..., "kind": ..., "old": N|null, "new": N|null,
 //   "details": [...]}, ...]
 std::string JsonReport(const std::vector<Change>& changes);
+// A review comment in Markdown: a heading naming both versions, the count
+// line of TextReport, then each change as a heading naming its routine and
+// rungs, its details in a diff block and, where `pictures` gives a path for
+// it (the same order as `changes`; empty for none), the picture linked.
+std::string MarkdownReport(const std::vector<Change>& changes,
+                           const std::string& old_name,
+                           const std::string& new_name,
+                           const std::vector<std::string>& pictures = {});
 
 }  // namespace compare
 

@@ -15,6 +15,8 @@ packages=(
   # reading the PDFs the tool writes
   poppler-utils
   clang libclang-rt-14-dev
+  # the README's version-control lines, run in a repository of their own
+  git procps
 )
 
 missing=()
