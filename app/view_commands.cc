@@ -329,7 +329,15 @@ const ladder::CrossReference& TFrmMain::Xref() {
 QString TFrmMain::SelectedUses() {
   const int line = ladder().selection().first;
   if (line < 0 || !listing_) return {};
-  return FromUtf8(ladder::DescribeUsesOfLine(Xref(), *listing_, line));
+  // An export's places as rungwise xref names them: routine and rung as
+  // the export numbers it, not the lines of the listing made of it.
+  ladder::PlaceNames names;
+  if (program_.format != exports::Format::kListing) {
+    names.rung = [this](int at, int /*rung*/) {
+      return exports::PlaceOfLine(program_, at);
+    };
+  }
+  return FromUtf8(ladder::DescribeUsesOfLine(Xref(), *listing_, line, names));
 }
 
 bool TFrmMain::ShowUsesTip(QHelpEvent* event) {

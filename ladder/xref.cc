@@ -227,36 +227,76 @@ const TagUses* CrossReference::Find(std::string_view tag) const {
   return at != tags_.end() && at->tag == tag ? &*at : nullptr;
 }
 
-std::string DescribeUse(const TagUse& use) {
-  return RungText(use.rung) + ", line " + std::to_string(use.line + 1) + ": " +
-         std::string(AccessName(use.access)) + " (" + use.instruction + ")";
+std::string DescribeUse(const TagUse& use, const PlaceNames& names,
+                        std::string_view member) {
+  std::string text;
+  if (names.rung) text = names.rung(use.line, use.rung);
+  if (text.empty()) {
+    text = RungText(use.rung) + ", line " + std::to_string(use.line + 1);
+  }
+  text += ": ";
+  text += AccessName(use.access);
+  if (!member.empty()) {
+    text += ' ';
+    text += member;
+  }
+  return text + " (" + use.instruction + ")";
 }
 
 std::string DescribeUsesOfLine(const CrossReference& xref,
-                               const Listing& listing, int line) {
+                               const Listing& listing, int line,
+                               const PlaceNames& names) {
   if (line < 0 || static_cast<size_t>(line) >= listing.size()) return {};
   Tokens tokens;
   TokenizeLine(listing, static_cast<size_t>(line), &tokens);
   std::string text;
   std::set<std::string, std::less<>> told;
   int tags_left = 0;
+  // A use, and the member it is through (null for the tag itself).
+  struct Told {
+    const TagUse* use;
+    const std::string* member;
+  };
+  std::vector<Told> uses;
   for (const TagOperand& operand : xref.TagsOf(tokens)) {
     const std::string tag = xref.TagOf(listing, line, operand.tag);
     if (!told.insert(tag).second) continue;
-    const TagUses* entry = xref.Find(tag);
-    if (entry == nullptr) continue;
+    uses.clear();
+    if (const TagUses* entry = xref.Find(tag)) {
+      for (const TagUse& use : entry->uses) uses.push_back({&use, nullptr});
+    }
+    // Members and elements sort right after the tag, among the names that
+    // start with it: those that go on with '.', '[' or '/'.
+    const std::vector<TagUses>& all = xref.tags();
+    for (auto it =
+             std::lower_bound(all.begin(), all.end(), tag,
+                              [](const TagUses&entry, std::string_view t) {
+                                return entry.tag < t;
+                              });
+         it != all.end() && it->tag.starts_with(tag); ++it) {
+      const char next = it->tag.size() > tag.size() ? it->tag[tag.size()] : 0;
+      if (next != '.' && next != '[' && next != '/') continue;
+      for (const TagUse& use : it->uses) uses.push_back({&use, &it->tag});
+    }
+    if (uses.empty()) continue;
     if (told.size() > kMostTagsTold) {
       ++tags_left;
       continue;
     }
+    std::stable_sort(
+        uses.begin(), uses.end(),
+        [](const Told& a, const Told& b) { return a.use->line < b.use->line; });
     if (!text.empty()) text += '\n';
     text += tag;
-    const size_t shown = std::min(entry->uses.size(), kMostUsesTold);
+    const size_t shown = std::min(uses.size(), kMostUsesTold);
     for (size_t u = 0; u < shown; ++u) {
-      text += "\n  " + DescribeUse(entry->uses[u]);
+      text += "\n  " + DescribeUse(*uses[u].use, names,
+                                   uses[u].member
+                                       ? std::string_view(*uses[u].member)
+                                       : std::string_view());
     }
-    if (shown < entry->uses.size()) {
-      text += "\n  and " + std::to_string(entry->uses.size() - shown) + " more";
+    if (shown < uses.size()) {
+      text += "\n  and " + std::to_string(uses.size() - shown) + " more";
     }
   }
   if (tags_left > 0) {

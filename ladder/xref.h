@@ -91,17 +91,25 @@ class CrossReference {
 };
 
 // "rung 3, line 12: write (OTE)": where the diagram numbers the rung, the
-// listing line from 1, the access and the instruction.
-std::string DescribeUse(const TagUse& use);
+// listing line from 1, the access and the instruction. With `names.rung`
+// (an export), the place it names instead of both, as the export numbers
+// the rung: "MainProgram/Fill rung 0: write (OTE)". `member`, when not
+// empty, is the member or element of the tag the use is through, told
+// before the instruction: "read T.DN (XIC)".
+std::string DescribeUse(const TagUse& use, const PlaceNames& names = {},
+                        std::string_view member = {});
 
-// Each tag `line` names, then its uses in the listing, one a line: what the
-// window shows for the selected element. Empty when the line names none.
-// So that it fits a screen, it tells the first kMostTagsTold tags and their
-// first kMostUsesTold uses, and how many more there are.
+// Each tag `line` names, then its uses in the listing, one a line, in line
+// order, those through its members and elements (`T.DN` of `T`) among them:
+// what the window shows for the selected element, its places named by
+// `names` as DescribeUse does. Empty when the line names none. So that it
+// fits a screen, it tells the first kMostTagsTold tags and their first
+// kMostUsesTold uses, and how many more there are.
 inline constexpr size_t kMostTagsTold = 3;
 inline constexpr size_t kMostUsesTold = 8;
 std::string DescribeUsesOfLine(const CrossReference& xref,
-                               const Listing& listing, int line);
+                               const Listing& listing, int line,
+                               const PlaceNames& names = {});
 
 // An input by its name: an IEC input (`%I...`), `I` or `X` followed by a
 // digit (`I0.0`, `X12`), an input file address (`I:1/0`), or a module tag of

@@ -740,6 +740,52 @@ TEST_F(ViewCommandTest, TheSelectedElementsToolTipListsItsTagsUses) {
             QStringLiteral("Q0.0\n  rung 0, line 2: read (XIC)"));
 }
 
+// In an export the tip names each use's routine and rung as the export
+// numbers them, as rungwise xref does, and no line of the listing the
+// window made of it; a structure's uses through its members are its uses
+// too, each told by the member.
+TEST_F(ViewCommandTest, AnExportsToolTipNamesTheRoutineAndRungAndMembers) {
+  const QString file = QDir::current().filePath(QStringLiteral("duty.L5K"));
+  {
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(
+        "PROGRAM DUTY_CYCLE\n"
+        "\tROUTINE Setup\n"
+        "\t\tN: MOV(5000,Cycle.PRE);\n"
+        "\tEND_ROUTINE\n"
+        "\tROUTINE Logic\n"
+        "\t\tN: XIO(Cycle.DN)TON(Cycle,?,?);\n"
+        "\t\tN: XIC(Cycle.DN)OTE(Pulse);\n"
+        "\tEND_ROUTINE\n"
+        "END_PROGRAM\n");
+  }
+  OpenNamed(file);
+  // The TON's line: the block after the contact in Logic's rung 0.
+  int ton = -1;
+  const ladder::Listing& listing = *window().ladder().listing();
+  for (size_t i = 0; i < listing.size(); ++i) {
+    if (listing.line(i).starts_with("TON")) ton = static_cast<int>(i);
+  }
+  ASSERT_GE(ton, 0);
+  PressOn(ton);
+  ASSERT_EQ(window().ladder().selection().first, ton);
+  const ladder::ElementBox box = window().ladder().table()[ton];
+  const QPoint at(
+      (box.left + box.right) / 2,
+      (box.top + box.bottom) / 2 - ladder::kScrollStep * ScrollBar().value());
+  QHelpEvent event(QEvent::ToolTip, at, image().mapToGlobal(at));
+  QApplication::sendEvent(&image(), &event);
+  // By hand, in the export's order.
+  EXPECT_EQ(QToolTip::text(),
+            QStringLiteral("Cycle\n"
+                           "  DUTY_CYCLE/Setup rung 0: write Cycle.PRE (MOV)\n"
+                           "  DUTY_CYCLE/Logic rung 0: read Cycle.DN (XIO)\n"
+                           "  DUTY_CYCLE/Logic rung 0: read/write (TON)\n"
+                           "  DUTY_CYCLE/Logic rung 1: read Cycle.DN (XIC)"))
+      << QToolTip::text().toStdString();
+}
+
 TEST_F(ViewCommandTest, F3AndCtrlOBelongToTheViewingCommandsInLadderviewOnly) {
   for (const Edition edition : {Edition::kFull, Edition::kBasic}) {
     Open(std::string(kExample), edition);
