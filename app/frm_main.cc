@@ -261,6 +261,7 @@ void TFrmMain::FormCreate() {
   } catch (const std::exception& error) {
     ShowErrorBox(error.what());
   }
+  ApplyWrap();  // the View menu marks how rungs wrap
   // What is drawn over every pass: the changes, while comparing.
   model_.set_overlay([this](ladder::Canvas& canvas,
                             const ladder::LadderView& ladder) {
@@ -287,10 +288,15 @@ void TFrmMain::Load(const QString& file) {
           : std::make_unique<ProgramRead>(file);
   ProgramRead::Read read = reader->Take();
   const bool long_listing = read.listing->size() > kLaidOutAtOnce;
+  // The reader decided the layout with rungs wrapped as at the start.
+  const bool wrapped_as_read = read.listing->sections() == nullptr ||
+                               WrapWidth() == read.listing->wrap_width();
+  read.listing->set_wrap_width(WrapWidth());
   model_.ladder().set_layout_on_demand(long_listing);
-  model_.SetListing(
-      read.listing.get(),
-      long_listing ? reader->room() : std::shared_future<ladder::Room>());
+  model_.SetListing(read.listing.get(),
+                    long_listing && wrapped_as_read
+                        ? reader->room()
+                        : std::shared_future<ladder::Room>());
   // Once a picture has shown, the rest is laid out while the window waits.
   if (painted_ && long_listing) layout_timer_->start();
   // The reader before may still be deciding the layout of the listing
@@ -470,6 +476,8 @@ void TFrmMain::FormClose() {
 }
 
 void TFrmMain::ScrollBox1Resize() {
+  // Rungs wrapped at the picture's width wrap at its new width.
+  if (wrap_ == Wrap::kWindow) ApplyWrap();
   ReportingErrors([this] { Redraw(); });
 }
 

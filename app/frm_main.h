@@ -110,6 +110,12 @@ class TFrmMain : public QMainWindow, public ladder::WindowServices {
   void CrossReference1Show();
   void XrefTagTyped(const QString& tag);
   void Xref1Choose(int line);
+  // View > wrap an export's long rungs at the picture's width, at 1200
+  // pixels (as at the start), or not at all: the listing is laid out again,
+  // the selected element kept on screen.
+  void WrapAtWindow1Click();
+  void WrapAt12001Click();
+  void WrapNone1Click();
   // Compares what is shown with `old_file`: the rungs that differ are marked
   // in the picture and Find next steps from change to change. When
   // `old_file` cannot be read, the error box says so and nothing is marked.
@@ -220,6 +226,13 @@ class TFrmMain : public QMainWindow, public ladder::WindowServices {
   bool thumb_at_end_ = false;
   exports::Program program_;
   std::unique_ptr<ladder::Listing> listing_;
+  // How an export's long rungs wrap; kWindow follows the picture's width.
+  enum class Wrap { kWindow, kDefault, kNone };
+  Wrap wrap_ = Wrap::kDefault;
+  // The width for wrap_ now.
+  int WrapWidth() const;
+  // Lays the listing out again when the width its rungs wrap at changed.
+  void ApplyWrap();
   ladder::WindowModel model_;
   // The last file read, its thread perhaps still deciding the layout of the
   // listing shown: it goes before the listing.

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCursor>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
@@ -24,12 +25,14 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
+#include <algorithm>
 #include <functional>
 #include <string>
 
 #include "app/main_menu.h"
 #include "ladder/check.h"
 #include "ladder/ladder_view.h"
+#include "ladder/listing.h"
 #include "ladder/recording_canvas.h"
 #include "tests/app/window_fixture.h"
 
@@ -446,6 +449,62 @@ TEST_F(ViewCommandTest, AnExportGoesToARoutinesRungAndShowsWhereTheRungIs) {
   PressOn(13);  // XIC Motor, in MainRoutine's rung 1
   EXPECT_EQ(window().PanelText(2),
             QStringLiteral("MainProgram/MainRoutine rung 1"));
+}
+
+// View > wrap: the export is laid out again at the width chosen, and the
+// selected element stays selected and on screen.
+TEST_F(ViewCommandTest,
+       TheViewMenuWrapsAnExportsLongRungsAndKeepsTheSelection) {
+  std::string rung = "\t\tN: ";
+  for (int k = 1; k <= 20; ++k) {
+    rung += "XIC(Permissive_" + std::to_string(k) + "_Healthy)";
+  }
+  const QString file = QDir::current().filePath(QStringLiteral("long.L5K"));
+  {
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(("PROGRAM Line\n\tROUTINE Conveyor\n" + rung +
+               "OTE(Conveyor_Run);\n\t\tN: XIC(A)OTE(B);\n\tEND_ROUTINE\n"
+               "END_PROGRAM\n")
+                  .c_str());
+  }
+  Open(std::string());
+  window().OpenFile(file);
+  const auto choose = [&](const char* name) {
+    QAction* action = window().findChild<QAction*>(QString::fromLatin1(name));
+    ASSERT_NE(action, nullptr) << name;
+    action->trigger();
+    EXPECT_TRUE(action->isChecked()) << name;
+  };
+  // At 1200 pixels, as it opens.
+  EXPECT_LE((window().ladder().right_rail() + 2), 1200);
+  // The coil, which the wrapped rung puts on its second band.
+  constexpr int kCoil = 22;  // after the remark, the SOR and 20 contacts
+  Find(QStringLiteral("Conveyor_Run"));
+  ASSERT_EQ(window().ladder().selection(), (ladder::Selection{kCoil, kCoil}));
+  const auto shown = [&] {
+    const ladder::ElementBox box = window().ladder().table()[kCoil];
+    const int top = ScrollBar().value() * ladder::kScrollStep;
+    const int left =
+        window().findChild<QScrollBar*>(QStringLiteral("ScrollBar2"))->value() *
+        ladder::kScrollStep;
+    return box.top >= top && box.bottom <= top + image().height() &&
+           box.left >= left && box.right <= left + image().width();
+  };
+  EXPECT_TRUE(shown());
+  choose("WrapNone1");
+  EXPECT_GT((window().ladder().right_rail() + 2), 2800);
+  EXPECT_EQ(window().ladder().selection(), (ladder::Selection{kCoil, kCoil}));
+  EXPECT_TRUE(shown());
+  choose("WrapAtWindow1");
+  EXPECT_LE((window().ladder().right_rail() + 2),
+            std::max(ladder::Listing::kLeastWrap, image().width()));
+  EXPECT_EQ(window().ladder().selection(), (ladder::Selection{kCoil, kCoil}));
+  EXPECT_TRUE(shown());
+  choose("WrapAt12001");
+  EXPECT_LE((window().ladder().right_rail() + 2), 1200);
+  EXPECT_GT((window().ladder().right_rail() + 2), 1000);
+  EXPECT_TRUE(shown());
 }
 
 TEST_F(ViewCommandTest, OpenReplacesTheDiagramAndAnUnreadableFileKeepsIt) {

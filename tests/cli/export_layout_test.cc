@@ -207,7 +207,8 @@ TEST(ExportLayoutTest, PdfWrapsAtThePagesWidth) {
   const Scratch scratch;
   const QString file = scratch.Write("long.L5K", LongRungs());
   const QString pdf = scratch.Path("long.pdf");
-  for (const QStringList& wrap : {QStringList{}, QStringList{"--wrap", "none"}}) {
+  for (const QStringList& wrap :
+       {QStringList{}, QStringList{"--wrap", "none"}}) {
     const Outcome outcome =
         RunRungwise(QStringList{"render", file, "-o", pdf} + wrap);
     ASSERT_EQ(outcome.exit_code, 0) << outcome.err;
