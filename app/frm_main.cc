@@ -38,6 +38,7 @@
 #include "ladder/check.h"
 #include "ladder/find.h"
 #include "ladder/hit_marks.h"
+#include "ladder/scaled_canvas.h"
 
 namespace rungwise {
 namespace {
@@ -219,6 +220,8 @@ void TFrmMain::CreateControls() {
           &TFrmMain::MarkRoutineOnScreen);
   connect(Image1_, &ImageControl::DoubleClicked, this,
           &TFrmMain::Image1DblClick);
+  connect(Image1_, &ImageControl::WheelZoomed, this,
+          &TFrmMain::Image1MouseWheelZoom);
   connect(ScrollBar1_, &QScrollBar::sliderMoved, this, [this](int value) {
     thumb_at_end_ = value == ScrollBar1_->maximum();
   });
@@ -341,7 +344,7 @@ void TFrmMain::OpenFile(const QString& file) {
     SetPanelText(1, "");
     if (const QPoint at = Image1_->mapFromGlobal(QCursor::pos());
         Image1_->rect().contains(at)) {
-      model_.ShowPointerAt(at.x(), at.y());
+      ShowPointerAt(at);
     }
     Redraw();
     TellBrokenRungs();
@@ -418,7 +421,7 @@ void TFrmMain::NextChange() {
         std::clamp(marks_->StopFocus(line), 0, ladder().count() - 1);
     JumpTo(line,
            ladder::ScrollToShow(ladder().table()[line], model_.position(),
-                                Image1_->height()),
+                                PictureRows()),
            focus);
     TellChangeCount(line);
   });
@@ -439,7 +442,7 @@ void TFrmMain::PreviousChange() {
         std::clamp(marks_->StopFocus(line), 0, ladder().count() - 1);
     JumpTo(line,
            ladder::ScrollToShow(ladder().table()[line], model_.position(),
-                                Image1_->height()),
+                                PictureRows()),
            focus);
     TellChangeCount(line);
   });
@@ -493,13 +496,14 @@ void TFrmMain::Image1MouseDown(Qt::MouseButton button, QPoint at) {
   if (Viewer() && button == Qt::BackButton) return Back1Click();
   if (Viewer() && button == Qt::ForwardButton) return Forward1Click();
   ReportingErrors([&] {
-    model_.SelectAt(LadderButton(button), at.x(), at.y());
+    const QPoint point = Unzoomed(at);
+    model_.SelectAt(LadderButton(button), point.x(), point.y());
     ShowPlace();
   });
 }
 
 void TFrmMain::Image1MouseMove(QPoint at) {
-  ReportingErrors([&] { model_.ShowPointerAt(at.x(), at.y()); });
+  ReportingErrors([&] { ShowPointerAt(at); });
 }
 
 void TFrmMain::Image1MouseWheel(int angle, QPoint at) {
@@ -514,7 +518,7 @@ void TFrmMain::Image1MouseWheel(int angle, QPoint at) {
                                 ScrollBar1_->singleStep());
       // The pointer stayed where it was, but the diagram moved under it:
       // the panel shows what a move to the same point would.
-      model_.ShowPointerAt(at.x(), at.y());
+      ShowPointerAt(at);
     }
   });
 }
@@ -529,7 +533,7 @@ void TFrmMain::Image1MouseWheelAcross(int angle, QPoint at) {
       ScrollBar2_->setValue(ScrollBar2_->value() -
                             notches * kStepsPerNotch *
                                 ScrollBar2_->singleStep());
-      model_.ShowPointerAt(at.x(), at.y());
+      ShowPointerAt(at);
     }
   });
 }
@@ -569,10 +573,21 @@ void TFrmMain::ScrollBar2Change(int position) {
 
 ladder::Canvas& TFrmMain::NewPicture() {
   Image1_->Clear();
-  return Image1_->Canvas();
+  raster::ImageCanvas& canvas = Image1_->Canvas();
+  if (zoom_ == 1.0) return canvas;
+  // Drawn at the scale, sharp, on the picture's own bitmap.
+  scaled_ = std::make_unique<ladder::ScaledCanvas>(canvas, zoom_);
+  return *scaled_;
 }
 
-ladder::Canvas* TFrmMain::PictureDrawn() { return Image1_->DrawnCanvas(); }
+ladder::Canvas* TFrmMain::PictureDrawn() {
+  raster::ImageCanvas* canvas = Image1_->DrawnCanvas();
+  if (canvas == nullptr || zoom_ == 1.0) return canvas;
+  if (!scaled_ || &scaled_->target() != canvas || scaled_->scale() != zoom_) {
+    return nullptr;
+  }
+  return scaled_.get();
+}
 
 void TFrmMain::PictureChanged() { Image1_->Changed(); }
 
@@ -658,6 +673,11 @@ void TFrmMain::keyPressEvent(QKeyEvent* event) {
     if (k.key != event->key()) continue;
     bar = k.across ? ScrollBar2_ : ScrollBar1_;
     action = k.action;
+  }
+  // Ctrl and the plus of a keypad, or of a keyboard that shifts it.
+  if (modifiers == Qt::ControlModifier && event->key() == Qt::Key_Plus) {
+    ZoomIn1Click();
+    return;
   }
   if (modifiers == Qt::NoModifier &&
       (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {

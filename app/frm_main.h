@@ -18,6 +18,7 @@
 #include "ladder/ladder_view.h"
 #include "ladder/listing.h"
 #include "ladder/place_history.h"
+#include "ladder/scaled_canvas.h"
 #include "ladder/window_model.h"
 #include "ladder/window_services.h"
 #include "ladder/xref.h"
@@ -72,6 +73,9 @@ class TFrmMain : public QMainWindow, public ladder::WindowServices {
   void Image1MouseWheel(int angle, QPoint at);
   // Shift+wheel, or a wheel that turns sideways.
   void Image1MouseWheelAcross(int angle, QPoint at);
+  // Ctrl+wheel: a step of zoom a notch, the element under the pointer kept
+  // under it.
+  void Image1MouseWheelZoom(int angle, QPoint at);
   void ScrollBar1Change(int position);
   void ScrollBar2Change(int position);
   // Shows `file`, a listing or an export, in place of what is shown; when it
@@ -103,6 +107,18 @@ class TFrmMain : public QMainWindow, public ladder::WindowServices {
   // A routine chosen in the project tree: its first rung comes to the top
   // and is selected.
   void ProjectTree1Choose(int routine);
+  // Zoom: Ctrl+= a step larger, Ctrl+- a step smaller, Ctrl+0 back to the
+  // design's size, Fit width the diagram's width in the picture; from 25% to
+  // 400%, drawn at that scale. Presses, the pointer and the panels keep
+  // the diagram's own coordinates.
+  void ZoomIn1Click();
+  void ZoomOut1Click();
+  void ZoomReset1Click();
+  void FitWidth1Click();
+  // Shows the diagram at `zoom`, keeping the diagram point under picture
+  // point `anchor` where it is.
+  void SetZoom(double zoom, QPoint anchor);
+  double zoom() const { return zoom_; }
   // View > Project tree: the tree, closed, comes back.
   void ProjectTree1Show();
   // The cross-reference panel: it lists the uses of the selected element's
@@ -198,6 +214,12 @@ class TFrmMain : public QMainWindow, public ladder::WindowServices {
   void GoBackTo(const ladder::Place& place);
   // The tree follows the picture: the routine at its top is highlighted.
   void MarkRoutineOnScreen();
+  // A point of the picture as the diagram's picture at 100% has it, and the
+  // picture's size so (rows and columns of the diagram it shows).
+  QPoint Unzoomed(QPoint at) const;
+  int PictureRows() const;
+  int PictureColumns() const;
+  void ShowPointerAt(QPoint at);
   // Lists the routines of what was read in the tree.
   void ShowOutline();
   const ladder::CrossReference& Xref();
@@ -272,6 +294,10 @@ class TFrmMain : public QMainWindow, public ladder::WindowServices {
   PanelStatusBar* StatusBar1_ = nullptr;
   ProjectTree* ProjectTree1_ = nullptr;
   XrefDock* XrefDock1_ = nullptr;
+  double zoom_ = 1.0;
+  int wheel_angle_zoom_ = 0;
+  // The canvas that draws at the zoom on the picture's, while not at 100%.
+  std::unique_ptr<ladder::ScaledCanvas> scaled_;
 };
 
 // What a menu item or tool button runs when chosen.

@@ -146,7 +146,9 @@ void ImageControl::mouseMoveEvent(QMouseEvent* event) {
 void ImageControl::wheelEvent(QWheelEvent* event) {
   const QPoint delta = event->angleDelta();
   const QPoint at = DevicePoint(event->position());
-  if (event->modifiers() & Qt::ShiftModifier) {
+  if (event->modifiers() & Qt::ControlModifier) {
+    emit WheelZoomed(delta.y() != 0 ? delta.y() : delta.x(), at);
+  } else if (event->modifiers() & Qt::ShiftModifier) {
     // Some platforms turn a shifted wheel's motion sideways themselves.
     emit WheelTurnedAcross(delta.y() != 0 ? delta.y() : delta.x(), at);
   } else if (delta.x() != 0 && delta.y() == 0) {

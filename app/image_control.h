@@ -70,6 +70,8 @@ class ImageControl : public QWidget {
   // The same with Shift held, or a wheel turned sideways: positive shows
   // what lies to the left.
   void WheelTurnedAcross(int angle, QPoint at);
+  // The same with Ctrl held: positive zooms in.
+  void WheelZoomed(int angle, QPoint at);
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -157,8 +157,7 @@ void TFrmMain::FindAgain(bool forward) {
   const ladder::ElementBox found =
       ladder::FoundBox(*listing_, static_cast<size_t>(line), text,
                        ladder().table()[line], find_options_);
-  JumpTo(line,
-         ladder::ScrollToShow(found, model_.position(), Image1_->height()));
+  JumpTo(line, ladder::ScrollToShow(found, model_.position(), PictureRows()));
   const auto counted = std::lower_bound(hits_.begin(), hits_.end(), line);
   TellCount(QStringLiteral("hit"), static_cast<int>(counted - hits_.begin()),
             static_cast<int>(hits_.size()));
@@ -186,7 +185,7 @@ void TFrmMain::Goto1Click() {
     const ladder::RungTable rungs(*listing_);
     // A bare number is a rung of the routine the reader looks at.
     const int picture_top = model_.DiagramY(0);
-    const int picture_bottom = model_.DiagramY(Image1_->height());
+    const int picture_bottom = model_.DiagramY(PictureRows());
     const int selected = ladder().selection().first;
     bool selected_shown = false;
     if (selected >= 0) {
@@ -296,14 +295,14 @@ void TFrmMain::SelectLineAt(int line, int scroll, int shown) {
   model_.SelectLine(
       line, scroll,
       ladder::ScrollAcrossToShow(ladder().table()[shown >= 0 ? shown : line],
-                                 model_.across(), Image1_->width()));
+                                 model_.across(), PictureColumns()));
   // The scroll bars follow; the picture is drawn there already.
   ScrollBar1_->setValue(model_.position());
   ScrollBar2_->setValue(model_.across());
   // A pointer resting on the picture has another diagram point under it.
   if (const QPoint at = Image1_->mapFromGlobal(QCursor::pos());
       Image1_->rect().contains(at)) {
-    model_.ShowPointerAt(at.x(), at.y());
+    ShowPointerAt(at);
   }
   ShowPlace();
 }
@@ -345,8 +344,9 @@ bool TFrmMain::ShowUsesTip(QHelpEvent* event) {
   QString tip;
   if (Viewer() && line >= 0 && line < ladder().count()) {
     const ladder::ElementBox& box = ladder().table()[line];
-    const int x = model_.DiagramX(event->pos().x());
-    const int y = model_.DiagramY(event->pos().y());
+    const QPoint at = Unzoomed(event->pos());
+    const int x = model_.DiagramX(at.x());
+    const int y = model_.DiagramY(at.y());
     if (x >= box.left && x <= box.right && y >= box.top && y <= box.bottom) {
       tip = SelectedUses();
     }

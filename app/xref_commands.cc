@@ -72,7 +72,7 @@ void TFrmMain::Xref1Choose(int line) {
       return;
     }
     JumpTo(line, ladder::ScrollToShow(ladder().table()[line], model_.position(),
-                                      Image1_->height()));
+                                      PictureRows()));
   });
 }
 

@@ -262,10 +262,10 @@ LadderView::Extent LadderView::Measure(std::optional<int> last_row) {
   return extent;
 }
 
-ScrollRange LadderView::HorizontalRange(int picture_width) {
+ScrollRange LadderView::HorizontalRange(int picture_width, bool any_diagram) {
   const Room room = Measure(SoFar()).room;
   // A listing that fits keeps the fixed picture, which never scrolls across.
-  if (!room.widen) return {0, 0, 1};
+  if (!room.widen && !any_diagram) return {0, 0, 1};
   ScrollRange range;
   range.maximum = std::max(
       0, CeilDiv(int64_t{room.right_rail} + 2 - picture_width, kScrollStep));

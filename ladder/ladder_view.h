@@ -118,7 +118,9 @@ class LadderView {
   // The range of the horizontal scroll bar for a picture `picture_width`
   // wide: to the right rail of a diagram that made room; a diagram that
   // fits the fixed layout never scrolls across.
-  ScrollRange HorizontalRange(int picture_width);
+  // With `any_diagram`, one that fits scrolls to its right rail too (a
+  // picture that shows it enlarged).
+  ScrollRange HorizontalRange(int picture_width, bool any_diagram = false);
   // The size of the whole drawing, from the origin.
   DiagramSize Size();
   // Whether the fixed layout shows every text whole.

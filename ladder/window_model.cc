@@ -27,7 +27,7 @@ void WindowModel::Redraw() {
     position_ = std::clamp(position_, range_.minimum, range_.maximum);
   }
   // Across likewise, from the picture's width.
-  across_range_ = ladder_.HorizontalRange(canvas.width());
+  across_range_ = ladder_.HorizontalRange(canvas.width(), scrolls_across_);
   across_ = std::clamp(across_, across_range_.minimum, across_range_.maximum);
   // The window may answer a range by resizing the picture, and so replace
   // the canvas: the ranges go once the drawing is done with it. What was

@@ -44,6 +44,10 @@ class WindowModel {
   // mark a new selection.
   using Overlay = std::function<bool(Canvas& canvas, const LadderView& ladder)>;
   void set_overlay(Overlay overlay) { overlay_ = std::move(overlay); }
+  // On, the picture scrolls across any diagram wider than it, also one that
+  // fits the fixed layout (which a picture at its design size shows whole):
+  // for a picture that shows the diagram enlarged.
+  void set_scrolls_across(bool on) { scrolls_across_ = on; }
   // What the overlay draws changed: the picture shown is not the one a
   // redraw would draw, so a selection redraws it whole.
   void OverlayChanged() { plain_picture_ = false; }
@@ -109,6 +113,7 @@ class WindowModel {
   Overlay overlay_;
   // The last picture was a complete pass with nothing drawn over it.
   bool plain_picture_ = false;
+  bool scrolls_across_ = false;
   ScrollRange range_{.maximum = 100, .minimum = 0, .large_change = 1};
   int position_ = 0;
   int height_ = -1;  // of the last picture; -1 before the first

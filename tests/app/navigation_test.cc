@@ -11,7 +11,10 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <QWheelEvent>
+#include <cstdlib>
 
+#include "app/image_control.h"
 #include "app/project_tree.h"
 #include "app/xref_dock.h"
 #include "tests/app/window_fixture.h"
@@ -194,6 +197,92 @@ TEST_F(NavigationTest, TheCrossReferenceListsTheSelectedTagAndGoesToAUse) {
   QTest::keyClick(field, Qt::Key_Return);
   EXPECT_EQ(uses->topLevelItemCount(), 0);
   EXPECT_EQ(dock->note()->text(), "no tag \"Nowhere\" is used");
+}
+
+// Sends a turn of the wheel with Ctrl held at picture point `at`.
+void CtrlWheel(ImageControl& image, QPoint at, int angle) {
+  QWheelEvent wheel(QPointF(at), QPointF(image.mapToGlobal(at)), QPoint(),
+                    QPoint(0, angle), Qt::NoButton, Qt::ControlModifier,
+                    Qt::NoScrollPhase, false);
+  QApplication::sendEvent(&image, &wheel);
+}
+
+TEST_F(NavigationTest, ZoomDrawsSharpAndPressesAndThePointerKeepTheDiagram) {
+  TFrmMain& window = Open(std::string(kExample));
+  const QString box = [&] {
+    QTest::mouseClick(Window(), Qt::LeftButton, Qt::NoModifier,
+                      InWindow(QPoint(150, 50)));
+    return window.PanelText(0);
+  }();
+  ASSERT_EQ(box, "x1:130y1:30x2:190y2:80");
+  // Ctrl+= five steps: 110%, 125%, 150%, 175%, 200%.
+  for (int i = 0; i < 5; ++i)
+    QTest::keySequence(&window, QKeySequence("Ctrl+="));
+  ASSERT_EQ(window.zoom(), 2.0);
+  EXPECT_EQ(window.PanelText(2), "zoom 200%");
+  const QImage shot = picture();
+  // The left rail, two pixels wide at 100%, is four here, at 2 x 49.
+  for (int x = 96; x < 102; ++x) {
+    EXPECT_EQ(shot.pixel(x, 300) == qRgb(255, 0, 0), x >= 98 && x < 102) << x;
+  }
+  // The left bar of the contact below (diagram 150, 100) stands at 300,
+  // 200, two pixels wide.
+  int bar = 0;
+  for (int x = 294; x < 306; ++x) bar += shot.pixel(x, 200) == qRgb(0, 0, 0);
+  EXPECT_EQ(shot.pixel(300, 200), qRgb(0, 0, 0));
+  EXPECT_EQ(bar, 2);
+  // Text is drawn at the size, not blown up: somewhere in the tag above
+  // the contact a 2 x 2 block of pixels is not of one colour.
+  bool finer = false;
+  for (int y = 2 * 20; y < 2 * 30 && !finer; y += 2) {
+    for (int x = 2 * 130; x < 2 * 190 && !finer; x += 2) {
+      const QRgb p = shot.pixel(x, y);
+      finer = shot.pixel(x + 1, y) != p || shot.pixel(x, y + 1) != p ||
+              shot.pixel(x + 1, y + 1) != p;
+    }
+  }
+  EXPECT_TRUE(finer);
+  // A press on the second contact (XIC Q0.0 at diagram 150, 100) selects
+  // it; the panels tell diagram coordinates.
+  QTest::mouseClick(Window(), Qt::LeftButton, Qt::NoModifier,
+                    InWindow(QPoint(310, 200)));
+  EXPECT_EQ(Selected(), 4);
+  QTest::mouseMove(Window(), InWindow(QPoint(300, 100)));
+  EXPECT_EQ(window.PanelText(1), "X:150Y:50");
+  QTest::mouseClick(Window(), Qt::LeftButton, Qt::NoModifier,
+                    InWindow(QPoint(310, 100)));
+  EXPECT_EQ(Selected(), 2);
+  EXPECT_EQ(window.PanelText(0), box);
+
+  // Ctrl+wheel keeps the point under the pointer within half a scroll step.
+  const QPoint pointer(400, 300);
+  const auto diagram_point = [&] {
+    return QPoint(
+        window.model().DiagramX(static_cast<int>(pointer.x() / window.zoom())),
+        window.model().DiagramY(static_cast<int>(pointer.y() / window.zoom())));
+  };
+  const QPoint before = diagram_point();
+  CtrlWheel(image(), pointer, 120);
+  EXPECT_EQ(window.zoom(), 2.5);
+  const QPoint after = diagram_point();
+  EXPECT_LE(std::abs(after.x() - before.x()), ladder::kScrollStep / 2 + 1);
+  EXPECT_LE(std::abs(after.y() - before.y()), ladder::kScrollStep / 2 + 1);
+  CtrlWheel(image(), pointer, -240);
+  EXPECT_EQ(window.zoom(), 1.75);
+
+  // From 25% to 400%, and back to the design's size.
+  for (int i = 0; i < 20; ++i)
+    QTest::keySequence(&window, QKeySequence("Ctrl+-"));
+  EXPECT_EQ(window.zoom(), 0.25);
+  for (int i = 0; i < 20; ++i)
+    QTest::keySequence(&window, QKeySequence("Ctrl+="));
+  EXPECT_EQ(window.zoom(), 4.0);
+  QTest::keySequence(&window, QKeySequence("Ctrl+0"));
+  EXPECT_EQ(window.zoom(), 1.0);
+  QTest::mouseClick(Window(), Qt::LeftButton, Qt::NoModifier,
+                    InWindow(QPoint(150, 50)));
+  EXPECT_EQ(Selected(), 2);
+  EXPECT_TRUE(boxes_.empty());
 }
 
 TEST_F(NavigationTest, ARoutineTheFileDoesNotHoldIsTold) {
