@@ -203,16 +203,16 @@ bool LayoutPass::WrapsRungs() const {
   return room_.widen && sections_ && listing_.wrap_width() != Listing::kNoWrap;
 }
 
-int LayoutPass::WrapLimit() const {
-  // The row's ends stay this far inside the width, so that the rung's end,
-  // its coil and the rail fit before it.
-  return std::max(listing_.wrap_width(), Listing::kLeastWrap) - 70;
+int WrapLimit(const Listing& listing) {
+  // A cut's markers end 30 right of the longest row, the rail stands a
+  // wire's length right of the lines, and the picture ends 2 past the rail.
+  return std::max(listing.wrap_width(), Listing::kLeastWrap) - 82;
 }
 
 bool LayoutPass::NeedsCut(int i) {
   if (trial_) return false;
   const Drawn drawn = DrawnAs(tokens_[0]);
-  const int limit = WrapLimit();
+  const int limit = WrapLimit(listing_);
   LayoutState::Row& r = row();
   if (drawn == Drawn::kBranchStart) {
     // Room for the branch and a contact in it, or the branch starts below.

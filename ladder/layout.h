@@ -221,7 +221,6 @@ class LayoutPass {
   // whose element would pass the wrap limit goes on a new band below, every
   // open row cut there and marked at both ends by one numbered marker.
   bool WrapsRungs() const;
-  int WrapLimit() const;
   bool NeedsCut(int i);
   void Cut(Canvas& canvas, int i);
   // Which open groups get another row before they close, from line i on.
@@ -293,6 +292,11 @@ class LayoutPass {
   // With room made, raises text_reach_ to the end of `utf8` drawn at x.
   void Reach(int x, std::string_view utf8);
 };
+
+// With rungs wrapped, the x no row of `listing` reaches past: far enough
+// inside the wrap width that the markers at a cut, the rung's end and the
+// rail fit before it.
+int WrapLimit(const Listing& listing);
 
 // Pixel bounds the layout keeps coordinates inside, so that no listing can
 // overflow them.

@@ -234,7 +234,7 @@ Room RoomColumns(const Listing& listing, size_t piece_lines) {
   // tag still fit before the limit, and the rail is measured again.
   const bool wraps =
       listing.sections() && listing.wrap_width() != Listing::kNoWrap;
-  const int limit = std::max(listing.wrap_width(), Listing::kLeastWrap) - 70;
+  const int limit = WrapLimit(listing);
   bool exact = !wraps;
   for (size_t k = 0; k < first.size(); ++k) {
     const Reach& reach = first[k];

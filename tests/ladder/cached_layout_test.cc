@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <memory>
 #include <random>
 #include <string>
 #include <utility>
@@ -14,6 +15,7 @@
 #include "ladder/ladder_view.h"
 #include "ladder/layout.h"
 #include "ladder/recording_canvas.h"
+#include "ladder/sections.h"
 #include "tests/support/random_listing.h"
 
 namespace ladder {
@@ -426,6 +428,115 @@ TEST(CachedLayoutTest, LayoutDecidedFirstMatchesLayoutCheckedOnTheWay) {
     EXPECT_EQ(planned.count(), checked.count()) << "listing " << t;
     EXPECT_EQ(planned.bottom(), checked.bottom()) << "listing " << t;
     EXPECT_EQ(planned.error().has_value(), checked.error().has_value());
+  }
+}
+
+}  // namespace
+}  // namespace ladder
+
+namespace ladder {
+namespace {
+
+// A program of routines as a reader makes one: each routine its own
+// section, numbered from 0, with long rungs that wrap, branches cut across,
+// nested groups and long comments.
+Listing RoutinesListing(uint64_t key, int routines) {
+  std::mt19937 random(static_cast<uint32_t>(key));
+  std::uniform_int_distribution<int> count(1, 18);
+  std::uniform_int_distribution<int> choice(0, 5);
+  std::string text;
+  auto sections = std::make_shared<Sections>();
+  int line = 0;
+  const auto add = [&](const std::string& l) {
+    text += l + "\n";
+    ++line;
+  };
+  const auto series = [&](const std::string& prefix) {
+    const int n = count(random);
+    for (int k = 0; k < n; ++k) {
+      add("XIC " + prefix + std::to_string(k) +
+          std::string(static_cast<size_t>(choice(random) * 4), 'x'));
+    }
+  };
+  for (int r = 0; r < routines; ++r) {
+    sections->begins.push_back(static_cast<uint32_t>(line));
+    add("//COMM Program/Routine_" + std::to_string(r));
+    const int rungs = 3 + choice(random) * 2;
+    for (int g = 0; g < rungs; ++g) {
+      if (choice(random) == 0) {
+        add("//LINE \"" + std::string(40, 'w') + " " + std::string(60, 'v') +
+            " words of a comment that runs on past the rail\" short");
+      }
+      if (g == 0)
+        sections->numbering.push_back({static_cast<uint32_t>(line), 0});
+      add("SOR");
+      series("A");
+      if (choice(random) < 4) {
+        add("BST");
+        series("U");
+        if (choice(random) < 2) {
+          add("BST");
+          series("N");
+          add("NXB");
+          series("M");
+          add("BND");
+        }
+        add("NXB");
+        series("L");
+        if (choice(random) < 2) {
+          add("NXB");
+          series("T");
+        }
+        add("BND");
+      }
+      series("B");
+      add("OTE Coil_" + std::to_string(g));
+      add("EOR");
+    }
+  }
+  add("END");
+  Listing listing = Listing::FromBytes(text);
+  listing.set_sections(std::move(sections));
+  return listing;
+}
+
+// Wrapped rungs of routines laid out in stretches, cached or on demand,
+// give the whole pass's table, hits and strokes: a cut moves every open row
+// and group at once, and nothing of it reaches above where a stretch
+// starts.
+TEST(CachedLayoutTest, WrappedRoutinesMatchTheWholePass) {
+  for (uint64_t key = 1; key <= 6; ++key) {
+    const Listing listing = RoutinesListing(key, 4 + static_cast<int>(key));
+    ASSERT_GT(listing.size(), 4 * Diagram::kStretchLines);
+    LadderView whole;
+    whole.set_cached(false);
+    whole.SetListing(&listing);
+    for (const bool on_demand : {false, true}) {
+      for (const auto& [height, scroll] : kPictures) {
+        const std::string where = "key " + std::to_string(key) + " height " +
+                                  std::to_string(height) + " scroll " +
+                                  std::to_string(scroll) +
+                                  (on_demand ? " on demand" : "");
+        LadderView cached;
+        cached.set_layout_on_demand(on_demand);
+        cached.SetListing(&listing);
+        const Drawn a = Draw(cached, height, scroll);
+        const Drawn b = Draw(whole, height, scroll);
+        ASSERT_EQ(a.error, "") << where;
+        ASSERT_EQ(b.error, "") << where;
+        ExpectVisibleSubsequence(RailsInPicture(b.ops, height),
+                                 RailsInPicture(a.ops, height), height, where);
+        if (!on_demand) {
+          for (size_t e = 0; e < listing.size(); ++e) {
+            ASSERT_EQ(cached.table()[e], whole.table()[e])
+                << where << " entry " << e << ": " << listing.line(e);
+          }
+          EXPECT_EQ(cached.last_range(), whole.last_range()) << where;
+        }
+      }
+    }
+    // The whole pass wraps: the picture is no wider than the wrap width.
+    EXPECT_LE(whole.Size().width, Listing::kDefaultWrap);
   }
 }
 
