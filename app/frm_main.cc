@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -15,6 +16,7 @@
 #include <QList>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QProgressDialog>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
@@ -409,7 +411,7 @@ void TFrmMain::NextChange() {
     // A change past what is laid out of a long listing so far is there once
     // the rest is; past the line that stops the drawing, F3 starts over.
     int line = marks_->NextStop(ladder().selection().first);
-    if (line >= ladder().count()) LayOutTheRest();
+    if (line >= ladder().count() && !LayOutTheRest()) return;
     if (line >= ladder().count()) line = marks_->NextStop(-1);
     if (line < 0 || line >= ladder().count()) {
       TellChanges();
@@ -430,7 +432,7 @@ void TFrmMain::NextChange() {
 void TFrmMain::PreviousChange() {
   ReportingErrors([this] {
     if (!marks_) return;
-    LayOutTheRest();
+    if (!LayOutTheRest()) return;
     const int selected = ladder().selection().first;
     const int line = ladder::HitBefore(
         marks_->stops(), selected < 0 ? 0 : selected, ladder().count());
@@ -688,17 +690,53 @@ void TFrmMain::keyPressEvent(QKeyEvent* event) {
     QMainWindow::keyPressEvent(event);
     return;
   }
-  if (action == QAbstractSlider::SliderToMaximum && bar == ScrollBar1_) {
-    LayOutTheRest();
+  // Cancelled on the way, End leaves the picture where it was.
+  if (action == QAbstractSlider::SliderToMaximum && bar == ScrollBar1_ &&
+      !LayOutTheRest()) {
+    return;
   }
   bar->triggerAction(action);
 }
 
-void TFrmMain::LayOutTheRest() {
-  if (model_.ladder().laid_out()) return;
+bool TFrmMain::LayOutTheRest() {
+  if (model_.ladder().laid_out()) return true;
+  // The background's stretches wait: this lays out the same lines.
+  layout_timer_->stop();
+  const size_t lines = listing_->size();
+  const auto left = [&] {
+    return lines - std::min(lines, static_cast<size_t>(ladder().count()));
+  };
+  // Millions of lines take seconds: their progress shows, with Cancel. Fewer
+  // take a blink, which a dialog would only flash through.
+  constexpr size_t kLinesWorthProgress = 2000000;
+  std::unique_ptr<QProgressDialog> progress;
+  if (left() > kLinesWorthProgress) {
+    progress = std::make_unique<QProgressDialog>(
+        QStringLiteral("Laying out the listing..."), QStringLiteral("Cancel"),
+        0, 1000, this);
+    progress->setObjectName(QStringLiteral("LayoutProgress"));
+    progress->setWindowModality(Qt::ApplicationModal);
+    progress->setMinimumDuration(0);
+    progress->setAutoReset(false);
+    progress->setAutoClose(false);
+  }
   bool done = false;
-  ReportingErrors([&] { done = model_.LayOutMore(SIZE_MAX); });
-  if (done || model_.ladder().laid_out()) layout_timer_->stop();
+  ReportingErrors([&] {
+    constexpr size_t kLinesAtATime = 262144;
+    while (!done && !(progress && progress->wasCanceled())) {
+      done = model_.LayOutMore(progress ? kLinesAtATime : SIZE_MAX);
+      if (progress) {
+        progress->setValue(static_cast<int>(1000 - 1000 * left() / lines));
+        // The dialog lets events in only once it shows.
+        QCoreApplication::processEvents();
+      }
+    }
+  });
+  if (done || model_.ladder().laid_out()) return true;
+  // Cancelled: the rest is laid out while the window waits, as before.
+  Tell(QStringLiteral("laying out cancelled; the rest of the listing follows"));
+  layout_timer_->start();
+  return false;
 }
 
 void TFrmMain::ScrollBar1Released() {
@@ -707,8 +745,7 @@ void TFrmMain::ScrollBar1Released() {
   const bool at_end = thumb_at_end_;
   thumb_at_end_ = false;
   if (!Viewer() || !at_end || model_.ladder().laid_out()) return;
-  LayOutTheRest();
-  ScrollBar1_->setValue(ScrollBar1_->maximum());
+  if (LayOutTheRest()) ScrollBar1_->setValue(ScrollBar1_->maximum());
 }
 
 bool TFrmMain::eventFilter(QObject* watched, QEvent* event) {

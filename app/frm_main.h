@@ -190,7 +190,9 @@ class TFrmMain : public QMainWindow, public ladder::WindowServices {
   void LayOutInBackground();
   // Lays out what is left of a long listing at once: the End key and a
   // thumb let go at the bottom want the true end.
-  void LayOutTheRest();
+  // With millions of lines left, their progress shows, with Cancel; false
+  // when cancelled, the rest then laid out in the background as before.
+  bool LayOutTheRest();
   void ScrollBar1Released();
   // Reads `file` into a new listing and hands it to the window model;
   // throws, keeping what is shown, when it cannot.

@@ -32,7 +32,8 @@ void TFrmMain::JumpTo(int line, int scroll, int shown) {
 }
 
 bool TFrmMain::JumpToTopOf(int line) {
-  if (line >= ladder().count()) LayOutTheRest();
+  // Cancelled, the layout says so itself.
+  if (line >= ladder().count() && !LayOutTheRest()) return true;
   if (line < 0 || line >= ladder().count()) return false;
   // The rung's comment and the remarks above it show first.
   JumpTo(line, ladder::ScrollToTop(

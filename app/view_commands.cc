@@ -145,7 +145,7 @@ void TFrmMain::FindAgain(bool forward) {
   // hits that are drawn are gone to.
   int line = step(static_cast<int>(listing_->size()));
   if (line >= ladder().count()) {
-    LayOutTheRest();
+    if (!LayOutTheRest()) return;
     if (line >= ladder().count()) line = step(ladder().count());
   }
   if (line < 0) {

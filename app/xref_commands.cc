@@ -66,7 +66,7 @@ void TFrmMain::XrefTagTyped(const QString& tag) {
 
 void TFrmMain::Xref1Choose(int line) {
   ReportingErrors([&] {
-    if (line >= ladder().count()) LayOutTheRest();
+    if (line >= ladder().count() && !LayOutTheRest()) return;
     if (line < 0 || line >= ladder().count()) {
       Tell(QStringLiteral("the use is past where the drawing stops"));
       return;

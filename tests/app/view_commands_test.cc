@@ -845,6 +845,50 @@ TEST_F(ViewCommandTest, AnExportsToolTipNamesTheRoutineAndRungAndMembers) {
       << QToolTip::text().toStdString();
 }
 
+// End on a listing long enough to take a while to lay out shows how far the
+// layout has got, and Cancel stops it where it is, in the window as it was;
+// End again goes on to the true end.
+TEST_F(ViewCommandTest, EndOnALongListingShowsItsProgressAndCanBeCancelled) {
+  const int rungs = 1000000;
+  std::string listing;
+  listing.reserve(static_cast<size_t>(rungs) * 26);
+  for (int i = 0; i < rungs; ++i) listing += "SOR\nXIC I0.0\nOTE Q0.0\nEOR\n";
+  Open(listing + "SOR\nXIC Last_Rung\nEOR\nEND\n");
+  ASSERT_FALSE(window().ladder().laid_out());
+  const auto cancel = [](QWidget* dialog) {
+    static_cast<QProgressDialog*>(dialog)->cancel();
+  };
+  // Find, whose hit lies past what is laid out, likewise.
+  {
+    DialogAnswer answer(QStringLiteral("LayoutProgress"), cancel);
+    Find(QStringLiteral("last_rung"));
+    ASSERT_TRUE(answer.shown()) << "no progress shown for Find";
+  }
+  EXPECT_EQ(window().ladder().selection().first, -1);
+  EXPECT_EQ(
+      window().PanelText(2),
+      QStringLiteral("laying out cancelled; the rest of the listing follows"));
+  {
+    DialogAnswer answer(QStringLiteral("LayoutProgress"), cancel);
+    Key("End");
+    ASSERT_TRUE(answer.shown()) << "no progress shown";
+  }
+  EXPECT_FALSE(window().ladder().laid_out());
+  // Where the picture was, at the end of what is laid out at most.
+  EXPECT_LT(ScrollBar().value(), (50 + 60 * rungs) / 20 - 10);
+  EXPECT_EQ(window().model().position(), ScrollBar().value());
+  EXPECT_TRUE(boxes_.empty());
+
+  Key("End");
+  EXPECT_TRUE(window().ladder().laid_out());
+  // Rung r's wire at 50 + 60 r; END's text cell ends 30 below its last rung.
+  const int bottom = 50 + 60 * (rungs + 1) + 30;
+  EXPECT_EQ(ScrollBar().maximum(), (bottom + 20 - image().height() + 19) / 20);
+  EXPECT_EQ(ScrollBar().value(), ScrollBar().maximum());
+  Key("F3");
+  EXPECT_EQ(window().ladder().selection().first, 4 * rungs + 1);
+}
+
 TEST_F(ViewCommandTest, F3AndCtrlOBelongToTheViewingCommandsInLadderviewOnly) {
   for (const Edition edition : {Edition::kFull, Edition::kBasic}) {
     Open(std::string(kExample), edition);
