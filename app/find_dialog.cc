@@ -1,6 +1,7 @@
 #include "app/find_dialog.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -12,19 +13,22 @@ namespace rungwise {
 std::optional<FindRequest> AskFind(QWidget* parent, const FindRequest& last) {
   QDialog dialog(parent);
   dialog.setObjectName(QStringLiteral("FindDialog"));
-  dialog.setWindowTitle(QString::fromUtf8("查找"));
+  dialog.setWindowTitle(QCoreApplication::translate("FindDialog", "查找"));
   auto* column = new QVBoxLayout(&dialog);
-  auto* label =
-      new QLabel(QStringLiteral("Find tag, block or remark text:"), &dialog);
+  auto* label = new QLabel(QCoreApplication::translate(
+                               "FindDialog", "Find tag, block or remark text:"),
+                           &dialog);
   auto* text = new QLineEdit(last.text, &dialog);
   text->setObjectName(QStringLiteral("FindText"));
   text->selectAll();
   label->setBuddy(text);
-  auto* whole_word = new QCheckBox(QStringLiteral("&Whole word"), &dialog);
+  auto* whole_word = new QCheckBox(
+      QCoreApplication::translate("FindDialog", "&Whole word"), &dialog);
   whole_word->setObjectName(QStringLiteral("WholeWord"));
   whole_word->setChecked(last.options.whole_word);
-  auto* match_case =
-      new QCheckBox(QStringLiteral("Match &case (ASCII letters)"), &dialog);
+  auto* match_case = new QCheckBox(
+      QCoreApplication::translate("FindDialog", "Match &case (ASCII letters)"),
+      &dialog);
   match_case->setObjectName(QStringLiteral("MatchCase"));
   match_case->setChecked(last.options.match_case);
   auto* buttons = new QDialogButtonBox(

@@ -386,22 +386,28 @@ void TFrmMain::TellChanges() {
                 std::lower_bound(stops.begin(), stops.end(), ladder().count()))
           : 0;
   if (changes == 0) {
-    Tell(QStringLiteral("no change from %1").arg(compared_with_));
+    Tell(QCoreApplication::translate("TFrmMain", "no change from %1")
+             .arg(compared_with_));
     return;
   }
-  const QString counted = QStringLiteral("%1 %2 from %3")
-                              .arg(changes)
-                              .arg(changes == 1 ? "change" : "changes")
-                              .arg(compared_with_);
+  const QString counted =
+      (changes == 1
+           ? QCoreApplication::translate("TFrmMain", "%1 change from %2")
+           : QCoreApplication::translate("TFrmMain", "%1 changes from %2"))
+          .arg(changes)
+          .arg(compared_with_);
   if (past == changes) {
-    Tell(counted + QStringLiteral(", all past where the drawing stops"));
+    Tell(counted + QCoreApplication::translate(
+                       "TFrmMain", ", all past where the drawing stops"));
   } else if (past == 0) {
-    Tell(counted + QStringLiteral("; F3 goes to the next"));
-  } else {
     Tell(counted +
-         QStringLiteral("; F3 goes to the next (%1 past where the drawing "
-                        "stops)")
-             .arg(past));
+         QCoreApplication::translate("TFrmMain", "; F3 goes to the next"));
+  } else {
+    Tell(counted + QCoreApplication::translate(
+                       "TFrmMain",
+                       "; F3 goes to the next (%1 past where the drawing "
+                       "stops)")
+                       .arg(past));
   }
 }
 
@@ -453,7 +459,8 @@ void TFrmMain::PreviousChange() {
 void TFrmMain::TellChangeCount(int line) {
   const std::vector<int>& stops = marks_->stops();
   const auto at = std::lower_bound(stops.begin(), stops.end(), line);
-  TellCount(QStringLiteral("change"), static_cast<int>(at - stops.begin()),
+  TellCount(QCoreApplication::translate("TFrmMain", "change"),
+            static_cast<int>(at - stops.begin()),
             static_cast<int>(stops.size()));
 }
 
@@ -488,6 +495,13 @@ void TFrmMain::ScrollBox1Resize() {
 
 void TFrmMain::btn2Click() {
   ReportingErrors([this] { Redraw(); });
+}
+
+void TFrmMain::NotAvailable() {
+  if (Viewer()) {
+    Tell(QCoreApplication::translate("TFrmMain",
+                                     "not available in this viewer"));
+  }
 }
 
 void TFrmMain::Exit1Click() {

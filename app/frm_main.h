@@ -68,6 +68,9 @@ class TFrmMain : public QMainWindow, public ladder::WindowServices {
   void ScrollBox1Resize();
   void btn2Click();
   void Exit1Click();
+  // A command of the programming environment this viewer does not carry
+  // out: ladderview says so in the status bar, and changes nothing else.
+  void NotAvailable();
   void Image1MouseDown(Qt::MouseButton button, QPoint at);
   void Image1MouseMove(QPoint at);
   void Image1MouseWheel(int angle, QPoint at);

@@ -8,12 +8,14 @@
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "app/display_guard.h"
 #include "app/flat_style.h"
 #include "app/frm_main.h"
 #include "app/program_read.h"
+#include "app/translation.h"
 #include "raster/font_map.h"
 
 #ifndef RUNGWISE_BASIC
@@ -45,6 +47,14 @@ void AddArguments(QCommandLineParser& parser) {
           : "Shows NEW with the rungs that differ from FILE marked; Find next "
             "(F3) steps from change to change.",
       "NEW"));
+  if (kEdition == rungwise::Edition::kFull) {
+    parser.addOption(QCommandLineOption(
+        "lang",
+        "The language of menus, dialogs and status texts: en (English) or zh "
+        "(the program's own); by default the locale's (LANGUAGE, LC_ALL, "
+        "LC_MESSAGES, LANG).",
+        "LANG"));
+  }
 }
 
 // Asked for its usage, a program prints it and ends, display or none.
@@ -116,6 +126,21 @@ int main(int argc, char* argv[]) {
     } else {
       compared = file;
       file = other;
+    }
+  }
+  if (kEdition == rungwise::Edition::kFull) {
+    rungwise::Language language = rungwise::LanguageOfEnvironment();
+    if (parser.isSet(QStringLiteral("lang"))) {
+      const std::optional<rungwise::Language> named =
+          rungwise::LanguageNamed(parser.value(QStringLiteral("lang")));
+      if (!named) {
+        std::fprintf(stderr, "%s: --lang takes en or zh\n", name);
+        return 2;
+      }
+      language = *named;
+    }
+    if (!rungwise::InstallLanguage(language)) {
+      std::fprintf(stderr, "%s: the English texts cannot be loaded\n", name);
     }
   }
   rungwise::TFrmMain window(kEdition, file, std::move(ahead));

@@ -1,6 +1,7 @@
 // Moving about a project in ladderview: the project tree, a call followed to
 // the routine it names, and back and forward through the places jumps left.
 // Which routine a line lies in or calls is decided below the window.
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QScrollBar>
 #include <string>
@@ -59,7 +60,7 @@ void TFrmMain::Back1Click() {
     if (const std::optional<ladder::Place> there = history_.Back(Here())) {
       GoBackTo(*there);
     } else {
-      Tell(QStringLiteral("no place to go back to"));
+      Tell(QCoreApplication::translate("TFrmMain", "no place to go back to"));
     }
   });
 }
@@ -70,7 +71,8 @@ void TFrmMain::Forward1Click() {
     if (const std::optional<ladder::Place> there = history_.Forward(Here())) {
       GoBackTo(*there);
     } else {
-      Tell(QStringLiteral("no place to go forward to"));
+      Tell(
+          QCoreApplication::translate("TFrmMain", "no place to go forward to"));
     }
   });
 }
@@ -91,7 +93,8 @@ void TFrmMain::FollowCall() {
                                                *listing_, line, &called);
     if (called.empty()) return;  // the line calls nothing
     if (routine < 0) {
-      Tell(QStringLiteral("routine \"%1\" is not in this file")
+      Tell(QCoreApplication::translate("TFrmMain",
+                                       "routine \"%1\" is not in this file")
                .arg(QString::fromStdString(called)));
       return;
     }
@@ -108,7 +111,8 @@ void TFrmMain::ProjectTree1Choose(int routine) {
     const exports::OutlineRoutine& chosen =
         outline[static_cast<size_t>(routine)];
     if (!JumpToTopOf(chosen.first_line)) {
-      Tell(QStringLiteral("the routine is past where the drawing stops"));
+      Tell(QCoreApplication::translate(
+          "TFrmMain", "the routine is past where the drawing stops"));
       return;
     }
     ProjectTree1_->MarkRoutine(routine);

@@ -1,5 +1,6 @@
 #include "app/project_tree.h"
 
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QSignalBlocker>
@@ -28,7 +29,7 @@ QString KindText(const exports::OutlineRoutine& routine) {
 
 ProjectTree::ProjectTree(QWidget* parent) : QDockWidget(parent) {
   setObjectName(QStringLiteral("ProjectTree"));
-  setWindowTitle(tr("Project"));
+  setWindowTitle(QCoreApplication::translate("ProjectTree", "Project"));
   setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable);
   auto* content = new QWidget(this);
   auto* column = new QVBoxLayout(content);
@@ -36,12 +37,14 @@ ProjectTree::ProjectTree(QWidget* parent) : QDockWidget(parent) {
   column->setSpacing(2);
   filter_ = new QLineEdit(content);
   filter_->setObjectName(QStringLiteral("TreeFilter"));
-  filter_->setPlaceholderText(tr("Filter routines"));
+  filter_->setPlaceholderText(
+      QCoreApplication::translate("ProjectTree", "Filter routines"));
   filter_->setClearButtonEnabled(true);
   tree_ = new QTreeWidget(content);
   tree_->setObjectName(QStringLiteral("TreeView"));
   tree_->setColumnCount(2);
-  tree_->setHeaderLabels({tr("Name"), tr("Kind")});
+  tree_->setHeaderLabels({QCoreApplication::translate("ProjectTree", "Name"),
+                          QCoreApplication::translate("ProjectTree", "Kind")});
   tree_->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
   tree_->setUniformRowHeights(true);
   // Keys typed into the window scroll the picture until the tree is
@@ -87,7 +90,10 @@ void ProjectTree::Show(const QString& title,
       QTreeWidgetItem*& group = instruction ? instructions : programs;
       if (group == nullptr) {
         group = new QTreeWidgetItem(
-            root, {instruction ? tr("Add-on instructions") : tr("Programs")});
+            root, {instruction ? QCoreApplication::translate(
+                                     "ProjectTree", "Add-on instructions")
+                               : QCoreApplication::translate("ProjectTree",
+                                                             "Programs")});
       }
       QTreeWidgetItem*& owner = owners[{instruction ? 1 : 0, routine.owner}];
       if (owner == nullptr) {
@@ -98,7 +104,8 @@ void ProjectTree::Show(const QString& title,
     QString name = FromUtf8(routine.routine);
     if (name.isEmpty()) {
       name = routine.owner_kind == exports::OwnerKind::kListing
-                 ? tr("(before the first remark)")
+                 ? QCoreApplication::translate("ProjectTree",
+                                               "(before the first remark)")
                  : FromUtf8(routine.owner);
     }
     auto* item = new QTreeWidgetItem(parent, {name, KindText(routine)});

@@ -1,6 +1,7 @@
 #include "app/tool_bar.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QPainter>
 #include <QString>
 #include <QStyle>
@@ -15,32 +16,35 @@ namespace {
 constexpr int kSeparator = ToolEntry::kSeparator;
 
 constexpr ToolEntry kEntries[] = {
-    {"btn2", 0, "新建工程", &TFrmMain::btn2Click},
-    {"btn3", 1, "打开工程", &TFrmMain::Open1Click},
-    {"btn4", 2, "保存"},
+    {"btn2", 0, QT_TRANSLATE_NOOP("ToolBar", "新建工程"), &TFrmMain::btn2Click},
+    {"btn3", 1, QT_TRANSLATE_NOOP("ToolBar", "打开工程"),
+     &TFrmMain::Open1Click},
+    {"btn4", 2, QT_TRANSLATE_NOOP("ToolBar", "保存")},
     {"btn7", kSeparator},
-    {"btn10", 6, "上载程序"},
-    {"btn12", 7, "下载程序"},
+    {"btn10", 6, QT_TRANSLATE_NOOP("ToolBar", "上载程序")},
+    {"btn12", 7, QT_TRANSLATE_NOOP("ToolBar", "下载程序")},
     {"ToolButton12", kSeparator},
-    {"ToolButton7", 15, "查找", &TFrmMain::Find1Click},
-    {"ToolButton8", 17, "查找下一个", &TFrmMain::FindNext1Click},
-    {"ToolButton9", 16, "替换"},
+    {"ToolButton7", 15, QT_TRANSLATE_NOOP("ToolBar", "查找"),
+     &TFrmMain::Find1Click},
+    {"ToolButton8", 17, QT_TRANSLATE_NOOP("ToolBar", "查找下一个"),
+     &TFrmMain::FindNext1Click},
+    {"ToolButton9", 16, QT_TRANSLATE_NOOP("ToolBar", "替换")},
     {"ToolButton10", kSeparator},
-    {"ToolButton11", 20, "剪切"},
-    {"ToolButton13", 21, "复制"},
-    {"ToolButton14", 22, "粘贴"},
+    {"ToolButton11", 20, QT_TRANSLATE_NOOP("ToolBar", "剪切")},
+    {"ToolButton13", 21, QT_TRANSLATE_NOOP("ToolBar", "复制")},
+    {"ToolButton14", 22, QT_TRANSLATE_NOOP("ToolBar", "粘贴")},
     {"ToolButton16", 18},
     {"btn11", kSeparator},
-    {"ToolButton17", 23, "增加网络"},
-    {"ToolButton18", 24, "增加分支"},
-    {"btn13", 8, "增加常开触点"},
-    {"btn14", 9, "增加常闭触点"},
-    {"btn16", 10, "增加线圈"},
+    {"ToolButton17", 23, QT_TRANSLATE_NOOP("ToolBar", "增加网络")},
+    {"ToolButton18", 24, QT_TRANSLATE_NOOP("ToolBar", "增加分支")},
+    {"btn13", 8, QT_TRANSLATE_NOOP("ToolBar", "增加常开触点")},
+    {"btn14", 9, QT_TRANSLATE_NOOP("ToolBar", "增加常闭触点")},
+    {"btn16", 10, QT_TRANSLATE_NOOP("ToolBar", "增加线圈")},
     {"ToolButton19", 25},
     {"ToolButton20", 26},
-    {"ToolButton21", 19, "增加功能块"},
+    {"ToolButton21", 19, QT_TRANSLATE_NOOP("ToolBar", "增加功能块")},
     {"ToolButton22", kSeparator},
-    {"btn21", 14, "帮助"},
+    {"btn21", 14, QT_TRANSLATE_NOOP("ToolBar", "帮助")},
 };
 
 // The etched line between two groups of buttons.
@@ -111,11 +115,14 @@ void BuildToolBar(ToolBar* bar, TFrmMain* window) {
     auto* action = new QAction(il1.Icon(entry.icon), QString(), bar);
     action->setObjectName(name);
     if (entry.hint != nullptr)
-      action->setToolTip(QString::fromUtf8(entry.hint));
+      action->setToolTip(QCoreApplication::translate("ToolBar", entry.hint));
     if (entry.handler != nullptr) {
       QObject::connect(
           action, &QAction::triggered, window,
           [window, handler = entry.handler] { (window->*handler)(); });
+    } else if (window->edition() == Edition::kFull) {
+      QObject::connect(action, &QAction::triggered, window,
+                       [window] { window->NotAvailable(); });
     }
     bar->AddButton(action)->setObjectName(name);
   }

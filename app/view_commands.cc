@@ -3,6 +3,7 @@
 // place of an exported rung, the uses of the selected element's tags).
 // What they find and where pages end is decided below the window.
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QDialog>
 #include <QFile>
@@ -62,7 +63,8 @@ std::optional<QString> AskText(QWidget* parent, const QString& name,
 // "1 page", "4 pages".
 QString Pages(int pages) {
   return QStringLiteral("%1 %2").arg(pages).arg(
-      pages == 1 ? QStringLiteral("page") : QStringLiteral("pages"));
+      pages == 1 ? QCoreApplication::translate("TFrmMain", "page")
+                 : QCoreApplication::translate("TFrmMain", "pages"));
 }
 
 }  // namespace
@@ -70,14 +72,15 @@ QString Pages(int pages) {
 void TFrmMain::Open1Click() {
   if (!Viewer()) return;
   ReportingErrors([this] {
-    QFileDialog dialog(this, QString::fromUtf8("打开"),
+    QFileDialog dialog(this, QCoreApplication::translate("TFrmMain", "打开"),
                        QFileInfo(file_).absolutePath());
     dialog.setObjectName(QStringLiteral("OpenDialog"));
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilters(
-        {QStringLiteral("Ladder listings and exports (*.txt *.L5X *.l5x "
-                        "*.L5K *.l5k)"),
-         QStringLiteral("All files (*)")});
+        {QCoreApplication::translate("TFrmMain",
+                                     "Ladder listings and exports (*.txt "
+                                     "*.L5X *.l5x *.L5K *.l5k)"),
+         QCoreApplication::translate("TFrmMain", "All files (*)")});
     if (dialog.exec() != QDialog::Accepted) return;
     const QStringList files = dialog.selectedFiles();
     if (!files.isEmpty()) OpenFile(files.first());
@@ -150,7 +153,8 @@ void TFrmMain::FindAgain(bool forward) {
   }
   if (line < 0) {
     Redraw();  // the marks of the last search go
-    Tell(QStringLiteral("\"%1\" not found").arg(find_text_));
+    Tell(QCoreApplication::translate("TFrmMain", "\"%1\" not found")
+             .arg(find_text_));
     return;
   }
   // The operand found in a tall block comes into view, not only its top.
@@ -159,7 +163,8 @@ void TFrmMain::FindAgain(bool forward) {
                        ladder().table()[line], find_options_);
   JumpTo(line, ladder::ScrollToShow(found, model_.position(), PictureRows()));
   const auto counted = std::lower_bound(hits_.begin(), hits_.end(), line);
-  TellCount(QStringLiteral("hit"), static_cast<int>(counted - hits_.begin()),
+  TellCount(QCoreApplication::translate("TFrmMain", "hit"),
+            static_cast<int>(counted - hits_.begin()),
             static_cast<int>(hits_.size()));
 }
 
@@ -168,8 +173,10 @@ void TFrmMain::TellCount(const QString& what, int index, int count) {
   const int line = ladder().selection().first;
   const std::string place =
       line >= 0 ? exports::PlaceOfLine(program_, line) : std::string();
-  QString text =
-      QStringLiteral("%1 %2 of %3").arg(what).arg(index + 1).arg(count);
+  QString text = QCoreApplication::translate("TFrmMain", "%1 %2 of %3")
+                     .arg(what)
+                     .arg(index + 1)
+                     .arg(count);
   if (!place.empty()) text += QStringLiteral("; ") + FromUtf8(place);
   Tell(text);
 }
@@ -178,8 +185,10 @@ void TFrmMain::Goto1Click() {
   if (!Viewer()) return;
   ReportingErrors([this] {
     const std::optional<QString> target = AskText(
-        this, QStringLiteral("GotoDialog"), QString::fromUtf8("转到"),
-        QStringLiteral("Rung number, or routine and rung (MainRoutine 12):"),
+        this, QStringLiteral("GotoDialog"),
+        QCoreApplication::translate("TFrmMain", "转到"),
+        QCoreApplication::translate(
+            "TFrmMain", "Rung number, or routine and rung (MainRoutine 12):"),
         QString());
     if (!target) return;
     const ladder::RungTable rungs(*listing_);
@@ -199,7 +208,8 @@ void TFrmMain::Goto1Click() {
     const std::optional<int> line = exports::FindGoToTarget(
         program_, rungs, target->toStdString(), on_screen);
     if (!line || !JumpToTopOf(*line)) {
-      Tell(QStringLiteral("rung \"%1\" not found").arg(*target));
+      Tell(QCoreApplication::translate("TFrmMain", "rung \"%1\" not found")
+               .arg(*target));
     }
   });
 }
@@ -232,8 +242,9 @@ void TFrmMain::Print1Click() {
       }
     }
     // A long listing takes a while: its progress shows, with a way out.
-    QProgressDialog progress(QStringLiteral("Printing..."),
-                             QStringLiteral("Cancel"), 0, 1, this);
+    QProgressDialog progress(
+        QCoreApplication::translate("TFrmMain", "Printing..."),
+        QCoreApplication::translate("TFrmMain", "Cancel"), 0, 1, this);
     progress.setObjectName(QStringLiteral("PrintProgress"));
     progress.setWindowModality(Qt::ApplicationModal);
     progress.setMinimumDuration(500);
@@ -275,18 +286,23 @@ void TFrmMain::Print1Click() {
                           printer.printerName().toStdString() + "\"");
     }
     if (result.cancelled) {
-      Tell(to_file ? QStringLiteral("printing cancelled; nothing written")
-                   : QStringLiteral("printing cancelled after %1")
+      Tell(to_file ? QCoreApplication::translate(
+                         "TFrmMain", "printing cancelled; nothing written")
+                   : QCoreApplication::translate("TFrmMain",
+                                                 "printing cancelled after %1")
                          .arg(Pages(result.pages)));
       return;
     }
     if (result.error) {
       // As in the window, what comes before the line that stops the drawing.
-      Tell(Pages(result.pages) + QStringLiteral(" printed; the drawing stops"));
+      Tell(Pages(result.pages) +
+           QCoreApplication::translate("TFrmMain",
+                                       " printed; the drawing stops"));
       PostErrorBox(*result.error);
       return;
     }
-    Tell(Pages(result.pages) + QStringLiteral(" printed"));
+    Tell(Pages(result.pages) +
+         QCoreApplication::translate("TFrmMain", " printed"));
   });
 }
 

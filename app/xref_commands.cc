@@ -1,5 +1,6 @@
 // The cross-reference panel of ladderview: the uses of the selected tag, or
 // of one typed, as `rungwise xref` lists them; a use clicked is gone to.
+#include <QCoreApplication>
 #include <string>
 #include <vector>
 
@@ -51,7 +52,9 @@ void TFrmMain::ShowTagUses(const QString& tag) {
   const ladder::TagUses* uses =
       exports::FindTypedTag(Xref(), tag.toStdString());
   if (uses == nullptr) {
-    XrefDock1_->ShowNote(QStringLiteral("no tag \"%1\" is used").arg(tag));
+    XrefDock1_->ShowNote(
+        QCoreApplication::translate("TFrmMain", "no tag \"%1\" is used")
+            .arg(tag));
     return;
   }
   XrefDock1_->ShowUses(
@@ -68,7 +71,8 @@ void TFrmMain::Xref1Choose(int line) {
   ReportingErrors([&] {
     if (line >= ladder().count() && !LayOutTheRest()) return;
     if (line < 0 || line >= ladder().count()) {
-      Tell(QStringLiteral("the use is past where the drawing stops"));
+      Tell(QCoreApplication::translate(
+          "TFrmMain", "the use is past where the drawing stops"));
       return;
     }
     JumpTo(line, ladder::ScrollToShow(ladder().table()[line], model_.position(),

@@ -1,5 +1,6 @@
 #include "app/xref_dock.h"
 
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,7 +20,7 @@ QString FromUtf8(const std::string& text) {
 
 XrefDock::XrefDock(QWidget* parent) : QDockWidget(parent) {
   setObjectName(QStringLiteral("CrossReference"));
-  setWindowTitle(QStringLiteral("Cross reference"));
+  setWindowTitle(QCoreApplication::translate("XrefDock", "Cross reference"));
   setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable);
   auto* content = new QWidget(this);
   auto* column = new QVBoxLayout(content);
@@ -27,7 +28,8 @@ XrefDock::XrefDock(QWidget* parent) : QDockWidget(parent) {
   column->setSpacing(2);
   field_ = new QLineEdit(content);
   field_->setObjectName(QStringLiteral("XrefTag"));
-  field_->setPlaceholderText(QStringLiteral("Tag (Return lists its uses)"));
+  field_->setPlaceholderText(
+      QCoreApplication::translate("XrefDock", "Tag (Return lists its uses)"));
   note_ = new QLabel(content);
   note_->setObjectName(QStringLiteral("XrefNote"));
   note_->setWordWrap(true);
@@ -38,9 +40,12 @@ XrefDock::XrefDock(QWidget* parent) : QDockWidget(parent) {
   uses_->setRootIsDecorated(false);
   uses_->setUniformRowHeights(true);
   uses_->setColumnCount(5);
-  uses_->setHeaderLabels({QStringLiteral("Routine"), QStringLiteral("Rung"),
-                          QStringLiteral("Line"), QStringLiteral("Instruction"),
-                          QStringLiteral("Access")});
+  uses_->setHeaderLabels(
+      {QCoreApplication::translate("XrefDock", "Routine"),
+       QCoreApplication::translate("XrefDock", "Rung"),
+       QCoreApplication::translate("XrefDock", "Line"),
+       QCoreApplication::translate("XrefDock", "Instruction"),
+       QCoreApplication::translate("XrefDock", "Access")});
   uses_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
   // Keys typed into the window scroll the picture until the panel is
   // clicked.
@@ -63,10 +68,11 @@ void XrefDock::ShowUses(const QString& tag,
                         const std::vector<exports::UseRow>& rows) {
   tag_ = tag;
   if (!field_->hasFocus()) field_->setText(tag);
-  note_->setText(QStringLiteral("%1: %2 %3")
+  note_->setText((rows.size() == 1
+                      ? QCoreApplication::translate("XrefDock", "%1: %2 use")
+                      : QCoreApplication::translate("XrefDock", "%1: %2 uses"))
                      .arg(tag)
-                     .arg(rows.size())
-                     .arg(rows.size() == 1 ? "use" : "uses"));
+                     .arg(rows.size()));
   uses_->setUpdatesEnabled(false);
   uses_->clear();
   QList<QTreeWidgetItem*> items;

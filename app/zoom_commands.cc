@@ -1,6 +1,7 @@
 // Zoom in ladderview: the diagram drawn at a scale from 25% to 400%, by the
 // View menu's keys, Ctrl+wheel and Fit width. The scales are decided below
 // the window; the window converts the pointer's points.
+#include <QCoreApplication>
 #include <QCursor>
 #include <QScrollBar>
 #include <cmath>
@@ -60,7 +61,8 @@ void TFrmMain::SetZoom(double zoom, QPoint anchor) {
         Image1_->rect().contains(at)) {
       ShowPointerAt(at);
     }
-    Tell(QStringLiteral("zoom %1%").arg(std::lround(zoom_ * 100)));
+    Tell(QCoreApplication::translate("TFrmMain", "zoom %1%")
+             .arg(std::lround(zoom_ * 100)));
   });
 }
 

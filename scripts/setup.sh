@@ -7,6 +7,8 @@ packages=(
   # build
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-qpa-plugins
+  # the English translation, built from its Linguist file
+  qt6-l10n-tools qt6-tools-dev
   libgl-dev libgtest-dev googletest libbenchmark-dev
   # fonts the picture maps its faces to
   fontconfig fonts-liberation fonts-arphic-uming fonts-wqy-zenhei
