@@ -79,7 +79,7 @@ void TFrmMain::Open1Click() {
     dialog.setNameFilters(
         {QCoreApplication::translate("TFrmMain",
                                      "Ladder listings and exports (*.txt "
-                                     "*.L5X *.l5x *.L5K *.l5k)"),
+                                     "*.L5X *.l5x *.L5K *.l5k *.xml)"),
          QCoreApplication::translate("TFrmMain", "All files (*)")});
     if (dialog.exec() != QDialog::Accepted) return;
     const QStringList files = dialog.selectedFiles();

@@ -60,8 +60,8 @@ class ImportCommand : public Command {
     }
     if (program->format == exports::Format::kListing) {
       Print(stderr, path.toStdString() +
-                        ":1:1: error: not an export: neither L5X (XML) nor "
-                        "L5K text\n");
+                        ":1:1: error: not an export: neither L5X (XML), L5K "
+                        "text nor a PLCopen XML project\n");
       return kExitUnusable;
     }
     // A device, pipe or link keeps what it is; a file is replaced whole.

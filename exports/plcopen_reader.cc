@@ -127,8 +127,15 @@ class PlcOpenReader {
               vars == u"addData") {
             xml_.skipCurrentElement();
           } else {
-            // A POU's external variables are the configuration's.
-            Variables(name, vars != u"externalVars");
+            // A POU's external variables are the configuration's; a
+            // function block's inputs and outputs are written and read by
+            // its callers.
+            const bool parameters =
+                type == "functionBlock" &&
+                (vars == u"inputVars" || vars == u"outputVars" ||
+                 vars == u"inOutVars");
+            Variables(name, vars != u"externalVars",
+                      parameters ? Utf8(vars.chopped(4)) : std::string());
           }
         });
       } else if (child == u"actions" || child == u"transitions") {
@@ -172,12 +179,19 @@ class PlcOpenReader {
 
   // The variables of the declaration just started: `owner`'s own, or the
   // configuration's (no owner); an address makes the name stand for it.
-  void Variables(const std::string& owner, bool own) {
+  // `usage` (input, output, inOut) makes them parameters of a function
+  // block, whose calls pass their operands by formal name.
+  void Variables(const std::string& owner, bool own,
+                 const std::string& usage = {}) {
     Children([&](QStringView child) {
       if (child == u"variable") {
         const std::string name = in_.Attribute(QLatin1StringView("name"));
         const std::string address = in_.Attribute(QLatin1StringView("address"));
-        if (own) writer_.OwnTag(owner, name);
+        if (!usage.empty()) {
+          writer_.Parameter(owner, name, usage, false);
+        } else if (own) {
+          writer_.OwnTag(owner, name);
+        }
         if (!address.empty()) {
           writer_.Alias(own ? owner : std::string(), name, address);
         }

@@ -408,8 +408,8 @@
         <translation>Open</translation>
     </message>
     <message>
-        <source>Ladder listings and exports (*.txt *.L5X *.l5x *.L5K *.l5k)</source>
-        <translation>Ladder listings and exports (*.txt *.L5X *.l5x *.L5K *.l5k)</translation>
+        <source>Ladder listings and exports (*.txt *.L5X *.l5x *.L5K *.l5k *.xml)</source>
+        <translation>Ladder listings and exports (*.txt *.L5X *.l5x *.L5K *.l5k *.xml)</translation>
     </message>
     <message>
         <source>All files (*)</source>

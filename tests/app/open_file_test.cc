@@ -86,6 +86,34 @@ TEST_F(OpenFileTest, OpensTheExportNamedOnTheCommandLine) {
   EXPECT_EQ(window.windowTitle(), "XIC Start");
 }
 
+// A PLCopen project opens as the controller exports do: its networks drawn
+// as the listing the reader makes of them, each line placed in its POU.
+TEST_F(OpenFileTest, OpensAPlcOpenProject) {
+  Write("plc.xml", Data("plant.xml"));
+  TFrmMain& window = OpenNamed("plc.xml");
+  EXPECT_TRUE(boxes_.empty());
+  EXPECT_EQ(Shown(window), Data("plant.txt"));
+  EXPECT_GT(window.ladder().count(), 0);
+  EXPECT_EQ(exports::PlaceOfLine(window.program(), 4), "Main rung 0");
+  const ladder::ElementBox& contact = window.ladder().table()[4];
+  window.Image1MouseDown(Qt::LeftButton,
+                         QPoint(contact.left + 2, contact.top + 2));
+  EXPECT_EQ(window.windowTitle(), "XIC Start");
+  // One whose wiring is broken is told, and nothing of it is shown.
+  boxes_.clear();
+  std::string broken = Data("plant.xml");
+  const std::string wire = "<connection refLocalId=\"5\"/>";
+  broken.replace(broken.find(wire), wire.size(),
+                 "<connection refLocalId=\"500\"/>");
+  Write("broken.xml", broken);
+  TFrmMain& refused = OpenNamed("broken.xml");
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0].text,
+            "broken.xml:270:19: error: Main, element 6: wired from element "
+            "500, which does not exist.");
+  EXPECT_EQ(refused.ladder().listing()->size(), 0u);
+}
+
 TEST_F(OpenFileTest, BothEditionsOpenAListingUnderAnyName) {
   Write("conveyor", std::string(kExample));
   for (const Edition edition : {Edition::kFull, Edition::kBasic}) {

@@ -63,8 +63,8 @@ TEST(ImportTest, RefusesWhatIsNoExportWithoutWritingAListing) {
       {cut,
        cut.toStdString() + ":4:12: error: P/R, rung 1: '[' is not closed\n"},
       {listing, listing.toStdString() +
-                    ":1:1: error: not an export: neither L5X (XML) nor L5K "
-                    "text\n"},
+                    ":1:1: error: not an export: neither L5X (XML), L5K "
+                    "text nor a PLCopen XML project\n"},
   };
   for (const Case& c : cases) {
     const QString out = scratch.Path("out.txt");

@@ -265,6 +265,48 @@ TEST(PlcOpenReaderTest, EachShapeGivesTheListingOfItsCircuit) {
   }
 }
 
+// A project in the layout the open editors save: programs, a function
+// block and a function, an action in ladder, bodies in other languages, and
+// the configuration's variables.
+TEST(PlcOpenReaderTest, AProjectGivesTheListingWrittenForIt) {
+  const Program program = LoadProgram(Data("plant.xml"));
+  EXPECT_EQ(program.format, Format::kPlcOpen);
+  EXPECT_EQ(program.bytes, ladder::ReadListingFile(Data("plant.txt")));
+  EXPECT_EQ(program.warnings,
+            (std::vector<std::string>{
+                Data("plant.xml") +
+                    ":781: warning: Scale is a structured text function of 3 "
+                    "lines; shown as a remark",
+                Data("plant.xml") +
+                    ":802: warning: Sequence is a sequential function chart "
+                    "program of 2 steps; shown as a remark"}));
+  std::vector<std::string> names;
+  for (const RoutineOrigin& routine : program.routines) {
+    names.push_back(routine.Name());
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"Main", "Main/Reset_All", "Valve",
+                                             "Scale", "Sequence"}));
+  // Rungs numbered from 0 in each body, at the line of their first element.
+  const RoutineOrigin& main = program.routines[0];
+  ASSERT_EQ(main.rungs.size(), 8u);
+  EXPECT_EQ(main.rungs[0].number, 0);
+  EXPECT_EQ(main.rungs[0].file_line, 221);  // Start, its first contact
+  EXPECT_EQ(main.rungs[7].number, 7);
+  EXPECT_EQ(program.routines[3].source,
+            "(* Raw counts to percent *)\n"
+            "Scale := INT_TO_REAL(Raw) / 276.48;\n"
+            "IF Scale > 100.0 THEN Scale := 100.0; END_IF;");
+  // A POU's variables are its own, those at an address stand for it, and
+  // a function block's inputs and outputs are its callers' to write.
+  EXPECT_TRUE(program.own_tags.at("Program:Main").contains("MOTOR"));
+  EXPECT_FALSE(program.own_tags.contains("Program:Sequence"));  // external
+  EXPECT_EQ(program.aliases.at("PROGRAM:MAIN.START"), "%IX0.0");
+  EXPECT_EQ(program.aliases.at("ESTOP"), "%IX2.0");
+  EXPECT_TRUE(program.parameters.contains("Program:Valve.OPEN"));
+  EXPECT_EQ(program.instruction_operands.at("VALVE"),
+            std::vector<ladder::Access>{ladder::Access::kReadWrite});
+}
+
 // Each bad file is refused at the element or wire at fault, naming the POU
 // and the element; `at` is the text the column points at, on the line.
 TEST(PlcOpenReaderTest, BadProjectsAreRefusedAtTheirPlace) {
