@@ -96,6 +96,9 @@ class TFrmMain : public QMainWindow, public ladder::WindowServices {
   // before), wrapping round at the top.
   void FindPrevious1Click();
   void Goto1Click();
+  // View > tag descriptions: an export's descriptions drawn or not; the
+  // listing is laid out again, the selected element kept on screen.
+  void Descriptions1Click();
   void Print1Click();
   // Back (Alt+Left, the mouse's back button) returns to the place the last
   // jump left (a Go to, a Find, a call followed, a routine chosen in the

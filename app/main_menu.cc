@@ -113,6 +113,9 @@ constexpr MenuEntry kEntries[] = {
      nullptr, -1, &TFrmMain::WrapAt12001Click, kNone, nullptr, true},
     {1, "WrapNone1", QT_TRANSLATE_NOOP("Menu", "Do not wrap rungs"), nullptr,
      -1, &TFrmMain::WrapNone1Click, kNone, nullptr, true},
+    // An export's tag descriptions, drawn above the tags, on or off.
+    {1, "Descriptions1", QT_TRANSLATE_NOOP("Menu", "Tag descriptions"),
+     nullptr, -1, &TFrmMain::Descriptions1Click, kNone, nullptr, true},
     {0, "N20", QT_TRANSLATE_NOOP("Menu", "控制(&C)")},
     {1, "N23", QT_TRANSLATE_NOOP("Menu", "通迅协议")},
     {2, "M1", QT_TRANSLATE_NOOP("Menu", "MODBUS RTU"), nullptr, -1, nullptr,
@@ -270,6 +273,13 @@ void BuildMainMenu(QMenuBar* bar, TFrmMain* window) {
       }
     }
     action->setObjectName(name);
+  }
+  // The descriptions' item is marked while they are drawn, as they are at
+  // first.
+  if (auto* descriptions =
+          bar->findChild<QAction*>(QStringLiteral("Descriptions1"))) {
+    descriptions->setCheckable(true);
+    descriptions->setChecked(true);
   }
   // The radio items keep the marks they start with: choosing one puts the
   // group's mark back where it was.

@@ -2,6 +2,7 @@
 // Print, and what the window shows of the selection beyond its box (the
 // place of an exported rung, the uses of the selected element's tags).
 // What they find and where pages end is decided below the window.
+#include <QAction>
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QCursor>
@@ -17,6 +18,7 @@
 #include <QPrinter>
 #include <QProgressDialog>
 #include <QScrollBar>
+#include <QTimer>
 #include <QToolTip>
 #include <optional>
 #include <string>
@@ -210,6 +212,40 @@ void TFrmMain::Goto1Click() {
     if (!line || !JumpToTopOf(*line)) {
       Tell(QCoreApplication::translate("TFrmMain", "rung \"%1\" not found")
                .arg(*target));
+    }
+  });
+}
+
+void TFrmMain::Descriptions1Click() {
+  auto* item = findChild<QAction*>(QStringLiteral("Descriptions1"));
+  if (!Viewer()) {
+    // Nothing changes in the basic build; neither does the mark.
+    if (item != nullptr) item->setChecked(listing_->descriptions_shown());
+    return;
+  }
+  const bool shown =
+      item != nullptr ? item->isChecked() : !listing_->descriptions_shown();
+  if (shown == listing_->descriptions_shown()) return;
+  ReportingErrors([this, shown] {
+    // No layout of the listing may run while it changes: the reader's
+    // thread may still be deciding one.
+    if (reading_ && reading_->room().valid()) reading_->room().wait();
+    const int selected = ladder().selection().first;
+    const int position = model_.position();
+    listing_->set_descriptions_shown(shown);
+    const bool long_listing = listing_->size() > kLaidOutAtOnce;
+    model_.ladder().set_layout_on_demand(long_listing);
+    model_.SetListing(listing_.get());
+    if (painted_ && long_listing) layout_timer_->start();
+    if (selected >= 0 && selected < ladder().count()) {
+      // The selection stays, in view where it moved to.
+      const ladder::ElementBox box = ladder().table()[selected];
+      SelectLineAt(selected, ladder::ScrollToTop(box));
+    } else {
+      model_.SetPosition(position);
+      ScrollBar1_->setValue(model_.position());
+      ScrollBar2_->setValue(0);
+      Redraw();
     }
   });
 }

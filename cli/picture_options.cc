@@ -40,7 +40,11 @@ PictureOptions::PictureOptions()
       wrap_("wrap",
             "Wrap an export's long rungs at W pixels (at least 800; default "
             "1200), or not at all with none.",
-            "W|none") {}
+            "W|none"),
+      descriptions_("descriptions",
+                    "Draw an export's tag descriptions above the tags: on "
+                    "(default) or off.",
+                    "on|off", "on") {}
 
 void PictureOptions::AddTo(QCommandLineParser& parser) const {
   parser.addOption(size_);
@@ -48,6 +52,7 @@ void PictureOptions::AddTo(QCommandLineParser& parser) const {
   parser.addOption(press_);
   parser.addOption(basic_);
   parser.addOption(wrap_);
+  parser.addOption(descriptions_);
 }
 
 PictureSettings PictureOptions::Read(const QCommandLineParser& parser) const {
@@ -104,6 +109,13 @@ PictureSettings PictureOptions::Read(const QCommandLineParser& parser) const {
       settings.wrap = ToInt(wrap, "--wrap");
     }
   }
+  const QString descriptions = parser.value(descriptions_);
+  if (descriptions != "on" && descriptions != "off") {
+    throw UsageError(
+        ("--descriptions wants on or off, not \"" + descriptions + "\"")
+            .toStdString());
+  }
+  settings.descriptions = descriptions == "on";
   return settings;
 }
 

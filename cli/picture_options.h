@@ -30,6 +30,8 @@ struct PictureSettings {
   // The width an export's long rungs wrap at (ladder::Listing::kNoWrap:
   // none); unset, the listing's own.
   std::optional<int> wrap;
+  // An export's tag descriptions are drawn.
+  bool descriptions = true;
 };
 
 class PictureOptions {
@@ -46,6 +48,7 @@ class PictureOptions {
   QCommandLineOption press_;
   QCommandLineOption basic_;
   QCommandLineOption wrap_;
+  QCommandLineOption descriptions_;
 };
 
 }  // namespace cli

@@ -77,6 +77,7 @@ class RenderCommand : public Command {
     std::optional<ladder::Listing> listing = LoadOrComplain(input, &broken);
     if (!listing) return kExitUnusable;
     if (settings.wrap) listing->set_wrap_width(*settings.wrap);
+    listing->set_descriptions_shown(settings.descriptions);
     const auto tell_broken = [&broken](int code) {
       for (const std::string& message : broken) Print(stderr, message + "\n");
       return code == kExitOk && !broken.empty() ? kExitFailed : code;

@@ -53,6 +53,7 @@ class ReportCommand : public Command {
         LoadOrComplain(operands.value(0, kDefaultListing), &broken, &routines);
     if (!listing) return kExitUnusable;
     if (settings.wrap) listing->set_wrap_width(*settings.wrap);
+    listing->set_descriptions_shown(settings.descriptions);
     // The window tells the rungs drawn as their errors in its error box,
     // once, when the file is read.
     for (const std::string& message : broken) {

@@ -264,22 +264,65 @@ class L5xReader {
   // them is skipped.
   void OwnTags(QStringView child) {
     while (xml_.readNextStartElement()) {
-      if (xml_.name() == child && child == u"Parameter") {
+      if (xml_.name() != child) {
+        xml_.skipCurrentElement();
+        continue;
+      }
+      const std::string tag = Attribute(QLatin1StringView("Name"));
+      if (child == u"Parameter") {
         const std::string required = Attribute(QLatin1StringView("Required"));
-        section_->Parameter(owner_, Attribute(QLatin1StringView("Name")),
-                            Attribute(QLatin1StringView("Usage")),
+        section_->Parameter(owner_, tag, Attribute(QLatin1StringView("Usage")),
                             required == "true" || required == "1");
-      } else if (xml_.name() == child) {
-        const std::string tag = Attribute(QLatin1StringView("Name"));
+      } else {
         section_->OwnTag(owner_, tag);
         if (Attribute(QLatin1StringView("TagType")) == "Alias") {
           section_->Alias(owner_, tag,
                           Attribute(QLatin1StringView("AliasFor")));
         }
       }
-      xml_.skipCurrentElement();
+      TagParts(tag);
     }
     if (xml_.hasError()) FailXml();
+  }
+
+  // What a tag's element holds for the drawing: its description, its
+  // members' and bits' comments, and a timer's or counter's preset and
+  // accumulated value.
+  void TagParts(const std::string& tag) {
+    while (xml_.readNextStartElement()) {
+      const QStringView part = xml_.name();
+      if (part == u"Description") {
+        section_->Description(owner_, tag, CommentText());
+      } else if (part == u"Comments") {
+        while (xml_.readNextStartElement()) {
+          if (xml_.name() == u"Comment") {
+            const std::string operand = Attribute(QLatin1StringView("Operand"));
+            section_->Description(owner_, tag + operand, CommentText());
+          } else {
+            xml_.skipCurrentElement();
+          }
+        }
+      } else if (part == u"Data" &&
+                 Attribute(QLatin1StringView("Format")) == "Decorated") {
+        while (xml_.readNextStartElement()) {
+          if (xml_.name() != u"Structure") {
+            xml_.skipCurrentElement();
+            continue;
+          }
+          while (xml_.readNextStartElement()) {
+            const std::string member = Attribute(QLatin1StringView("Name"));
+            if (xml_.name() == u"DataValueMember" &&
+                (member == "PRE" || member == "ACC")) {
+              section_->Value(owner_, tag, member,
+                              Attribute(QLatin1StringView("Value")));
+            }
+            xml_.skipCurrentElement();
+          }
+        }
+      } else {
+        xml_.skipCurrentElement();
+      }
+    }
   }
 
   // Source-protected logic: only its name can be shown.
@@ -447,7 +490,8 @@ class L5xReader {
   // indentation around a comment's CDATA).
   bool LaysOut() const { return !xml_.isCDATA() && xml_.isWhitespace(); }
 
-  // A comment's text; of a comment in several languages, the first.
+  // A comment's or description's text; of one in several languages, the
+  // first.
   std::string CommentText() {
     std::string text;
     bool localized = false;
@@ -456,7 +500,9 @@ class L5xReader {
       if (token == QXmlStreamReader::Characters) {
         if (!LaysOut()) text += Utf8(xml_.text());
       } else if (token == QXmlStreamReader::StartElement) {
-        if (xml_.name() == u"LocalizedComment" && !localized) {
+        if ((xml_.name() == u"LocalizedComment" ||
+             xml_.name() == u"LocalizedDescription") &&
+            !localized) {
           localized = true;
           text = Utf8(ElementText());
         } else {

@@ -1,5 +1,7 @@
 #include "exports/listing_writer.h"
 
+#include <iterator>
+#include <memory>
 #include <utility>
 
 #include "ladder/operands.h"
@@ -107,9 +109,35 @@ void ListingWriter::OwnTag(std::string_view owner, std::string_view tag) {
   own_tags_[scope_kind_ + std::string(owner)].insert(ladder::AsciiUpper(tag));
 }
 
+std::string ListingWriter::Scope(std::string_view owner) const {
+  return owner.empty() ? std::string() : scope_kind_ + std::string(owner);
+}
+
+void ListingWriter::Description(std::string_view owner, std::string_view name,
+                                std::string_view text) {
+  // The lines of a description keep their ends; blank ones around go.
+  const std::vector<std::string_view> lines = CommentLines(text);
+  if (name.empty() || lines.empty()) return;
+  std::string joined;
+  for (const std::string_view line : lines) {
+    if (!joined.empty()) joined += '\n';
+    joined.append(line);
+  }
+  descriptions_.push_back({Scope(owner), std::string(name), {}, joined});
+}
+
+void ListingWriter::Value(std::string_view owner, std::string_view name,
+                          std::string_view member, std::string_view value) {
+  if (name.empty() || value.empty()) return;
+  values_.push_back({Scope(owner), std::string(name), std::string(member),
+                     std::string(value)});
+}
+
 void ListingWriter::Alias(std::string_view owner, std::string_view name,
                           std::string_view target) {
   if (name.empty() || target.empty()) return;
+  alias_targets_.push_back(
+      {Scope(owner), std::string(name), {}, std::string(target)});
   std::string scoped = owner.empty() ? std::string(name)
                                      : scope_kind_ + std::string(owner) + "." +
                                            std::string(name);
@@ -128,12 +156,19 @@ void ListingWriter::Parameter(std::string_view owner, std::string_view name,
           .try_emplace(ladder::AsciiUpper(owner),
                        std::vector<ladder::Access>{ladder::Access::kReadWrite})
           .first->second;
+  std::vector<std::string>& names =
+      operand_names_
+          .try_emplace(ladder::AsciiUpper(owner),
+                       std::vector<std::string>{std::string(owner)})
+          .first->second;
   const std::string kind = ladder::AsciiUpper(usage);
   if (kind == "INOUT") {
     operands.push_back(ladder::Access::kReadWrite);
+    names.emplace_back(name);
   } else if (required) {
     operands.push_back(kind == "OUTPUT" ? ladder::Access::kWrite
                                         : ladder::Access::kRead);
+    names.emplace_back(name);
   }
 }
 
@@ -235,6 +270,14 @@ void ListingWriter::Append(ListingWriter&& other) {
   parameters_.merge(other.parameters_);
   aliases_.merge(other.aliases_);
   instruction_operands_.merge(other.instruction_operands_);
+  for (auto* notes : {&descriptions_, &values_, &alias_targets_}) {
+    auto& theirs = notes == &descriptions_ ? other.descriptions_
+                   : notes == &values_     ? other.values_
+                                           : other.alias_targets_;
+    notes->insert(notes->end(), std::make_move_iterator(theirs.begin()),
+                  std::make_move_iterator(theirs.end()));
+  }
+  operand_names_.merge(other.operand_names_);
   other = ListingWriter(other.scope_kind_);
 }
 
@@ -246,6 +289,28 @@ void ListingWriter::MoveInto(Program* program) {
   program->aliases = std::move(aliases_);
   program->instruction_operands = std::move(instruction_operands_);
   program->broken_rungs = std::move(broken_);
+  auto notes = std::make_shared<ladder::Annotations>();
+  for (const RoutineOrigin& routine : program->routines) {
+    notes->BeginScope(static_cast<uint32_t>(routine.remark_line),
+                      routine.scope);
+  }
+  for (const Note& note : descriptions_) {
+    notes->AddDescription(note.scope, note.name, note.text);
+  }
+  for (const auto& [scope, tags] : program->own_tags) {
+    for (const std::string& tag : tags) notes->AddOwnName(scope, tag);
+  }
+  for (const Note& alias : alias_targets_) {
+    notes->AddAlias(alias.scope, alias.name, alias.text);
+  }
+  for (const Note& value : values_) {
+    notes->AddValue(value.scope, value.name, value.member, value.text);
+  }
+  for (auto& [instruction, names] : operand_names_) {
+    notes->SetOperandNames(instruction, std::move(names));
+  }
+  notes->Finish();
+  program->annotations = std::move(notes);
   *this = ListingWriter(scope_kind_);
 }
 

@@ -42,6 +42,14 @@ class ListingWriter {
   // (an in-out one always) is an operand of its calls.
   void Parameter(std::string_view owner, std::string_view name,
                  std::string_view usage, bool required);
+  // The description `owner` (none: the controller) gives `name`: a tag, an
+  // alias, a parameter, or a member or bit of a tag written after it
+  // ("Timer1.DN").
+  void Description(std::string_view owner, std::string_view name,
+                   std::string_view text);
+  // The value `owner`'s tag `name` holds in member `member` ("PRE").
+  void Value(std::string_view owner, std::string_view name,
+             std::string_view member, std::string_view value);
   // Starts a routine: its origin, and the remark "program/routine" unless
   // `remark` gives the remark's text.
   // `file_line` is where it begins in the export.
@@ -101,6 +109,19 @@ class ListingWriter {
   std::map<std::string, std::vector<ladder::Access>, std::less<>>
       instruction_operands_;
   std::vector<exports::BrokenRung> broken_;
+  // What the drawing is told of the tags, by scope ("" the controller's).
+  struct Note {
+    std::string scope;
+    std::string name;
+    std::string member;  // of a value
+    std::string text;
+  };
+  std::vector<Note> descriptions_;
+  std::vector<Note> values_;
+  std::vector<Note> alias_targets_;  // text: the target
+  // Each add-on instruction's operand names, instance first.
+  std::map<std::string, std::vector<std::string>> operand_names_;
+  std::string Scope(std::string_view owner) const;
   int comment_line_ = -1;  // of the comment written for the next rung
 };
 

@@ -183,6 +183,7 @@ ladder::Listing TakeListing(Program& program) {
       std::move(program.bytes), program.looks_utf16, KnownEncoding(program));
   program.bytes = std::string();
   listing.set_sections(SectionsOf(program));
+  listing.set_annotations(program.annotations);
   return listing;
 }
 
@@ -190,6 +191,7 @@ ladder::Listing ListingOf(const Program& program) {
   ladder::Listing listing = ladder::Listing::FromOwnedBytes(
       std::string(program.bytes), program.looks_utf16, KnownEncoding(program));
   listing.set_sections(SectionsOf(program));
+  listing.set_annotations(program.annotations);
   return listing;
 }
 

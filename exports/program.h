@@ -5,11 +5,13 @@
 #define EXPORTS_PROGRAM_H_
 
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "ladder/annotations.h"
 #include "ladder/error.h"
 #include "ladder/listing.h"
 #include "ladder/operands.h"
@@ -93,6 +95,10 @@ struct Program {
   std::map<std::string, std::vector<ladder::Access>, std::less<>>
       instruction_operands;
   std::vector<std::string> warnings;  // "FILE:LINE: warning: ..." lines
+  // What the export tells of its tags (descriptions, values, add-on
+  // instructions' operand names), for the drawing; null for a plain
+  // listing.
+  std::shared_ptr<const ladder::Annotations> annotations;
   // Rungs shown as their errors (read with BrokenRungs::kShow), in listing
   // order; not part of `routines`' rungs.
   std::vector<BrokenRung> broken_rungs;

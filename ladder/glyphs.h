@@ -41,11 +41,29 @@ enum class ElementKind {
 void DrawElement(Canvas& canvas, int& cursor, int y, ElementKind kind,
                  std::string_view tag, int& row_height);
 
-// One operand row of a function block: the label S<j> and the value token.
+// One operand row of a function block: the label S<j> (or the operand's
+// name) and the value token, and the description of the tag it names,
+// shown above the row.
 struct OperandPair {
   std::string label;
   std::string value;
+  std::string description = {};
 };
+
+// Descriptions of tags are drawn in their own colour, in the labels' font.
+inline constexpr Color kDescriptionColor{0, 110, 140};
+// At most this many lines of a description are shown.
+inline constexpr int kDescriptionLines = 3;
+// The lines of `utf8` shown in `width` pixels (MeasureText's measure): its
+// own lines, each wrapped at spaces (a word wider than the width is cut),
+// at most kDescriptionLines of them; where text is left over, the last
+// line ends with an ellipsis.
+std::vector<std::string> DescriptionLines(std::string_view utf8, int width);
+// Draws `lines` one above the other (12 pixels a line) from x, the last
+// ending where a text drawn at y begins: the first starts 12 * lines.size()
+// above y.
+void DrawDescription(Canvas& canvas, int x, int y,
+                     const std::vector<std::string>& lines);
 
 // A function-block box 50 pixels tall at `cursor`, its name straddling the
 // top edge and one row of labels for each of the `n` operand pairs.
@@ -68,6 +86,9 @@ constexpr int64_t OperandRowY(int64_t y, int64_t j) { return y + 12 * j - 23; }
 // The width an operand row's label S<j>= counts: 17 pixels for one digit,
 // so that it may touch its value, and 7 more for each further digit.
 int OperandLabelWidth(size_t j);
+// The width of the label `label` (with its "=") of row j: S<j> as above,
+// a name its measure and a little room before the value.
+int OperandLabelWidth(std::string_view label, size_t j);
 
 }  // namespace ladder
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "ladder/annotations.h"
 #include "ladder/error.h"
 #include "ladder/instructions.h"
 #include "ladder/wrap.h"
@@ -129,8 +130,14 @@ void LayoutPass::LayOutLine(Canvas& canvas, int i) {
       return BranchEnd(canvas, i);
     case Drawn::kRungStart: {
       state_.rung_start = i;
-      const int y = row().y;
-      return SetEntry(i, 0, kLeftRail, y - 35, y + 35);
+      state_.rung_rows = 0;
+      // The rung's row starts below the descriptions over it.
+      const int head = HeadRoom(0);
+      LayoutState::Row& r = row();
+      r.y = ClampCoordinate(int64_t{r.y} + head);
+      r.y0 = r.y;
+      const int y = r.y;
+      return SetEntry(i, 0, kLeftRail, y - 35 - head, y + 35);
     }
     case Drawn::kRungEnd:
       return RungEnd(canvas, i);
@@ -369,9 +376,16 @@ void LayoutPass::Cut(Canvas& canvas, int i) {
     }
     floor = std::max(floor, below);
   }
-  // The next band starts below everything of this one.
-  const int dy = ClampCoordinate(std::max<int64_t>(
-      state_.rung_height, int64_t{lowest} - rows.front().y + 50));
+  // The next band starts below everything of this one, and below the
+  // room the descriptions over its rows take.
+  HeadRoom(0);
+  const int head = listing_.descriptions() == nullptr || heads_.empty()
+                       ? 0
+                       : *std::max_element(heads_.begin(), heads_.end());
+  const int dy =
+      ClampCoordinate(std::max<int64_t>(state_.rung_height,
+                                        int64_t{lowest} - rows.front().y + 50) +
+                      head);
   for (size_t k = 0; k < rows.size(); ++k) {
     LayoutState::Row& r = rows[k];
     r.y = ClampCoordinate(int64_t{r.y} + dy);
@@ -412,10 +426,13 @@ void LayoutPass::Contact(Canvas& canvas, int i, ElementKind kind,
   DrawLine(canvas, x, y, x + 50, y);
   r.x = ClampCoordinate(int64_t{x} + 50);
   const std::string_view tag = Operand(1);
+  const std::vector<std::string> note = TagNote(i, tag);
+  DrawDescription(canvas, r.x - 5, y - 25, note);
   int height = r.h;
   DrawElement(canvas, r.x, y, kind, ToUtf8(tag), height);
   SetHeight(r, height);
-  SetEntry(i, x + 30, x + 90, y - top_offset, y + 30);
+  SetEntry(i, x + 30, x + 90,
+           y - top_offset - 12 * static_cast<int>(note.size()), y + 30);
 }
 
 void LayoutPass::PlaceWidened(Canvas& canvas, LayoutState::Row& r, int i,
@@ -423,6 +440,8 @@ void LayoutPass::PlaceWidened(Canvas& canvas, LayoutState::Row& r, int i,
                               int bottom) {
   const int y = r.y;
   DrawLine(canvas, r.x, y, x0, y);
+  const std::vector<std::string> note = TagNote(i, Operand(1));
+  DrawDescription(canvas, x0 - 5, y - 25, note);
   const std::string_view tag = ToUtf8(Operand(1));
   const int tag_right = TagRight(r, x0, shift0, tag);
   int height = r.h;
@@ -430,7 +449,8 @@ void LayoutPass::PlaceWidened(Canvas& canvas, LayoutState::Row& r, int i,
   DrawElement(canvas, end, y, kind, tag, height);
   MoveRow(r, end, Shifted(shift0, int64_t{end} - x0));
   SetHeight(r, height);
-  SetEntry(i, x0 - 20, std::max(x0 + 40, tag_right), top, bottom);
+  SetEntry(i, x0 - 20, std::max(x0 + 40, tag_right),
+           top - 12 * static_cast<int>(note.size()), bottom);
 }
 
 int LayoutPass::TagRight(LayoutState::Row& r, int x0, int shift0,
@@ -487,10 +507,12 @@ void LayoutPass::Coil(Canvas& canvas, int i, ElementKind kind) {
   DrawLine(canvas, x, y, kCoilColumn, y);
   r.x = kCoilColumn;
   const std::string_view tag = Operand(1);
+  const std::vector<std::string> note = TagNote(i, tag);
+  DrawDescription(canvas, r.x - 5, y - 25, note);
   int height = r.h;
   DrawElement(canvas, r.x, y, kind, ToUtf8(tag), height);
   SetHeight(r, height);
-  SetEntry(i, 640, 700, y - 25, y + 25);
+  SetEntry(i, 640, 700, y - 25 - 12 * static_cast<int>(note.size()), y + 25);
 }
 
 void LayoutPass::BranchStart(Canvas& canvas, int i) {
@@ -523,7 +545,10 @@ void LayoutPass::BranchNext(Canvas& canvas, int i) {
       group.pending ? state_.rows[group.upper_row] : state_.rows.back();
   const int top = group.pending ? group.branch_y : previous.y0;
   const int x = group.branch_x;
-  const int y = ClampCoordinate(int64_t{top} + previous.h + group.nested);
+  // Below that, the room the descriptions over the new row take.
+  const int head = HeadRoom(++state_.rung_rows);
+  const int y =
+      ClampCoordinate(int64_t{top} + previous.h + group.nested + head);
   LayoutState::Row lower;
   if (group.ghost >= 0) {
     // The branch point was carried here from a band above: the row starts
@@ -538,7 +563,7 @@ void LayoutPass::BranchNext(Canvas& canvas, int i) {
   lower.x_shift = group.branch_shift;
   lower.y = y;
   lower.y0 = y;
-  lower.gap = group.nested;
+  lower.gap = ClampCoordinate(int64_t{group.nested} + head);
   state_.open_height += lower.h + lower.gap - (group.pending ? 50 : 0);
   group.pending = false;
   group.nested = 0;
@@ -746,7 +771,9 @@ void LayoutPass::FunctionBlock(Canvas& canvas, int i) {
     label.assign("S");
     label += std::to_string(j);
     pairs_[j - 1].value.assign(ToUtf8(tokens_[j]));
+    pairs_[j - 1].description.clear();
   }
+  if (listing_.annotations() != nullptr) ExportOperands(i);
   std::string name(ToUtf8(tokens_[0]));
   int height = r.h;
   int end = x0;
@@ -765,6 +792,101 @@ void LayoutPass::FunctionBlock(Canvas& canvas, int i) {
   SetHeight(r, height);
   SetEntry(i, left, r.x + 10, y - kBlockTopAboveWire, y + r.h - 75);
   pairs_.clear();
+}
+
+std::vector<std::string> LayoutPass::TagNote(int i, std::string_view tag) {
+  const Annotations* notes = listing_.descriptions();
+  if (notes == nullptr) return {};
+  const std::string_view text = notes->Description(static_cast<size_t>(i), tag);
+  if (text.empty()) return {};
+  // The width of the element: its symbol and the room to the next, or its
+  // tag's.
+  const int width =
+      std::max(60, MeasureText(listing_.ToUtf8(tag, &scratch_)).width);
+  return DescriptionLines(text, width);
+}
+
+int LayoutPass::HeadRoom(int row) {
+  if (listing_.descriptions() == nullptr || row < 0) return 0;
+  if (heads_for_ != state_.rung_start) PlanHeadRooms(state_.rung_start);
+  return static_cast<size_t>(row) < heads_.size()
+             ? heads_[static_cast<size_t>(row)]
+             : 0;
+}
+
+void LayoutPass::PlanHeadRooms(int sor) {
+  heads_for_ = sor;
+  heads_.assign(1, 0);
+  // The rows as the pass opens them: each NXB begins the next; a line
+  // draws on the current row, as LayoutState::current_row has it.
+  struct Open {
+    size_t upper;        // index into rows
+    size_t first_lower;  // index into rows
+    bool pending = true;
+  };
+  std::vector<size_t> rows = {0};  // row numbers of the open rows
+  std::vector<Open> groups;
+  for (size_t line = static_cast<size_t>(sor) + 1; line < listing_.size();
+       ++line) {
+    Tokenize(listing_.line(line), &scan_tokens_, listing_.encoding());
+    if (scan_tokens_.empty()) continue;
+    const Drawn drawn = DrawnAs(scan_tokens_[0]);
+    if (drawn == Drawn::kRungStart || drawn == Drawn::kRungEnd ||
+        drawn == Drawn::kProgramEnd) {
+      break;
+    }
+    const size_t current =
+        groups.empty()
+            ? 0
+            : (groups.back().pending ? groups.back().upper : rows.size() - 1);
+    if (drawn == Drawn::kBranchStart) {
+      groups.push_back({current, rows.size()});
+    } else if (drawn == Drawn::kBranchNext) {
+      if (groups.empty()) break;  // the pass stops there
+      groups.back().pending = false;
+      rows.push_back(heads_.size());
+      heads_.push_back(0);
+    } else if (drawn == Drawn::kBranchEnd) {
+      if (groups.empty()) break;
+      rows.resize(groups.back().first_lower);
+      groups.pop_back();
+    } else if (IsSymbol(drawn) && scan_tokens_.size() > 1) {
+      // TagNote's lines, as the pass will draw them.
+      const Tokens tokens = scan_tokens_;
+      const int lines =
+          static_cast<int>(TagNote(static_cast<int>(line), tokens[1]).size());
+      int& head = heads_[rows[current]];
+      head = std::max(head, 12 * lines);
+    }
+  }
+}
+
+void LayoutPass::ExportOperands(int i) {
+  const Annotations& notes = *listing_.annotations();
+  const Annotations* descriptions = listing_.descriptions();
+  const Instruction* instruction = FindInstruction(tokens_.mnemonic());
+  const std::vector<std::string>* declared =
+      instruction == nullptr ? notes.OperandNames(tokens_[0]) : nullptr;
+  const size_t line = static_cast<size_t>(i);
+  for (size_t j = 1; j < tokens_.size(); ++j) {
+    OperandPair& pair = pairs_[j - 1];
+    const ladder::Operand operand = OperandOf(instruction, tokens_, j);
+    std::string_view name = operand.name;
+    if (declared != nullptr && j <= declared->size()) name = (*declared)[j - 1];
+    if (!name.empty()) pair.label.assign(name);
+    // A timer's or counter's preset or accumulated value left to its tag:
+    // the value the export holds there.
+    if (tokens_[j] == "?" && (name == "Preset" || name == "Accum") &&
+        tokens_.size() > 1) {
+      const std::string_view value =
+          notes.Value(line, tokens_[1], name == "Preset" ? "PRE" : "ACC");
+      if (!value.empty()) pair.value.assign(value);
+    }
+    if (descriptions != nullptr &&
+        (IsTagRole(operand.role) || declared != nullptr)) {
+      pair.description.assign(descriptions->Description(line, tokens_[j]));
+    }
+  }
 }
 
 }  // namespace ladder

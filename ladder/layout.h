@@ -110,6 +110,7 @@ struct LayoutState {
   int rung_height = 50;  // M: the most the open rows took in this rung
   int rung_number = 0;
   int rung_start = 0;       // S: entry of the last SOR line
+  int rung_rows = 0;        // rows the rung's NXB lines have begun
   int rung_start_left = 0;  // left of entry S as this pass wrote it
   int last_entry = 0;       // K: entry of the last line with tokens
   int count = 0;            // lines finished
@@ -256,6 +257,18 @@ class LayoutPass {
   void ProgramEnd(Canvas& canvas);
   void FunctionBlock(Canvas& canvas, int i);
 
+  // Descriptions of tags (an export's, when shown). The lines of the
+  // description of `tag` (listing bytes) of line i, wrapped to the width
+  // of its contact or coil.
+  std::vector<std::string> TagNote(int i, std::string_view tag);
+  // The room above the wire the descriptions on row `row` of the rung take
+  // (0 the rung's own row, k the row its k-th NXB begins).
+  int HeadRoom(int row);
+  // Works out the room above each row of the rung starting at line `sor`.
+  void PlanHeadRooms(int sor);
+  // A block's operand names, values and descriptions for an export.
+  void ExportOperands(int i);
+
   // Where the tag drawn at x0 (of shift `shift0`) - 5 ends; raises the
   // row's text_right.
   int TagRight(LayoutState::Row& r, int x0, int shift0, std::string_view tag);
@@ -273,6 +286,10 @@ class LayoutPass {
   size_t unchanged_rows_ = 0;
   size_t unchanged_groups_ = 0;
   Tokens tokens_;
+  Tokens scan_tokens_;
+  // The room above each row of the rung starting at line heads_for_.
+  std::vector<int> heads_;
+  int heads_for_ = -1;
   std::vector<OperandPair> pairs_;
   std::string scratch_;
   std::string wrap_text_;

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "ladder/annotations.h"
 #include "ladder/sections.h"
 #include "ladder/text_codec.h"
 
@@ -78,6 +79,21 @@ class Listing {
   int wrap_width() const { return wrap_width_; }
   void set_wrap_width(int width) { wrap_width_ = width; }
 
+  // What the export the listing was made from tells of its tags; null for
+  // a plain listing.
+  const Annotations* annotations() const { return annotations_.get(); }
+  void set_annotations(std::shared_ptr<const Annotations> annotations) {
+    annotations_ = std::move(annotations);
+  }
+  // Whether the tags' descriptions are drawn (on unless turned off); the
+  // annotations that give them when they are, else null. Changed only
+  // while no layout of the listing runs.
+  const Annotations* descriptions() const {
+    return descriptions_shown_ ? annotations_.get() : nullptr;
+  }
+  bool descriptions_shown() const { return descriptions_shown_; }
+  void set_descriptions_shown(bool shown) { descriptions_shown_ = shown; }
+
   // Heap bytes held by the listing.
   size_t MemoryUsed() const {
     size_t used = text_.capacity() + starts_.capacity() * sizeof(starts_[0]);
@@ -85,6 +101,7 @@ class Listing {
       used += sections_->begins.capacity() * sizeof(uint32_t) +
               sections_->numbering.capacity() * sizeof(Sections::Numbering);
     }
+    if (annotations_) used += annotations_->MemoryUsed();
     return used;
   }
 
@@ -96,6 +113,8 @@ class Listing {
   bool looks_utf16_ = false;
   std::shared_ptr<const Sections> sections_;
   int wrap_width_ = kDefaultWrap;
+  std::shared_ptr<const Annotations> annotations_;
+  bool descriptions_shown_ = true;
 };
 
 // The listing the window opens from the current directory, and the one the

@@ -226,6 +226,10 @@
         <translation>Do not wrap rungs</translation>
     </message>
     <message>
+        <source>Tag descriptions</source>
+        <translation>Tag descriptions</translation>
+    </message>
+    <message>
         <source>控制(&amp;C)</source>
         <translation>&amp;Control</translation>
     </message>

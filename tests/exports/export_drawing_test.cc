@@ -2,10 +2,12 @@
 // shown, in what colour, and that no text is covered or crossed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "exports/program.h"
+#include "ladder/glyphs.h"
 #include "ladder/ladder_view.h"
 #include "ladder/recording_canvas.h"
 #include "tests/support/overlap_check.h"
@@ -86,6 +88,166 @@ TEST(ExportDrawingTest, ABrokenRungIsDrawnAsItsErrorInItsPlace) {
     EXPECT_EQ(overlaps.covered, 0) << Describe(overlaps);
     EXPECT_TRUE(overlaps.problems.empty()) << Describe(overlaps);
   }
+}
+
+std::vector<const CanvasOp*> TextsIn(const std::vector<CanvasOp>& ops,
+                                     ladder::Color color) {
+  std::vector<const CanvasOp*> texts;
+  for (const CanvasOp& op : ops) {
+    if (op.kind == CanvasOp::Kind::kText && op.font.color == color) {
+      texts.push_back(&op);
+    }
+  }
+  return texts;
+}
+
+// The lines drawn right above `label`, from the top: texts in the
+// descriptions' colour at its x, 12 pixels apart, the last 12 above it.
+std::vector<std::string> NoteAbove(const std::vector<CanvasOp>& ops,
+                                   const CanvasOp& label) {
+  std::vector<std::string> lines;
+  for (int y = label.y1 - 12;; y -= 12) {
+    const CanvasOp* found = nullptr;
+    for (const CanvasOp* op : TextsIn(ops, ladder::kDescriptionColor)) {
+      if (op->x1 == label.x1 && op->y1 == y) found = op;
+    }
+    if (found == nullptr) break;
+    lines.insert(lines.begin(), found->text);
+  }
+  return lines;
+}
+
+// Descriptions whose cell a black line meets, drawn before or after it:
+// a line under a description's cell would be cut by it.
+std::vector<std::string> CrossedNotes(const std::vector<CanvasOp>& ops) {
+  std::vector<std::string> crossed;
+  for (const CanvasOp* note : TextsIn(ops, ladder::kDescriptionColor)) {
+    const int left = note->x1;
+    const int right = note->x1 + ladder::MeasureText(note->text).width;
+    const int top = note->y1;
+    const int bottom = note->y1 + 12;
+    for (const CanvasOp& op : ops) {
+      if (op.kind != CanvasOp::Kind::kLine || op.pen.color != ladder::kBlack) {
+        continue;
+      }
+      if (std::max(op.x1, op.x2) >= left && std::min(op.x1, op.x2) < right &&
+          std::max(op.y1, op.y2) >= top && std::min(op.y1, op.y2) < bottom) {
+        crossed.push_back(note->ToString() + " by " + op.ToString());
+      }
+    }
+  }
+  return crossed;
+}
+
+// A hand-written export whose tags, members, alias, program tag and add-on
+// instruction parameters carry descriptions: each shows above the label it
+// belongs to, wrapped to its element, in its own colour; blocks name their
+// operands and show the timer's values; nothing covers anything. Turned
+// off, no description is drawn and the rest stays readable.
+TEST(ExportDrawingTest, DescriptionsStandAboveTheirLabels) {
+  Program program =
+      LoadProgram(std::string(EXPORTS_DATA_DIR) + "/descriptions.L5X");
+  ladder::Listing listing = TakeListing(program);
+  const std::vector<CanvasOp> ops = WholePicture(listing);
+  const auto label = [&ops](const std::string& text) {
+    const CanvasOp* op = TextOp(ops, text);
+    EXPECT_NE(op, nullptr) << text;
+    return op != nullptr ? *op : CanvasOp{};
+  };
+  using Lines = std::vector<std::string>;
+  // The alias shows its target's member comment; a member its own.
+  EXPECT_EQ(NoteAbove(ops, label("Start_PB")),
+            (Lines{"Start", "push", "button\xE2\x80\xA6"}));
+  EXPECT_EQ(NoteAbove(ops, label("Fill_Timer.DN")), Lines{"Fill done"});
+  EXPECT_EQ(NoteAbove(ops, label("Undescribed_Alarm")), Lines{});
+  // The coil's tag above its contacts and coil: the same words over each;
+  // as a block's operand, over its row (the label's x).
+  int noted = 0;
+  for (const CanvasOp& op : ops) {
+    if (op.kind != CanvasOp::Kind::kText || op.text != "Motor_Run") continue;
+    const Lines note = NoteAbove(ops, op);
+    if (note.empty()) continue;
+    ++noted;
+    EXPECT_EQ(note.front(), "Conveyor") << op.ToString();
+  }
+  EXPECT_EQ(noted, 3);
+  // Operands by name, the timer's values from its tag, descriptions of
+  // the program's tag and of the instance.
+  for (const char* text :
+       {"Timer=", "Preset=", "Accum=", "5000", "120", "Source=", "Dest=",
+        "Source A=", "Source B=", "Valve=", "Cmd=", "Open="}) {
+    EXPECT_NE(TextOp(ops, text), nullptr) << text;
+  }
+  EXPECT_EQ(TextOp(ops, "?"), nullptr);
+  EXPECT_EQ(NoteAbove(ops, label("Source=")),
+            (Lines{"Speed setpoint", "from HMI"}));
+  EXPECT_EQ(NoteAbove(ops, label("Valve=")), Lines{"Inlet valve"});
+  // Inside the add-on instruction, its parameters' own descriptions.
+  EXPECT_EQ(NoteAbove(ops, label("Cmd")),
+            (Lines{"Open", "command", "from t\xE2\x80\xA6"}));
+  const Overlaps overlaps = FindOverlaps(ops);
+  EXPECT_EQ(overlaps.covered, 0) << Describe(overlaps);
+  EXPECT_TRUE(overlaps.problems.empty()) << Describe(overlaps);
+  EXPECT_EQ(CrossedNotes(ops), std::vector<std::string>{});
+
+  listing.set_descriptions_shown(false);
+  const std::vector<CanvasOp> plain = WholePicture(listing);
+  EXPECT_TRUE(TextsIn(plain, ladder::kDescriptionColor).empty());
+  EXPECT_NE(TextOp(plain, "Preset="), nullptr);
+  const Overlaps plain_overlaps = FindOverlaps(plain);
+  EXPECT_EQ(plain_overlaps.covered, 0) << Describe(plain_overlaps);
+  EXPECT_TRUE(plain_overlaps.problems.empty()) << Describe(plain_overlaps);
+}
+
+// The listing an export is imported as is a plain listing: drawn by the
+// rules of listings, operands S1=, S2=, ... as ever.
+TEST(ExportDrawingTest, TheImportedListingKeepsTheListingsRules) {
+  const Program program =
+      LoadProgram(std::string(EXPORTS_DATA_DIR) + "/descriptions.L5X");
+  const ladder::Listing listing = ladder::Listing::FromBytes(program.bytes);
+  const std::vector<CanvasOp> ops = WholePicture(listing);
+  EXPECT_NE(TextOp(ops, "S1="), nullptr);
+  EXPECT_EQ(TextOp(ops, "Timer="), nullptr);
+  EXPECT_NE(TextOp(ops, "?"), nullptr);
+  EXPECT_TRUE(TextsIn(ops, ladder::kDescriptionColor).empty());
+}
+
+// A rung too long for the wrap width, every tag described: each band of
+// it starts below the last with room for its descriptions.
+TEST(ExportDrawingTest, AWrappedRungMakesRoomForItsDescriptions) {
+  std::string tags;
+  std::string rung = "[XIC(Sensor_0),XIC(Sensor_1)]";
+  for (int k = 0; k < 30; ++k) {
+    const std::string n = std::to_string(k);
+    tags += "<Tag Name=\"Sensor_" + n +
+            "\" TagType=\"Base\" DataType=\"BOOL\"><Description>Photo eye " +
+            n + " at transfer " + n + ", blocked</Description></Tag>\n";
+    if (k >= 2 && k < 22) rung += "XIC(Sensor_" + n + ")";
+  }
+  rung += "[OTE(Sensor_25),OTE(Sensor_26)];";
+  const std::string bytes =
+      "<?xml version=\"1.0\"?>\n<RSLogix5000Content><Controller Name=\"C\">"
+      "<Tags>\n" +
+      tags +
+      "</Tags><Programs><Program Name=\"P\"><Routines><Routine Name=\"R\" "
+      "Type=\"RLL\"><RLLContent>\n<Rung Number=\"0\"><Text>" +
+      rung +
+      "</Text></Rung>\n<Rung Number=\"1\"><Text>XIC(Sensor_3)OTE(Sensor_4);"
+      "</Text></Rung>\n</RLLContent></Routine></Routines></Program>"
+      "</Programs></Controller></RSLogix5000Content>\n";
+  Program program = ReadProgram(bytes, "long.L5X");
+  const ladder::Listing listing = TakeListing(program);
+  const std::vector<CanvasOp> ops = WholePicture(listing);
+  const CanvasOp* first = TextOp(ops, "Sensor_2");
+  const CanvasOp* wrapped = TextOp(ops, "Sensor_21");
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(wrapped, nullptr);
+  EXPECT_GT(wrapped->y1, first->y1);  // on a band below
+  EXPECT_EQ(NoteAbove(ops, *wrapped).size(), 3u);
+  const Overlaps overlaps = FindOverlaps(ops);
+  EXPECT_EQ(overlaps.covered, 0) << Describe(overlaps);
+  EXPECT_TRUE(overlaps.problems.empty()) << Describe(overlaps);
+  EXPECT_EQ(CrossedNotes(ops), std::vector<std::string>{});
 }
 
 }  // namespace
