@@ -238,6 +238,17 @@ bool LayoutPass::NeedsCut(int i) {
     return moved && join + 50 > limit;
   }
   if (!PlacesElement(drawn) || r.x <= kContinueX) return false;
+  if (drawn != Drawn::kBlock) {
+    // A contact or coil: where it and its tag end, as Contact and Coil
+    // place them (a coil's column left out).
+    if (tokens_.size() < 2) return false;  // the pass stops at it anyway
+    const int64_t x0 =
+        std::max(int64_t{r.x} + 50, int64_t{r.text_right} + 5);
+    const int64_t width = MeasureText(ToUtf8(tokens_[1])).width;
+    const bool coil = drawn != Drawn::kNormallyOpen &&
+                      drawn != Drawn::kNormallyClosed;
+    return std::max(x0 + (coil ? 20 : 15), x0 - 5 + width) > limit;
+  }
   // The line laid out on nothing, and everything it changed put back; a
   // coil's column does not count, since every coil stands in it anyway.
   const LayoutState::Row saved = r;
