@@ -221,6 +221,10 @@ bool LayoutPass::NeedsCut(int i) {
   const Drawn drawn = DrawnAs(tokens_[0]);
   const int limit = WrapLimit(listing_);
   LayoutState::Row& r = row();
+  const auto follows = [](const LayoutState::Row& row) {
+    return row.x_shift != kUnshifted || row.text_shift != kUnshifted;
+  };
+  if (follows(r)) cut_follows_column_ = true;
   if (drawn == Drawn::kBranchStart) {
     // Room for the branch and a contact in it, or the branch starts below.
     return r.x > kContinueX && int64_t{r.x} + 115 > limit;
@@ -231,6 +235,7 @@ bool LayoutPass::NeedsCut(int i) {
     int64_t join = state_.rows[group.upper_row].x;
     bool moved = join > kContinueX;
     for (size_t k = group.first_lower; k < state_.rows.size(); ++k) {
+      if (follows(state_.rows[k])) cut_follows_column_ = true;
       join = std::max(join, int64_t{state_.rows[k].x});
       join = std::max(join, int64_t{state_.rows[k].text_right} + 5 - 50);
       moved = moved || state_.rows[k].x > kContinueX;
@@ -242,11 +247,10 @@ bool LayoutPass::NeedsCut(int i) {
     // A contact or coil: where it and its tag end, as Contact and Coil
     // place them (a coil's column left out).
     if (tokens_.size() < 2) return false;  // the pass stops at it anyway
-    const int64_t x0 =
-        std::max(int64_t{r.x} + 50, int64_t{r.text_right} + 5);
+    const int64_t x0 = std::max(int64_t{r.x} + 50, int64_t{r.text_right} + 5);
     const int64_t width = MeasureText(ToUtf8(tokens_[1])).width;
-    const bool coil = drawn != Drawn::kNormallyOpen &&
-                      drawn != Drawn::kNormallyClosed;
+    const bool coil =
+        drawn != Drawn::kNormallyOpen && drawn != Drawn::kNormallyClosed;
     return std::max(x0 + (coil ? 20 : 15), x0 - 5 + width) > limit;
   }
   // The line laid out on nothing, and everything it changed put back; a
@@ -344,7 +348,14 @@ void LayoutPass::Cut(Canvas& canvas, int i) {
   }
   // The markers line up a wire's length right of the longest row.
   int cut = kContinueX;
-  for (const LayoutState::Row& r : rows) cut = std::max(cut, r.x);
+  for (const LayoutState::Row& r : rows) {
+    cut = std::max(cut, r.x);
+    // The markers would stand elsewhere with another coil column.
+    if (r.x_shift != kUnshifted) cut_follows_column_ = true;
+  }
+  for (const LayoutState::Group& group : groups) {
+    if (group.branch_shift != kUnshifted) cut_follows_column_ = true;
+  }
   cut = ClampCoordinate(int64_t{cut} + 20);
   std::vector<int> numbers(rows.size());
   for (size_t k = 0; k < rows.size(); ++k) {

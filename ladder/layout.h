@@ -180,6 +180,9 @@ class LayoutPass {
   // With rungs wrapped: how far right of its column a row's first coil and
   // its tag reach, at most.
   int coil_extent() const { return coil_extent_; }
+  // With rungs wrapped: whether a cut was decided at an x that follows the
+  // coil column, which a pass with another column might decide otherwise.
+  bool cut_follows_column() const { return cut_follows_column_; }
   int text_reach() const { return text_reach_; }
   // With room made: the largest shifts from the coil column of the row
   // ends laid out so far (the right ends of every line and circle drawn)
@@ -190,6 +193,7 @@ class LayoutPass {
   void ResetReach() {
     coil_need_ = kCoilColumn;
     coil_extent_ = 20;
+    cut_follows_column_ = false;
     text_reach_ = 0;
     line_shift_ = text_shift_ = kUnshifted;
   }
@@ -301,6 +305,7 @@ class LayoutPass {
   size_t next_numbering_ = 0;            // into sections_->numbering
   int coil_need_ = kCoilColumn;
   int coil_extent_ = 20;
+  bool cut_follows_column_ = false;
   bool trial_ = false;  // laying out a line only to see where it ends
   Tokens ahead_;
   int text_reach_ = 0;

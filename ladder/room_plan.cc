@@ -21,6 +21,7 @@ namespace {
 struct Reach {
   int coil_need = kCoilColumn;
   int coil_extent = 20;
+  bool cut_follows_column = false;
   int text_reach = 0;
   int line_right = 0;
   int line_shift = kUnshifted;
@@ -28,6 +29,7 @@ struct Reach {
   void Add(const Reach& other) {
     coil_need = std::max(coil_need, other.coil_need);
     coil_extent = std::max(coil_extent, other.coil_extent);
+    cut_follows_column = cut_follows_column || other.cut_follows_column;
     text_reach = std::max(text_reach, other.text_reach);
     line_right = std::max(line_right, other.line_right);
     line_shift = std::max(line_shift, other.line_shift);
@@ -70,8 +72,9 @@ void Measure(const Listing& listing, const Room& room, const LayoutState& start,
     }
     piece->reaches.emplace_back(
         section,
-        Reach{pass.coil_need(), pass.coil_extent(), pass.text_reach(),
-              canvas.line_right(), pass.line_shift(), pass.text_shift()});
+        Reach{pass.coil_need(), pass.coil_extent(), pass.cut_follows_column(),
+              pass.text_reach(), canvas.line_right(), pass.line_shift(),
+              pass.text_shift()});
     pass.ResetReach();
     canvas.ResetLineRight();
     begin = end;
@@ -229,13 +232,15 @@ Room RoomColumns(const Listing& listing, size_t piece_lines) {
   // section starts afresh at the left rail, so this holds for each.
   constexpr int64_t kExactBelow = int64_t{1} << 29;
   std::vector<Columns> columns(first.size());
-  // Rungs that wrap are cut where they would pass the width, whatever the
-  // column: the column stands where the widest row's first coil and its
-  // tag still fit before the limit, and the rail is measured again.
+  // Rungs that wrap are cut where they would pass the width: the column
+  // stands where the widest row's first coil and its tag still fit before
+  // the limit. The cuts are decided alike with any column unless one was
+  // decided at an x that follows the column; then the rail is measured
+  // again.
   const bool wraps =
       listing.sections() && listing.wrap_width() != Listing::kNoWrap;
   const int limit = WrapLimit(listing);
-  bool exact = !wraps;
+  bool exact = true;
   for (size_t k = 0; k < first.size(); ++k) {
     const Reach& reach = first[k];
     const int coil =
@@ -250,7 +255,8 @@ Room RoomColumns(const Listing& listing, size_t piece_lines) {
     const int64_t line_right = wider(reach.line_right, reach.line_shift);
     const int64_t text_reach = wider(reach.text_reach, reach.text_shift);
     columns[k].coil_column = coil;
-    if (std::max({line_right, text_reach, int64_t{coil}}) >= kExactBelow) {
+    if (std::max({line_right, text_reach, int64_t{coil}}) >= kExactBelow ||
+        reach.cut_follows_column) {
       exact = false;
       continue;
     }

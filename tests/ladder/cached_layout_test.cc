@@ -15,6 +15,7 @@
 #include "ladder/ladder_view.h"
 #include "ladder/layout.h"
 #include "ladder/recording_canvas.h"
+#include "ladder/room_plan.h"
 #include "ladder/sections.h"
 #include "tests/support/random_listing.h"
 
@@ -491,6 +492,9 @@ Listing RoutinesListing(uint64_t key, int routines) {
       }
       series("B");
       add("OTE Coil_" + std::to_string(g));
+      // Now and then a second coil after the first, which follows the
+      // column.
+      if (choice(random) == 0) add("OTL Latch_" + std::to_string(g));
       add("EOR");
     }
   }
@@ -537,6 +541,39 @@ TEST(CachedLayoutTest, WrappedRoutinesMatchTheWholePass) {
     }
     // The whole pass wraps: the picture is no wider than the wrap width.
     EXPECT_LE(whole.Size().width, Listing::kDefaultWrap);
+  }
+}
+
+// The columns decided in one pass are those the layout needs: each
+// section's rail stands where the lines and texts it draws with its own
+// coil column put it, measured section by section after the fact.
+TEST(CachedLayoutTest, WrappedRoutinesColumnsAreThoseTheirLayoutNeeds) {
+  for (uint64_t key = 1; key <= 12; ++key) {
+    const Listing listing = RoutinesListing(key, 5);
+    const Room room = PlanRoom(listing, 64);
+    ASSERT_TRUE(room.widen);
+    ASSERT_TRUE(room.sections);
+    const Sections& sections = *listing.sections();
+    std::vector<Columns> measuring = *room.sections;
+    for (Columns& c : measuring) c.right_rail = kLeftRail;
+    Room again = room;
+    again.sections = std::make_shared<const std::vector<Columns>>(measuring);
+    for (size_t k = 0; k < sections.begins.size(); ++k) {
+      const size_t begin = sections.begins[k];
+      const size_t end = k + 1 < sections.begins.size() ? sections.begins[k + 1]
+                                                        : listing.size();
+      DiscardSink nowhere;
+      LayoutPass pass(listing, &nowhere, again);
+      ExtentCanvas canvas;
+      canvas.set_measure_right(true);
+      LayoutPass::PrepareCanvas(canvas);
+      pass.Run(canvas, begin, end);
+      const Columns& decided = (*room.sections)[k];
+      EXPECT_EQ(decided.right_rail,
+                RightRailColumn(decided.coil_column, canvas.line_right(),
+                                pass.text_reach()))
+          << "key " << key << " section " << k;
+    }
   }
 }
 
