@@ -272,7 +272,12 @@ void TFrmMain::FormCreate() {
                             const ladder::LadderView& ladder) {
     bool drew = false;
     if (marks_) {
-      marks_->Draw(canvas, ladder.table(), ladder.count(), ladder.right_rail());
+      // The frames keep clear of the texts in the picture and near it.
+      const std::vector<ladder::FitCheck::Cell> texts =
+          model_.ladder().TextCells(canvas.origin_y() - 100,
+                                    canvas.origin_y() + canvas.height() + 100);
+      marks_->Draw(canvas, ladder.table(), ladder.count(), ladder.right_rail(),
+                   texts);
       drew = true;
     }
     // Every hit of the last Find in the picture.

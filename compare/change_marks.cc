@@ -1,6 +1,7 @@
 #include "compare/change_marks.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <span>
 
 #include "compare/change_sheet.h"
@@ -30,7 +31,95 @@ std::pair<int, bool> RemovedRoutinePlace(
   return {-1, false};
 }
 
+using Cell = ladder::FitCheck::Cell;
+
+// Whether the outline of `r`, its lines taken a pixel wider each way for
+// the pen's width, meets the cell `t` ([left, right) x [top, bottom)).
+bool OutlineMeets(const ladder::ElementBox& r, const Cell& t) {
+  const auto meets = [&t](int x1, int x2, int y1, int y2) {
+    return x1 <= t.right - 1 && t.left <= x2 && y1 <= t.bottom - 1 &&
+           t.top <= y2;
+  };
+  return meets(r.left - 1, r.right + 1, r.top - 1, r.top + 1) ||
+         meets(r.left - 1, r.right + 1, r.bottom - 1, r.bottom + 1) ||
+         meets(r.left - 1, r.left + 1, r.top - 1, r.bottom + 1) ||
+         meets(r.right - 1, r.right + 1, r.top - 1, r.bottom + 1);
+}
+
+bool CenterInside(const ladder::ElementBox& r, const Cell& t) {
+  const int64_t x = (int64_t{t.left} + t.right) / 2;
+  const int64_t y = (int64_t{t.top} + t.bottom) / 2;
+  return x > r.left && x < r.right && y > r.top && y < r.bottom;
+}
+
+bool Clear(const ladder::ElementBox& r, std::span<const Cell> texts) {
+  return std::none_of(texts.begin(), texts.end(),
+                      [&r](const Cell& t) { return OutlineMeets(r, t); });
+}
+
+// Moves each side a text outside runs into back short of it.
+ladder::ElementBox PullBack(ladder::ElementBox r, std::span<const Cell> texts) {
+  for (int round = 0; round < 4; ++round) {
+    bool moved = false;
+    for (const Cell& t : texts) {
+      if (!OutlineMeets(r, t) || CenterInside(r, t)) continue;
+      const int64_t x = (int64_t{t.left} + t.right) / 2;
+      const int64_t y = (int64_t{t.top} + t.bottom) / 2;
+      ladder::ElementBox pulled = r;
+      if (y >= r.bottom) {
+        pulled.bottom = t.top - 3;
+      } else if (y <= r.top) {
+        pulled.top = t.bottom + 2;
+      } else if (x >= r.right) {
+        pulled.right = t.left - 3;
+      } else {
+        pulled.left = t.right + 2;
+      }
+      if (pulled.right - pulled.left < 6 || pulled.bottom - pulled.top < 6) {
+        continue;
+      }
+      r = pulled;
+      moved = true;
+    }
+    if (!moved) break;
+  }
+  return r;
+}
+
 }  // namespace
+
+ladder::ElementBox ClearOfTexts(ladder::ElementBox frame,
+                                std::span<const Cell> texts) {
+  if (Clear(frame, texts)) return frame;
+  // The texts it mostly holds are its element's: taken in whole.
+  ladder::ElementBox grown = frame;
+  for (int round = 0; round < 4; ++round) {
+    bool grew = false;
+    for (const Cell& t : texts) {
+      if (!OutlineMeets(grown, t) || !CenterInside(grown, t)) continue;
+      grown.left = std::min(grown.left, t.left - 3);
+      grown.right = std::max(grown.right, t.right + 2);
+      grown.top = std::min(grown.top, t.top - 3);
+      grown.bottom = std::max(grown.bottom, t.bottom + 2);
+      grew = true;
+    }
+    if (!grew) break;
+  }
+  grown = PullBack(grown, texts);
+  if (Clear(grown, texts)) return grown;
+  // Its texts and another's leave no room between them: it passes below
+  // the texts in its upper half instead (a tag above its symbol).
+  ladder::ElementBox below = frame;
+  const int64_t middle = (int64_t{frame.top} + frame.bottom) / 2;
+  for (const Cell& t : texts) {
+    if (OutlineMeets(frame, t) && (int64_t{t.top} + t.bottom) / 2 < middle) {
+      below.top = std::max(below.top, t.bottom + 2);
+    }
+  }
+  if (below.bottom - below.top < 6) return grown;
+  below = PullBack(below, texts);
+  return Clear(below, texts) ? below : grown;
+}
 
 ChangeMarks::ChangeMarks(const ProgramDiff& diff) {
   for (size_t r = 0; r < diff.routines.size(); ++r) {
@@ -154,13 +243,20 @@ int ChangeMarks::NextStop(int line) const {
 }
 
 void ChangeMarks::Draw(ladder::Canvas& canvas, const ladder::BoxTable& table,
-                       int count, int right_rail) const {
+                       int count, int right_rail,
+                       std::span<const Cell> texts) const {
   const int top = canvas.origin_y();
   const int bottom = top + canvas.height();
   canvas.SetPenMode(ladder::PenMode::kCopy);
   canvas.SetPenColor(kChangeMark);
   canvas.SetPenWidth(2);
   const auto frame = [&](int left, int y1, int right, int y2) {
+    const ladder::ElementBox clear =
+        ClearOfTexts(ladder::ElementBox{left, right, y1, y2}, texts);
+    left = clear.left;
+    right = clear.right;
+    y1 = clear.top;
+    y2 = clear.bottom;
     canvas.MoveTo(left, y1);
     canvas.LineTo(right, y1);
     canvas.LineTo(right, y2);

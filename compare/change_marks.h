@@ -7,12 +7,14 @@
 
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "compare/diff.h"
 #include "compare/version.h"
 #include "ladder/canvas.h"
+#include "ladder/fit.h"
 #include "ladder/ladder_view.h"
 #include "ladder/layout.h"
 
@@ -36,8 +38,11 @@ class ChangeMarks {
   // `table` (its first `count` entries), on the pass's canvas with its
   // origin; rung marks reach to `right_rail` (moved right when the listing
   // made room).
+  // Frames keep clear of the cells of `texts` (diagram coordinates), the
+  // texts the diagram shows there.
   void Draw(ladder::Canvas& canvas, const ladder::BoxTable& table, int count,
-            int right_rail = ladder::kRightRail) const;
+            int right_rail = ladder::kRightRail,
+            std::span<const ladder::FitCheck::Cell> texts = {}) const;
 
  private:
   enum class Shape {
@@ -56,6 +61,14 @@ class ChangeMarks {
   std::vector<int> stops_;
   std::map<int, int> focus_;  // stop -> its first framed element
 };
+
+// `frame`, a rectangle drawn with a pen 2 pixels wide, moved clear of the
+// cells of `texts`: the texts it mostly holds are taken in whole; where a
+// text outside runs into it, the side it meets goes back short of it; when
+// its own and another's texts leave no room between them, it passes below
+// its own. As far as the texts leave room at all.
+ladder::ElementBox ClearOfTexts(ladder::ElementBox frame,
+                                std::span<const ladder::FitCheck::Cell> texts);
 
 // Both versions read and compared, kept together since the diff points into
 // them.

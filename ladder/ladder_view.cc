@@ -1,12 +1,14 @@
 #include "ladder/ladder_view.h"
 
 #include <algorithm>
+#include <climits>
 #include <optional>
 
 #include "ladder/diagram.h"
 #include "ladder/error.h"
 #include "ladder/extent_canvas.h"
 #include "ladder/glyphs.h"
+#include "ladder/recording_canvas.h"
 #include "ladder/room_plan.h"
 #include "ladder/tokenizer.h"
 
@@ -271,6 +273,19 @@ ScrollRange LadderView::HorizontalRange(int picture_width, bool any_diagram) {
       0, CeilDiv(int64_t{room.right_rail} + 2 - picture_width, kScrollStep));
   range.large_change = std::max(1, picture_width / kScrollStep);
   return range;
+}
+
+std::vector<FitCheck::Cell> LadderView::TextCells(int top, int bottom) {
+  std::vector<FitCheck::Cell> cells;
+  if (listing_ == nullptr) return cells;
+  RecordingCanvas canvas(INT_MAX / 2, INT_MAX / 2);
+  LayoutPass::PrepareCanvas(canvas);
+  EnsureDiagram().Draw(canvas, top, bottom);
+  for (const CanvasOp& op : canvas.ops()) {
+    if (op.kind != CanvasOp::Kind::kText || FitCheck::Blank(op.text)) continue;
+    cells.push_back(FitCheck::TextCell(op.x1, op.y1, op.text, op.font));
+  }
+  return cells;
 }
 
 DiagramSize LadderView::Size() {

@@ -14,6 +14,7 @@
 
 #include "ladder/canvas.h"
 #include "ladder/error.h"
+#include "ladder/fit.h"
 #include "ladder/layout.h"
 #include "ladder/listing.h"
 #include "ladder/selection.h"
@@ -123,6 +124,10 @@ class LadderView {
   ScrollRange HorizontalRange(int picture_width, bool any_diagram = false);
   // The size of the whole drawing, from the origin.
   DiagramSize Size();
+  // The cells of the texts the drawing shows between diagram rows `top` and
+  // `bottom` (and perhaps a few more), blank ones left out: what marks drawn
+  // over the diagram keep clear of.
+  std::vector<FitCheck::Cell> TextCells(int top, int bottom);
   // Whether the fixed layout shows every text whole.
   bool fits();
 

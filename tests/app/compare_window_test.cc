@@ -14,6 +14,10 @@
 #include <string>
 
 #include "compare/change_sheet.h"
+#include "ladder/fit.h"
+#include "ladder/ladder_view.h"
+#include "ladder/listing.h"
+#include "ladder/recording_canvas.h"
 #include "tests/app/window_fixture.h"
 
 namespace rungwise::testing {
@@ -90,6 +94,61 @@ TEST_F(CompareWindowTest, MarksTheChangesAndF3StepsThroughThem) {
   QTest::keyClick(&window, Qt::Key_F3);
   EXPECT_EQ(window.ladder().selection().first, 4);
   EXPECT_TRUE(boxes_.empty());
+}
+
+// The marks keep clear of every text the diagram shows: a changed
+// element's frame passes round its own tag and short of the next one's, an
+// added rung's frame passes above the tags and block names of the rung after
+// it. The texts' cells are the diagram's own, recorded from its drawing.
+TEST_F(CompareWindowTest, TheMarksKeepClearOfEveryText) {
+  const struct {
+    const char* what;
+    std::string old_listing;
+    std::string new_listing;
+  } kCases[] = {
+      {"a listing that made room",
+       "SOR\nXIC Start\nXIO Stop_Button\nOTE Motor_Run\nEOR\n"
+       "SOR\nXIC Motor_Run\nTON Run_Timer 5000 0\nEOR\nEND\n",
+       "SOR\nXIC Begin\nXIO Stop_Pressed\nOTE Motor_Run\nEOR\n"
+       "SOR\nXIC Jog_Button\nOTE Motor_Jog\nEOR\n"
+       "SOR\nXIC Motor_Run\nTON Run_Timer 5000 0\nEOR\nEND\n"},
+      {"a listing that fits",
+       "SOR\nXIC Pump_Running\nXIC Ok\nOTE Lamp\nEOR\nSOR\nXIC B\nOTE C\n"
+       "EOR\nEND\n",
+       "SOR\nXIC Pump_Running_Fb\nXIC Ok\nOTE Lamp\nEOR\nSOR\nXIC A\n"
+       "OTE D\nEOR\nSOR\nXIC B\nOTE C\nEOR\nEND\n"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    TFrmMain& window = Open(c.new_listing);
+    Write("old.txt", c.old_listing);
+    window.CompareWith("old.txt");
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(boxes_.empty()) << boxes_.front().text.toStdString();
+    const QImage shown = picture();
+    ASSERT_GT(MarkPixels(shown, shown.rect()), 100);
+
+    const ladder::Listing listing =
+        ladder::Listing::FromOwnedBytes(std::string(c.new_listing));
+    ladder::LadderView ladder;
+    ladder.SetListing(&listing);
+    ladder::RecordingCanvas canvas(shown.width(), shown.height());
+    ladder.DrawListing(canvas);
+    int texts = 0;
+    for (const ladder::CanvasOp& op : canvas.ops()) {
+      if (op.kind != ladder::CanvasOp::Kind::kText ||
+          ladder::FitCheck::Blank(op.text)) {
+        continue;
+      }
+      ++texts;
+      const ladder::FitCheck::Cell cell =
+          ladder::FitCheck::TextCell(op.x1, op.y1, op.text, op.font);
+      const QRect area(QPoint(cell.left, cell.top),
+                       QPoint(cell.right - 1, cell.bottom - 1));
+      EXPECT_EQ(MarkPixels(shown, area), 0) << op.ToString();
+    }
+    EXPECT_GE(texts, 8);
+  }
 }
 
 // Versions alike: nothing is marked, and F3 tells so rather than nothing.
