@@ -99,6 +99,9 @@ class TFrmMain : public QMainWindow, public ladder::WindowServices {
   // View > tag descriptions: an export's descriptions drawn or not; the
   // listing is laid out again, the selected element kept on screen.
   void Descriptions1Click();
+  // Ctrl+C: the selected rung to the clipboard, as the export's rung text
+  // ("N: XIC(Start)OTE(Motor);") or as its listing lines.
+  void Copy1Click();
   void Print1Click();
   // Back (Alt+Left, the mouse's back button) returns to the place the last
   // jump left (a Go to, a Find, a call followed, a routine chosen in the

@@ -4,12 +4,14 @@
 // What they find and where pages end is decided below the window.
 #include <QAction>
 #include <QByteArray>
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDialog>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHelpEvent>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -31,6 +33,7 @@
 #include "app/image_control.h"
 #include "app/status_bar.h"
 #include "exports/places.h"
+#include "exports/rung_text.h"
 #include "exports/tag_scope.h"
 #include "ladder/error.h"
 #include "ladder/find.h"
@@ -181,6 +184,33 @@ void TFrmMain::TellCount(const QString& what, int index, int count) {
                      .arg(count);
   if (!place.empty()) text += QStringLiteral("; ") + FromUtf8(place);
   Tell(text);
+}
+
+void TFrmMain::Copy1Click() {
+  if (!Viewer()) return;
+  ReportingErrors([this] {
+    const int line = ladder().selection().first;
+    if (line < 0 || !listing_) return;
+    QString text;
+    if (const exports::RungOrigin* rung = program_.RungOfLine(line)) {
+      // As the export holds it.
+      text = FromUtf8(
+          exports::RungTextOfLines(*listing_, rung->sor_line, rung->eor_line));
+    } else {
+      // The listing's own lines, SOR to EOR; another line alone.
+      const ladder::RungTable rungs(*listing_);
+      const ladder::Rung* own = rungs.RungOfLine(line);
+      const int first = own != nullptr ? own->sor_line : line;
+      const int last = own != nullptr ? own->last_line : line;
+      for (int i = first; i <= last; ++i) {
+        text +=
+            FromUtf8(listing_->ToUtf8(listing_->line(static_cast<size_t>(i))));
+        text += u'\n';
+      }
+    }
+    QGuiApplication::clipboard()->setText(text);
+    Tell(QCoreApplication::translate("TFrmMain", "rung copied"));
+  });
 }
 
 void TFrmMain::Goto1Click() {

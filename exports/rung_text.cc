@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ladder/instructions.h"
+#include "ladder/tokenizer.h"
 
 namespace exports {
 namespace {
@@ -230,6 +231,34 @@ std::string BrokenRungText(int number, std::string_view why,
 
 size_t WriteRungText(std::string_view text, ListingWriter* out) {
   return RungParser(text, out).Run();
+}
+
+std::string RungTextOfLines(const ladder::Listing& listing, int sor_line,
+                            int eor_line) {
+  std::string text = "N: ";
+  ladder::Tokens tokens;
+  std::string scratch;
+  for (int line = sor_line + 1; line < eor_line; ++line) {
+    ladder::TokenizeLine(listing, static_cast<size_t>(line), &tokens);
+    if (tokens.empty()) continue;
+    const std::string_view mnemonic = tokens.mnemonic();
+    if (mnemonic == "BST") {
+      text += '[';
+    } else if (mnemonic == "NXB") {
+      text += ',';
+    } else if (mnemonic == "BND") {
+      text += ']';
+    } else {
+      text.append(listing.ToUtf8(mnemonic, &scratch));
+      text += '(';
+      for (size_t i = 1; i < tokens.size(); ++i) {
+        if (i > 1) text += ',';
+        text.append(listing.ToUtf8(tokens[i], &scratch));
+      }
+      text += ')';
+    }
+  }
+  return text + ";";
 }
 
 }  // namespace exports

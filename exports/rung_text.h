@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "exports/listing_writer.h"
+#include "ladder/listing.h"
 
 namespace exports {
 
@@ -38,6 +39,13 @@ size_t RungTextEnd(std::string_view text);
 // one that is not blank ("at line L, column C" past its first line).
 std::string BrokenRungText(int number, std::string_view why,
                            std::string_view text, size_t offset);
+
+// The neutral text of the rung whose instructions are listing lines
+// `sor_line` + 1 to `eor_line` - 1 ("N: XIC(Start)[XIO(Stop)]OTE(Motor);"),
+// as an export would hold it: what WriteRungText reads back into the same
+// lines.
+std::string RungTextOfLines(const ladder::Listing& listing, int sor_line,
+                            int eor_line);
 
 // The offset past the quoted text that opens with the quote at `start`
 // (' or "), where '$' escapes the character after it: rung text and the L5K

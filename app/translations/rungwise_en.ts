@@ -483,6 +483,10 @@
         <source>not available in this viewer</source>
         <translation>not available in this viewer</translation>
     </message>
+    <message>
+        <source>rung copied</source>
+        <translation>rung copied</translation>
+    </message>
 </context>
 <context>
     <name>ToolBar</name>

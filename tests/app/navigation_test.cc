@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -282,6 +284,23 @@ TEST_F(NavigationTest, ZoomDrawsSharpAndPressesAndThePointerKeepTheDiagram) {
   QTest::mouseClick(Window(), Qt::LeftButton, Qt::NoModifier,
                     InWindow(QPoint(150, 50)));
   EXPECT_EQ(Selected(), 2);
+  EXPECT_TRUE(boxes_.empty());
+}
+
+TEST_F(NavigationTest, CtrlCCopiesTheSelectedRung) {
+  OpenNamed(Motor());
+  Click(3);  // XIC Start, in the first rung
+  QTest::keySequence(&window(), QKeySequence("Ctrl+C"));
+  EXPECT_EQ(QGuiApplication::clipboard()->text(),
+            "N: XIC(Start)[XIO(Stop),XIC(Seal)]OTE(Motor);");
+  // A plain listing's rung is its lines.
+  Open(std::string(kExample));
+  QTest::mouseClick(Window(), Qt::LeftButton, Qt::NoModifier,
+                    InWindow(QPoint(150, 50)));
+  QTest::keySequence(&window(), QKeySequence("Ctrl+C"));
+  EXPECT_EQ(
+      QGuiApplication::clipboard()->text(),
+      "SOR\nBST\nXIC I0.0\nNXB\nXIC Q0.0\nBND\nXIO I0.1\nOTE Q0.0\nEOR\n");
   EXPECT_TRUE(boxes_.empty());
 }
 

@@ -167,3 +167,36 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace exports
+
+namespace exports {
+namespace {
+
+// Every rung of a hand-written export, written back as rung text, reads back
+// into the same listing lines; the first is the export's own text.
+TEST(RungTextOfLinesTest, ReadsBackIntoTheSameLines) {
+  const Program program =
+      LoadProgram(std::string(EXPORTS_DATA_DIR) + "/motor.L5K");
+  const ladder::Listing listing = ListingOf(program);
+  EXPECT_EQ(RungTextOfLines(listing, program.routines[0].rungs[0].sor_line,
+                            program.routines[0].rungs[0].eor_line),
+            "N: XIC(Start)[XIO(Stop),XIC(Seal)]OTE(Motor);");
+  int rungs = 0;
+  for (const RoutineOrigin& routine : program.routines) {
+    for (const RungOrigin& rung : routine.rungs) {
+      const std::string text =
+          RungTextOfLines(listing, rung.sor_line, rung.eor_line);
+      SCOPED_TRACE(text);
+      ASSERT_TRUE(text.starts_with("N: "));
+      std::vector<std::string> expected;
+      for (int line = rung.sor_line + 1; line < rung.eor_line; ++line) {
+        expected.emplace_back(listing.line(static_cast<size_t>(line)));
+      }
+      EXPECT_EQ(Lines(text.substr(3)), expected);
+      ++rungs;
+    }
+  }
+  EXPECT_EQ(rungs, 6);
+}
+
+}  // namespace
+}  // namespace exports
