@@ -165,12 +165,22 @@ class L5kReader {
       }
       ends_whole_ = true;
       if (word == "IE_VER") {
+        if (ie_ver_ || controller_) {
+          FailAt(start,
+                 "a second export begins here; a file holds one controller");
+        }
         ie_ver_ = true;
         SkipRestOfLine();
         ends_whole_ = EndsAStatement(start, word);
         continue;
       }
-      if (word == "CONTROLLER") controller_ = true;
+      if (word == "CONTROLLER") {
+        // Two exports joined into one file: refused, as two XML roots are.
+        if (controller_) {
+          FailAt(start, "a second CONTROLLER; a file holds one controller");
+        }
+        controller_ = true;
+      }
       if (word == "CONTROLLER" || word == "PROGRAM" ||
           word == "ADD_ON_INSTRUCTION_DEFINITION") {
         Open(word, start);
@@ -201,8 +211,8 @@ class L5kReader {
       }
     }
     if (!open_.empty()) {
-      FailAt(text_.size(), "the file is cut short: " + open_.back().first +
-                               " has no END_" + open_.back().first);
+      FailAt(text_.size(), "the file is cut short: " + open_.back().keyword +
+                               " has no END_" + open_.back().keyword);
     }
     // Outside the blocks an export holds statements and whole blocks; a
     // file cut between them ends inside a line, or after its header.
@@ -485,6 +495,13 @@ class L5kReader {
   }
 
   void Open(std::string_view word, size_t start) {
+    // A program or an add-on instruction holds no other.
+    if (word != "CONTROLLER" && !open_.empty() &&
+        open_.back().keyword != "CONTROLLER") {
+      FailAt(start, open_.back().keyword + " " + open_.back().name +
+                        " has no END_" + open_.back().keyword + " before " +
+                        std::string(word));
+    }
     std::string name(NameAfter(start));
     if (word == "PROGRAM") {
       owner_ = name;
@@ -493,13 +510,21 @@ class L5kReader {
       owner_ = name;
       section_ = &instructions_;
     }
-    open_.emplace_back(std::string(word), start);
+    open_.push_back({std::string(word), std::move(name)});
     SkipRestOfLine();
   }
 
   void Close(std::string_view word, size_t start) {
     const std::string_view opened = word.substr(4);
-    if (open_.empty() || open_.back().first != opened) {
+    if (open_.empty() || open_.back().keyword != opened) {
+      // A block left open inside the one this closes is told as such.
+      for (const OpenBlock& block : open_) {
+        if (block.keyword == opened) {
+          FailAt(start, open_.back().keyword + " " + open_.back().name +
+                            " has no END_" + open_.back().keyword + " before " +
+                            std::string(word));
+        }
+      }
       FailAt(start, std::string(word) + " without " + std::string(opened));
     }
     open_.pop_back();
@@ -562,8 +587,15 @@ class L5kReader {
       out.BeginRung(number, Line(statement));
       comment.clear();
       try {
-        pos_ += WriteRungText(text_.substr(pos_), &out);
+        std::vector<RungTextNote> notes;
+        const size_t rung_start = pos_;
+        pos_ += WriteRungText(text_.substr(pos_), &out, &notes);
         out.EndRung();
+        for (const RungTextNote& note : notes) {
+          warnings_.push_back(
+              Warning(file_, Line(rung_start + note.offset),
+                      RungPlace(owner_, routine, number) + note.message));
+        }
       } catch (const RungTextError& error) {
         const std::string_view text = text_.substr(pos_);
         const std::string why =
@@ -756,7 +788,11 @@ class L5kReader {
   ListingWriter programs_;
   ListingWriter instructions_{kInstructionScope};
   ListingWriter* section_ = &programs_;
-  std::vector<std::pair<std::string, size_t>> open_;  // keyword, offset
+  struct OpenBlock {
+    std::string keyword;  // CONTROLLER, PROGRAM, ADD_ON_INSTRUCTION_DEFINITION
+    std::string name;
+  };
+  std::vector<OpenBlock> open_;
   std::vector<std::string> warnings_;
   mutable std::vector<size_t> line_starts_ = {0};  // as far as scanned_to_
   mutable size_t scanned_to_ = 0;

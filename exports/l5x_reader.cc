@@ -432,7 +432,7 @@ class L5xReader {
           --depth;
           break;
         case QXmlStreamReader::Characters:
-          if (!xml_.isWhitespace()) source->append(Utf8(xml_.text()));
+          if (!LaysOut()) source->append(Utf8(Said()));
           break;
         case QXmlStreamReader::Invalid:
           return;  // the caller tells of the error
@@ -490,6 +490,34 @@ class L5xReader {
   // indentation around a comment's CDATA).
   bool LaysOut() const { return !xml_.isCDATA() && xml_.isWhitespace(); }
 
+  // The text just read without the markup's layout: outside CDATA, a run
+  // of white space at either end that holds a line break lays the element
+  // out, as the line ends and indentation around CDATA do, so that a text
+  // written escaped by an XML library reads as the same text in CDATA.
+  QStringView Said() const {
+    QStringView text = xml_.text();
+    if (xml_.isCDATA()) return text;
+    const auto space = [](QChar c) {
+      return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
+    };
+    qsizetype begin = 0;
+    bool line_break = false;
+    while (begin < text.size() && space(text[begin])) {
+      line_break = line_break || text[begin] == u'\n' || text[begin] == u'\r';
+      ++begin;
+    }
+    if (!line_break) begin = 0;
+    qsizetype end = text.size();
+    line_break = false;
+    while (end > begin && space(text[end - 1])) {
+      line_break =
+          line_break || text[end - 1] == u'\n' || text[end - 1] == u'\r';
+      --end;
+    }
+    if (!line_break) end = text.size();
+    return text.sliced(begin, end - begin);
+  }
+
   // A comment's or description's text; of one in several languages, the
   // first.
   std::string CommentText() {
@@ -498,7 +526,7 @@ class L5xReader {
     while (!xml_.atEnd()) {
       const QXmlStreamReader::TokenType token = xml_.readNext();
       if (token == QXmlStreamReader::Characters) {
-        if (!LaysOut()) text += Utf8(xml_.text());
+        if (!LaysOut()) text += Utf8(Said());
       } else if (token == QXmlStreamReader::StartElement) {
         if ((xml_.name() == u"LocalizedComment" ||
              xml_.name() == u"LocalizedDescription") &&
@@ -525,7 +553,7 @@ class L5xReader {
     for (int depth = 1; depth > 0 && !xml_.atEnd();) {
       switch (xml_.readNext()) {
         case QXmlStreamReader::Characters:
-          if (!LaysOut()) text += xml_.text();
+          if (!LaysOut()) text += Said();
           break;
         case QXmlStreamReader::EntityReference:
           text += xml_.text();
@@ -581,10 +609,11 @@ class L5xReader {
       const std::string_view text = rung.text;
       size_t end = text.size();
       std::optional<RungTextError> fault;
+      std::vector<RungTextNote> notes;
       try {
         // A rung without text is an empty rung.
         if (text.find_first_not_of(" \t\r\n") != std::string_view::npos) {
-          end = WriteRungText(text, &out);
+          end = WriteRungText(text, &out, &notes);
         }
       } catch (const RungTextError& error) {
         fault = error;
@@ -606,6 +635,11 @@ class L5xReader {
         continue;
       }
       out.EndRung();
+      for (const RungTextNote& note : notes) {
+        const ReadError place =
+            RungError(rung, routine, note.offset, note.message);
+        warnings_.push_back(Warning(file_, place.line(), place.text()));
+      }
     }
   }
 

@@ -1,6 +1,11 @@
 #include "exports/program.h"
 
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <QStringDecoder>
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <optional>
 
@@ -83,6 +88,47 @@ bool IsPlcOpenRoot(std::string_view root) {
   return false;
 }
 
+// The file at `path`, in UTF-16 with a byte-order mark, as UTF-8, its XML
+// declaration saying so; nothing when it is no regular file, is too large
+// for a listing, or cannot be read. The listing's read stops at the first
+// NUL, which UTF-16 holds in every ASCII character.
+std::optional<std::string> Utf16AsUtf8(const std::string& path) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
+  QFile file(QFile::decodeName(path.c_str()));
+  if (!file.open(QIODevice::ReadOnly) ||
+      file.size() > static_cast<qint64>(ladder::kMaxListingBytes)) {
+    return std::nullopt;
+  }
+  const QByteArray bytes = file.readAll();
+  if (bytes.size() < 2) return std::nullopt;
+  const bool little = bytes.startsWith("\xFF\xFE");
+  if (!little && !bytes.startsWith("\xFE\xFF")) return std::nullopt;
+  QStringDecoder decoder(
+      little ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE,
+      QStringDecoder::Flag::Stateless);
+  const QString text = decoder.decode(QByteArrayView(bytes).sliced(2));
+  std::string utf8 = text.toStdString();
+  // The bytes are UTF-8 now: a declaration of UTF-16 would have the XML
+  // reader decode them as UTF-16.
+  if (utf8.starts_with("<?xml")) {
+    const size_t end = utf8.find("?>");
+    const size_t name = utf8.find("encoding", 0);
+    if (end != std::string::npos && name != std::string::npos && name < end) {
+      const size_t quote = utf8.find_first_of("\"'", name);
+      const size_t close = quote == std::string::npos
+                               ? quote
+                               : utf8.find(utf8[quote], quote + 1);
+      if (close != std::string::npos && close < end &&
+          QString::fromStdString(utf8.substr(quote + 1, close - quote - 1))
+              .startsWith(u"UTF-16", Qt::CaseInsensitive)) {
+        utf8.replace(quote + 1, close - quote - 1, "UTF-8");
+      }
+    }
+  }
+  return utf8;
+}
+
 }  // namespace
 
 std::string RoutineOrigin::Name() const {
@@ -111,8 +157,8 @@ const RungOrigin* Program::RungOfLine(int line) const {
 
 Format DetectFormat(std::string_view bytes) {
   if (bytes.starts_with(kUtf8Bom)) bytes.remove_prefix(kUtf8Bom.size());
-  // No UTF-16 export reaches here whole: the file's text ends at its first
-  // NUL. Such a file is a listing, which the check says looks like UTF-16.
+  // A UTF-16 file reaches here cut at its first NUL, as a listing reads it;
+  // LoadProgram reads an export in UTF-16 whole, as UTF-8.
   const std::string_view text = SkipSpace(bytes);
   const std::string_view root = RootElement(text);
   if (IsPlcOpenRoot(root)) return Format::kPlcOpen;
@@ -199,6 +245,14 @@ Program LoadProgram(const std::string& path, BrokenRungs broken) {
   bool looks_utf16 = false;
   std::string bytes = ladder::ReadListingFile(path, &looks_utf16);
   Program program;
+  if (looks_utf16) {
+    // An export saved in UTF-16 is read as the export it is; any other
+    // such file stays a listing, which the check says looks like UTF-16.
+    std::optional<std::string> utf8 = Utf16AsUtf8(path);
+    if (utf8 && DetectFormat(*utf8) != Format::kListing) {
+      return ReadProgram(*utf8, path, broken);
+    }
+  }
   if (DetectFormat(bytes) == Format::kListing) {
     program.bytes = std::move(bytes);  // a listing keeps the bytes read
   } else {

@@ -1,6 +1,7 @@
 #include "exports/rung_text.h"
 
 #include <algorithm>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -48,8 +49,9 @@ std::string_view Mnemonic(std::string_view name) {
 
 class RungParser {
  public:
-  RungParser(std::string_view text, ListingWriter* out)
-      : text_(text), out_(out) {}
+  RungParser(std::string_view text, ListingWriter* out,
+             std::vector<RungTextNote>* notes)
+      : text_(text), out_(out), notes_(notes) {}
 
   size_t Run() {
     std::vector<size_t> branches;  // offsets of the open '['
@@ -98,7 +100,18 @@ class RungParser {
     const std::string_view name = text_.substr(start, i - start);
     while (i < text_.size() && IsSpace(text_[i])) ++i;
     if (i >= text_.size() || text_[i] != '(') {
-      Fail("'(' expected after " + std::string(name), i);
+      // NOP; as hand-written exports have it: an instruction that takes no
+      // operands reads the same without its parentheses.
+      const ladder::Instruction* instruction = ladder::FindInstruction(name);
+      if (instruction == nullptr || !ladder::TakesNoOperands(*instruction) ||
+          ladder::IsMark(instruction->drawn)) {
+        Fail("'(' expected after " + std::string(name), i);
+      }
+      notes_->push_back({start, std::string(name) +
+                                    " without parentheses, read as " +
+                                    std::string(instruction->mnemonic) + "()"});
+      out_->Instruction(instruction->mnemonic, {});
+      return i;
     }
     const size_t open = i++;
     operands_.clear();
@@ -142,6 +155,7 @@ class RungParser {
         Trimmed(text_.substr(operand_start, i - operand_start));
     // NAME() has no operands; NAME(a,) has an empty last one.
     if (!operands_.empty() || !last.empty()) operands_.push_back(last);
+    for (std::string_view& operand : operands_) operand = Escaped(operand);
     const std::string_view mnemonic = Mnemonic(name);
     // The listing reads its marks' names, spelled as it spells them, as the
     // marks.
@@ -163,6 +177,45 @@ class RungParser {
     return i + 1;
   }
 
+  // `operand` with each control character inside its string literals
+  // written as the controller's escape ($N, $R, $T, $hh): a line of the
+  // listing holds no line end, and a space would be another text.
+  std::string_view Escaped(std::string_view operand) {
+    const auto control = [](char c) {
+      return static_cast<unsigned char>(c) < 0x20;
+    };
+    if (std::none_of(operand.begin(), operand.end(), control)) return operand;
+    std::string& out = escaped_.emplace_back();
+    char quote = 0;
+    for (size_t i = 0; i < operand.size(); ++i) {
+      const char c = operand[i];
+      if (quote == 0) {
+        if (c == '\'' || c == '"') quote = c;
+        out += c;
+      } else if (c == '$' && i + 1 < operand.size()) {
+        out += c;
+        out += operand[++i];
+      } else if (c == quote) {
+        quote = 0;
+        out += c;
+      } else if (c == '\n') {
+        out += "$N";
+      } else if (c == '\r') {
+        out += "$R";
+      } else if (c == '\t') {
+        out += "$T";
+      } else if (control(c)) {
+        static constexpr char kHex[] = "0123456789ABCDEF";
+        out += '$';
+        out += kHex[(c >> 4) & 0xF];
+        out += kHex[c & 0xF];
+      } else {
+        out += c;
+      }
+    }
+    return out;
+  }
+
   // The offset past the string literal that opens at `start`.
   size_t StringEnd(size_t start) const {
     const size_t end = QuotedTextEnd(text_, start);
@@ -174,8 +227,10 @@ class RungParser {
 
   std::string_view text_;
   ListingWriter* out_;
+  std::vector<RungTextNote>* notes_;
   std::vector<std::string_view> operands_;
-  std::vector<size_t> nesting_;  // offsets of the open '(' and '['
+  std::vector<size_t> nesting_;      // offsets of the open '(' and '['
+  std::deque<std::string> escaped_;  // operands written with escapes
 };
 
 }  // namespace
@@ -229,8 +284,9 @@ std::string BrokenRungText(int number, std::string_view why,
   return message;
 }
 
-size_t WriteRungText(std::string_view text, ListingWriter* out) {
-  return RungParser(text, out).Run();
+size_t WriteRungText(std::string_view text, ListingWriter* out,
+                     std::vector<RungTextNote>* notes) {
+  return RungParser(text, out, notes).Run();
 }
 
 std::string RungTextOfLines(const ladder::Listing& listing, int sor_line,

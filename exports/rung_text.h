@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "exports/listing_writer.h"
 #include "ladder/listing.h"
@@ -25,10 +26,20 @@ class RungTextError : public std::runtime_error {
   size_t offset_;
 };
 
+// What a rung text that is read says besides: `offset` is the byte of the
+// text it is about.
+struct RungTextNote {
+  size_t offset = 0;
+  std::string message;
+};
+
 // Writes the instructions of the rung that starts at `text` (SOR and EOR are
 // the caller's) and returns the offset just past its closing ';'. Throws
-// RungTextError when the text is not a rung or ends before its ';'.
-size_t WriteRungText(std::string_view text, ListingWriter* out);
+// RungTextError when the text is not a rung or ends before its ';'. What
+// it reads but tells of (an instruction without operands written without
+// parentheses) is added to `notes`.
+size_t WriteRungText(std::string_view text, ListingWriter* out,
+                     std::vector<RungTextNote>* notes);
 
 // The offset just past the ';' that ends the rung text starting at `text`:
 // the first outside quoted text. npos when none does.

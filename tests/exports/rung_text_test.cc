@@ -17,7 +17,8 @@ namespace {
 // The listing lines the rung's instructions become.
 std::vector<std::string> Lines(std::string_view text, size_t* end = nullptr) {
   ListingWriter writer;
-  const size_t past = WriteRungText(text, &writer);
+  std::vector<RungTextNote> notes;
+  const size_t past = WriteRungText(text, &writer, &notes);
   if (end != nullptr) *end = past;
   Program program;
   writer.MoveInto(&program);
