@@ -6,7 +6,9 @@
 #include <utility>
 #include <vector>
 
+#include "compare/change_marks.h"
 #include "ladder/error.h"
+#include "ladder/fit.h"
 #include "ladder/glyphs.h"
 #include "ladder/layout.h"
 #include "ladder/listing.h"
@@ -151,6 +153,16 @@ class SheetWriter {
     ladder::DrawLine(canvas_, room.right_rail, extent.top, room.right_rail,
                      extent.bottom);
     const int laid_out = Lay(listing, rung, room, canvas_, &table);
+    // Frames keep clear of the rung's texts, and within the rows the rung
+    // reaches, clear of the labels above and below it.
+    std::vector<ladder::FitCheck::Cell> texts;
+    for (const ladder::CanvasOp& op : probe.ops()) {
+      if (op.kind == ladder::CanvasOp::Kind::kText &&
+          !ladder::FitCheck::Blank(op.text)) {
+        texts.push_back(
+            ladder::FitCheck::TextCell(op.x1, op.y1, op.text, op.font));
+      }
+    }
     for (const int line : marked) {
       // Lines past one the pass stopped at have no box.
       const int i = line - rung.first_line;
@@ -158,12 +170,16 @@ class SheetWriter {
       const bool comment =
           std::find(rung.comment_lines.begin(), rung.comment_lines.end(),
                     line) != rung.comment_lines.end();
-      const ladder::ElementBox frame =
+      ladder::ElementBox frame =
           MarkFrame(table[static_cast<size_t>(i)], comment);
+      frame.top = std::max(frame.top, extent.top - 4);
+      frame.bottom = std::min(frame.bottom, extent.bottom + 4);
+      frame = ClearOfTexts(frame, texts);
       Frame(frame.left, frame.top, frame.right, frame.bottom);
     }
     if (whole) {
-      Frame(4, extent.top - 4, room.right_rail + 6, extent.bottom + 4);
+      // Below the version's label, whose cell ends 5 rows above the rung.
+      Frame(4, extent.top - 3, room.right_rail + 6, extent.bottom + 4);
     }
     canvas_.SetOrigin(0, 0);
     y_ += extent.bottom - extent.top + kGap;

@@ -292,6 +292,64 @@ TEST(DiffCommandTest, PicturesInEachFormat) {
   EXPECT_TRUE(pdf.readAll().startsWith("%PDF-"));
 }
 
+// The frames of the changed rungs' picture keep clear of every text on it:
+// a changed contact's own tag and the next contact's, and the labels of
+// the versions above and below the rung. Each text's cell is the one the
+// SVG of the same picture paints under it.
+TEST(DiffCommandTest, TheFramesOfThePictureKeepClearOfEveryText) {
+  const Scratch scratch;
+  const QString old_file = scratch.Write(
+      "old.txt",
+      "SOR\nXIC Pump_Running\nXIC Ok\nOTE Lamp\nEOR\nSOR\nXIC B\nOTE C\n"
+      "EOR\nEND\n");
+  const QString new_file = scratch.Write(
+      "new.txt",
+      "SOR\nXIC Pump_Running_Fb\nXIC Ok\nOTE Lamp\nEOR\nSOR\nXIC A\n"
+      "OTE D\nEOR\nSOR\nXIC B\nOTE C\nEOR\nEND\n");
+  for (const QString name : {"out.png", "out.svg"}) {
+    ASSERT_EQ(
+        RunRungwise({"diff", old_file, new_file, "-o", scratch.Path(name)})
+            .exit_code,
+        1);
+  }
+  const QImage png =
+      QImage(scratch.Path("out.png")).convertToFormat(QImage::Format_RGB32);
+  ASSERT_FALSE(png.isNull());
+  QFile svg(scratch.Path("out.svg"));
+  ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
+  QXmlStreamReader xml(&svg);
+  QRect cell;
+  int texts = 0;
+  int marked = 0;
+  while (!xml.atEnd()) {
+    if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+    const QXmlStreamAttributes a = xml.attributes();
+    if (xml.name() == u"rect") {
+      cell = QRect(a.value("x").toInt(), a.value("y").toInt(),
+                   a.value("width").toInt(), a.value("height").toInt());
+      continue;
+    }
+    if (xml.name() != u"text") continue;
+    const QString text = xml.readElementText();
+    if (text.trimmed().isEmpty()) continue;
+    ++texts;
+    for (int y = std::max(cell.top(), 0); y <= cell.bottom(); ++y) {
+      for (int x = std::max(cell.left(), 0); x <= cell.right(); ++x) {
+        if (x >= png.width() || y >= png.height()) continue;
+        if ((png.pixel(x, y) & 0xffffff) != 0xff8000) continue;
+        ++marked;
+        ADD_FAILURE() << "a frame at " << x << "," << y << " in the cell of \""
+                      << text.toStdString() << "\"";
+        y = cell.bottom() + 1;  // once a text
+        break;
+      }
+    }
+  }
+  EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+  EXPECT_GE(texts, 10);
+  EXPECT_EQ(marked, 0);
+}
+
 // A sheet wider than a PDF page can be is refused as PDF, with what to
 // write instead, and written as PNG.
 TEST(DiffCommandTest, ASheetTooWideForAPdfPageNamesPng) {
