@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdint>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -20,6 +21,8 @@
 #include "ladder/ladder_view.h"
 #include "ladder/listing.h"
 #include "ladder/recording_canvas.h"
+#include "ladder/sections.h"
+#include "ladder/tokenizer.h"
 #include "raster/image_canvas.h"
 
 namespace rungwise::fuzz {
@@ -233,6 +236,39 @@ ladder::Selection Meeting(const ladder::BoxTable& table, int count, int x1,
   return hit;
 }
 
+// Half the inputs are laid out as a program of routines is, each remark
+// outside a rung starting a routine numbered from 0, its long rungs
+// wrapped at 800 or 1200 pixels.
+ladder::Listing AsRoutines(ladder::Listing listing, std::string_view bytes) {
+  const uint64_t hash = HashBytes(bytes) * 0x9E3779B97F4A7C15ull;
+  if ((hash >> 63) == 0) return listing;
+  auto sections = std::make_shared<ladder::Sections>();
+  ladder::Tokens tokens;
+  bool in_rung = false;
+  bool numbered = true;
+  for (size_t line = 0; line < listing.size(); ++line) {
+    ladder::TokenizeLine(listing, line, &tokens);
+    if (tokens.empty()) continue;
+    if (tokens[0] == "//COMM" && !in_rung) {
+      sections->begins.push_back(static_cast<uint32_t>(line));
+      numbered = false;
+    } else if (tokens[0] == "SOR") {
+      in_rung = true;
+      if (!numbered) {
+        sections->numbering.push_back({static_cast<uint32_t>(line), 0});
+        numbered = true;
+      }
+    } else if (tokens[0] == "EOR") {
+      in_rung = false;
+    }
+  }
+  if (sections->begins.empty()) sections->begins.push_back(0);
+  listing.set_sections(std::move(sections));
+  listing.set_wrap_width((hash >> 62) & 1 ? ladder::Listing::kLeastWrap
+                                          : ladder::Listing::kDefaultWrap);
+  return listing;
+}
+
 std::string SelectionText(ladder::Selection s) {
   return std::to_string(s.first) + ".." + std::to_string(s.last);
 }
@@ -241,7 +277,7 @@ template <typename Picture>
 class Session {
  public:
   explicit Session(std::string_view bytes)
-      : listing_(ladder::Listing::FromBytes(bytes)),
+      : listing_(AsRoutines(ladder::Listing::FromBytes(bytes), bytes)),
         choices_(HashBytes(bytes)),
         size_(Picture::ChooseSize(choices_)),
         cached_(true),
