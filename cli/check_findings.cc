@@ -6,8 +6,10 @@
 
 #include "cli/command.h"
 #include "cli/findings.h"
+#include "exports/logic_facts.h"
 #include "exports/tag_scope.h"
 #include "ladder/check.h"
+#include "ladder/logic_rules.h"
 #include "ladder/rungs.h"
 #include "ladder/suppressions.h"
 #include "ladder/tokenizer.h"
@@ -136,9 +138,21 @@ CheckedFile CheckFile(const QString& path, const RuleSettings& settings) {
       checked.findings.push_back(std::move(finding));
     }
   }
-  for (const ladder::Diagnostic& d :
-       ladder::CheckListing(listing, exports::TagScopeOf(*program),
-                            exports::ScanOfLines(*program))) {
+  // The listing's findings and those of the program's logic, in line
+  // order.
+  std::vector<ladder::Diagnostic> found = ladder::CheckListing(
+      listing, exports::TagScopeOf(*program), exports::ScanOfLines(*program));
+  const size_t listing_findings = found.size();
+  for (ladder::Diagnostic& d :
+       ladder::CheckLogic(listing, exports::LogicFactsOf(*program))) {
+    found.push_back(std::move(d));
+  }
+  std::inplace_merge(
+      found.begin(), found.begin() + listing_findings, found.end(),
+      [](const ladder::Diagnostic& a, const ladder::Diagnostic& b) {
+        return a.line < b.line;
+      });
+  for (const ladder::Diagnostic& d : found) {
     if (!settings.On(d.rule)) continue;
     CheckFinding finding;
     finding.file = path;

@@ -1,6 +1,8 @@
 #include "exports/l5k_reader.h"
 
 #include <algorithm>
+#include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -8,6 +10,7 @@
 #include "exports/diagnostics.h"
 #include "exports/listing_writer.h"
 #include "exports/rung_text.h"
+#include "ladder/operands.h"
 #include "ladder/text_codec.h"
 
 namespace exports {
@@ -150,7 +153,11 @@ class L5kReader {
             if (AliasDeclares()) section_->Alias(owner_, word, AliasTarget());
           }
           // A declaration may run over several lines: the next is after it.
-          if (in_tags_) pos_ = StatementEnd();
+          if (in_tags_) {
+            const size_t end = StatementEnd();
+            TagDetails(word, text_.substr(pos_, end - pos_));
+            pos_ = end;
+          }
         } else if (word == "TAG" || word == "PARAMETERS" ||
                    word == "LOCAL_TAGS") {
           in_tags_ = true;
@@ -232,6 +239,10 @@ class L5kReader {
     programs_.End();
     programs_.MoveInto(out);
     out->format = Format::kL5k;
+    out->entry_routines = std::move(entries_);
+    out->whole_programs = std::move(whole_programs_);
+    out->described_tags = std::move(described_);
+    out->constant_bits = std::move(constants_);
     out->warnings = std::move(warnings_);
   }
 
@@ -461,6 +472,93 @@ class L5kReader {
     return name;
   }
 
+  // What a tag's declaration (" : BOOL (Description := "...", Constant :=
+  // true) := 1;") tells the check: its description, and a constant BOOL's
+  // value.
+  void TagDetails(std::string_view tag, std::string_view declaration) {
+    std::string key(tag);
+    if (!owner_.empty()) {
+      key = (section_ == &instructions_ ? kInstructionScope : kProgramScope) +
+            owner_ + "." + key;
+    }
+    key = ladder::AsciiUpper(key);
+    const size_t open = declaration.find('(');
+    const size_t assign = declaration.find(":=");
+    if (open == std::string_view::npos || open > assign) return;
+    const size_t at =
+        static_cast<size_t>(declaration.data() - text_.data()) + open;
+    const std::string_view attributes = HeaderAfter(at);
+    if (!AttributeValue(attributes, "Description").empty()) {
+      described_.insert(key);
+    }
+    const std::string constant =
+        ladder::AsciiUpper(AttributeValue(attributes, "Constant"));
+    const std::string_view type = declaration.substr(0, open);
+    if ((constant != "TRUE" && constant != "YES") ||
+        type.find("BOOL") == std::string_view::npos) {
+      return;
+    }
+    std::string_view value = declaration.substr(open + 2 + attributes.size());
+    const size_t value_at = value.find(":=");
+    if (value_at == std::string_view::npos) return;
+    value.remove_prefix(value_at + 2);
+    while (!value.empty() && IsSpace(value.front())) value.remove_prefix(1);
+    if (value.starts_with('0') || value.starts_with('1')) {
+      constants_[key] = value.front() == '1';
+    }
+  }
+
+  // The parenthesised attribute list that starts at or after `at` (past
+  // spaces and line ends), without moving on; empty where none is, or it is
+  // not closed.
+  std::string_view HeaderAfter(size_t at) const {
+    while (at < text_.size() && IsSpace(text_[at])) ++at;
+    if (at >= text_.size() || text_[at] != '(' || text_.substr(at, 2) == "(*") {
+      return {};
+    }
+    int depth = 0;
+    for (size_t i = at; i < text_.size(); ++i) {
+      const char c = text_[i];
+      if (c == '"' || c == '\'') {
+        const size_t end = QuotedTextEnd(text_, i);
+        if (end == std::string_view::npos) return {};
+        i = end - 1;
+      } else if (c == '(') {
+        ++depth;
+      } else if (c == ')' && --depth == 0) {
+        return text_.substr(at + 1, i - at - 1);
+      }
+    }
+    return {};
+  }
+
+  // The value of `name := value` (or := "value") in an attribute list;
+  // empty when it holds none.
+  static std::string AttributeValue(std::string_view attributes,
+                                    std::string_view name) {
+    for (size_t at = attributes.find(name); at != std::string_view::npos;
+         at = attributes.find(name, at + 1)) {
+      const bool starts = at == 0 || !IsWordChar(attributes[at - 1]);
+      size_t i = at + name.size();
+      if (!starts || (i < attributes.size() && IsWordChar(attributes[i]))) {
+        continue;
+      }
+      while (i < attributes.size() && IsSpace(attributes[i])) ++i;
+      if (attributes.substr(i, 2) != ":=") continue;
+      i += 2;
+      while (i < attributes.size() && IsSpace(attributes[i])) ++i;
+      const bool quoted = i < attributes.size() && attributes[i] == '"';
+      if (quoted) ++i;
+      size_t end = i;
+      while (end < attributes.size() &&
+             (quoted ? attributes[end] != '"' : IsWordChar(attributes[end]))) {
+        ++end;
+      }
+      return std::string(attributes.substr(i, end - i));
+    }
+    return {};
+  }
+
   // Skips a parenthesised attribute list, if one follows, and returns it.
   std::string_view Attributes() {
     size_t i = pos_;
@@ -506,6 +604,11 @@ class L5kReader {
     if (word == "PROGRAM") {
       owner_ = name;
       section_ = &programs_;
+      // A text export is of a whole controller: every program is whole.
+      const std::string_view header = HeaderAfter(pos_);
+      entries_[name] = {AttributeValue(header, "MainRoutineName"),
+                        AttributeValue(header, "FaultRoutineName")};
+      whole_programs_.push_back(name);
     } else if (word == "ADD_ON_INSTRUCTION_DEFINITION") {
       owner_ = name;
       section_ = &instructions_;
@@ -785,6 +888,10 @@ class L5kReader {
   bool in_tags_ = false;  // between TAG (PARAMETERS, LOCAL_TAGS) and its end
   bool in_parameters_ = false;  // between PARAMETERS and its end
   std::string owner_;
+  std::map<std::string, Program::EntryRoutines, std::less<>> entries_;
+  std::vector<std::string> whole_programs_;
+  std::set<std::string, std::less<>> described_;
+  std::map<std::string, bool, std::less<>> constants_;
   ListingWriter programs_;
   ListingWriter instructions_{kInstructionScope};
   ListingWriter* section_ = &programs_;

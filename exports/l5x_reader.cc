@@ -6,7 +6,9 @@
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "exports/diagnostics.h"
 #include "exports/listing_writer.h"
 #include "exports/rung_text.h"
+#include "ladder/operands.h"
 #include "ladder/text_codec.h"
 
 namespace exports {
@@ -136,6 +139,7 @@ class L5xReader {
                      "not a controller export: the document is <" +
                          Utf8(xml_.name()) + ">, not <RSLogix5000Content>");
     }
+    target_type_ = Attribute(QLatin1StringView("TargetType"));
     while (!xml_.atEnd()) {
       const QXmlStreamReader::TokenType token = Next();
       if (token == QXmlStreamReader::StartElement) {
@@ -157,6 +161,10 @@ class L5xReader {
     programs_.End();
     programs_.MoveInto(out);
     out->format = Format::kL5x;
+    out->entry_routines = std::move(entries_);
+    out->whole_programs = std::move(whole_programs_);
+    out->described_tags = std::move(described_);
+    out->constant_bits = std::move(constants_);
     out->warnings.insert(out->warnings.end(), warnings_.begin(),
                          warnings_.end());
   }
@@ -235,6 +243,15 @@ class L5xReader {
     if (name == u"Program") {
       owner_ = Attribute(QLatin1StringView("Name"));
       section_ = &programs_;
+      entries_[owner_] = {Attribute(QLatin1StringView("MainRoutineName")),
+                          Attribute(QLatin1StringView("FaultRoutineName"))};
+      // A program exported whole, or one of a whole controller; a routine's
+      // or a rung's export holds its program only as context.
+      if (target_type_ == "Controller" ||
+          (target_type_ == "Program" &&
+           Attribute(QLatin1StringView("Use")) == "Target")) {
+        whole_programs_.push_back(owner_);
+      }
     } else if (name == u"AddOnInstructionDefinition") {
       owner_ = Attribute(QLatin1StringView("Name"));
       section_ = &instructions_;
@@ -269,6 +286,9 @@ class L5xReader {
         continue;
       }
       const std::string tag = Attribute(QLatin1StringView("Name"));
+      const bool constant_bit =
+          Attribute(QLatin1StringView("Constant")) == "true" &&
+          Attribute(QLatin1StringView("DataType")) == "BOOL";
       if (child == u"Parameter") {
         const std::string required = Attribute(QLatin1StringView("Required"));
         section_->Parameter(owner_, tag, Attribute(QLatin1StringView("Usage")),
@@ -280,24 +300,37 @@ class L5xReader {
                           Attribute(QLatin1StringView("AliasFor")));
         }
       }
-      TagParts(tag);
+      TagParts(tag, constant_bit);
     }
     if (xml_.hasError()) FailXml();
   }
 
   // What a tag's element holds for the drawing: its description, its
   // members' and bits' comments, and a timer's or counter's preset and
-  // accumulated value.
-  void TagParts(const std::string& tag) {
+  // accumulated value; and for the check, whether it is described and the
+  // value of a constant BOOL.
+  void TagParts(const std::string& tag, bool constant_bit) {
+    std::string key = tag;
+    if (!owner_.empty()) {
+      key = (section_ == &instructions_ ? kInstructionScope : kProgramScope) +
+            owner_ + "." + tag;
+    }
+    key = ladder::AsciiUpper(key);
+    const auto describe = [&](const std::string& part, std::string text) {
+      if (!QString::fromStdString(text).trimmed().isEmpty()) {
+        described_.insert(key + ladder::AsciiUpper(part));
+      }
+      section_->Description(owner_, tag + part, std::move(text));
+    };
     while (xml_.readNextStartElement()) {
       const QStringView part = xml_.name();
       if (part == u"Description") {
-        section_->Description(owner_, tag, CommentText());
+        describe("", CommentText());
       } else if (part == u"Comments") {
         while (xml_.readNextStartElement()) {
           if (xml_.name() == u"Comment") {
             const std::string operand = Attribute(QLatin1StringView("Operand"));
-            section_->Description(owner_, tag + operand, CommentText());
+            describe(operand, CommentText());
           } else {
             xml_.skipCurrentElement();
           }
@@ -305,6 +338,10 @@ class L5xReader {
       } else if (part == u"Data" &&
                  Attribute(QLatin1StringView("Format")) == "Decorated") {
         while (xml_.readNextStartElement()) {
+          if (xml_.name() == u"DataValue" && constant_bit) {
+            const std::string value = Attribute(QLatin1StringView("Value"));
+            if (value == "0" || value == "1") constants_[key] = value == "1";
+          }
           if (xml_.name() != u"Structure") {
             xml_.skipCurrentElement();
             continue;
@@ -714,7 +751,12 @@ class L5xReader {
   QXmlStreamReader xml_;
   std::string file_;
   BrokenRungs broken_;
-  std::string owner_;  // the program or add-on instruction being read
+  std::string owner_;        // the program or add-on instruction being read
+  std::string target_type_;  // the root's: Controller, Program, Routine...
+  std::map<std::string, Program::EntryRoutines, std::less<>> entries_;
+  std::vector<std::string> whole_programs_;
+  std::set<std::string, std::less<>> described_;
+  std::map<std::string, bool, std::less<>> constants_;
   ListingWriter programs_;
   // Add-on instructions follow the programs.
   ListingWriter instructions_{kInstructionScope};

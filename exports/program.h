@@ -94,6 +94,21 @@ struct Program {
   // parameter in order, read (input), written (output) or both (in-out).
   std::map<std::string, std::vector<ladder::Access>, std::less<>>
       instruction_operands;
+  // The routines the controller runs without a call, its main and fault
+  // routines, as the export names them, by program name as written.
+  struct EntryRoutines {
+    std::string main;
+    std::string fault;
+  };
+  std::map<std::string, EntryRoutines, std::less<>> entry_routines;
+  // The programs of which the export holds every routine: all of a
+  // controller's, the one of a program's export; none of a routine's.
+  std::vector<std::string> whole_programs;
+  // The tags the export describes (or a member or bit of: "T1.DN"), and
+  // the values of the BOOLs it declares constant, by the names ScopedTag
+  // gives in ASCII capitals ("PROGRAM:LINE1.RUN").
+  std::set<std::string, std::less<>> described_tags;
+  std::map<std::string, bool, std::less<>> constant_bits;
   std::vector<std::string> warnings;  // "FILE:LINE: warning: ..." lines
   // What the export tells of its tags (descriptions, values, add-on
   // instructions' operand names), for the drawing; null for a plain

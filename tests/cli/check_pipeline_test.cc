@@ -50,6 +50,7 @@ std::string TwoRoutines(const std::string& comment) {
          "PROGRAM MainProgram (MainRoutineName := \"Fill\")\n"
          "ROUTINE Fill\n"
          "N: XIC(Start)OTE(Pump);\n"
+         "N: JSR(Drain,0);\n"
          "END_ROUTINE\n"
          "ROUTINE Drain\n" +
          (comment.empty() ? "" : "RC: \"" + comment + "\";\n") +
@@ -383,7 +384,7 @@ TEST(CheckPipelineTest, SarifValidatesAndPlacesEachResult) {
   const QJsonObject place = second["locations"][0].toObject();
   EXPECT_EQ(place["physicalLocation"]["artifactLocation"]["uri"].toString(),
             "plc/line%201/plant.L5K");
-  EXPECT_EQ(place["physicalLocation"]["region"]["startLine"].toInt(), 9);
+  EXPECT_EQ(place["physicalLocation"]["region"]["startLine"].toInt(), 10);
   EXPECT_EQ(place["logicalLocations"][0]["fullyQualifiedName"].toString(),
             "MainProgram/Drain");
   EXPECT_EQ(second["properties"]["rung"].toInt(), 1);

@@ -75,7 +75,7 @@ export_of() {
 <Text><![CDATA[XIC(Start)[$1,XIC(Pump)]OTE(Pump);]]></Text>
 </Rung>
 <Rung Number="1" Type="N">
-<Text><![CDATA[XIC(Pump)OTE(Lamp);]]></Text>
+<Text><![CDATA[XIC(Pump)OTE(Lamp)JSR(Notes,0);]]></Text>
 </Rung>
 $2
 </RLLContent>
