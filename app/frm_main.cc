@@ -576,8 +576,8 @@ void TFrmMain::Image1Painted() {
                          .count()));
   }
   if (!model_.ladder().laid_out()) layout_timer_->start();
-  // The tree of a large project waits for the first picture.
-  ShowOutline();
+  // The tree of a large project waits until the first picture has shown.
+  QTimer::singleShot(0, this, [this] { ShowOutline(); });
 }
 
 void TFrmMain::LayOutInBackground() {

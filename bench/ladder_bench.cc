@@ -29,6 +29,7 @@
 #include "bench/results_reporter.h"
 #include "ladder/ladder_view.h"
 #include "ladder/listing.h"
+#include "ladder/scaled_canvas.h"
 #include "ladder/window_model.h"
 #include "ladder/window_services.h"
 #include "raster/font_map.h"
@@ -198,16 +199,24 @@ class Window : public ladder::WindowServices {
                     y - scroll() * ladder::kScrollStep);
   }
 
+  // Draws at `zoom` from the next redraw, as the window's zoom does.
+  void set_zoom(double zoom) {
+    zoom_ = zoom;
+    model_.set_scrolls_across(zoom > 1.0);
+  }
   ladder::Canvas& NewPicture() override {
     picture_.Clear();
     ++pictures_;
     ladder::Canvas& canvas = picture_.Canvas(kWidth, kHeight);
     benchmark::DoNotOptimize(picture_.image().constBits());
-    return canvas;
+    if (zoom_ == 1.0) return canvas;
+    scaled_ = std::make_unique<ladder::ScaledCanvas>(canvas, zoom_);
+    return *scaled_;
   }
   ladder::Canvas* PictureDrawn() override {
-    return !keeps_picture_ || picture_.empty() ? nullptr
-                                               : &picture_.Canvas(0, 0);
+    if (!keeps_picture_ || picture_.empty()) return nullptr;
+    if (zoom_ != 1.0) return scaled_.get();
+    return &picture_.Canvas(0, 0);
   }
   void PictureChanged() override {
     ++pictures_;
@@ -220,6 +229,8 @@ class Window : public ladder::WindowServices {
   }
 
  private:
+  double zoom_ = 1.0;
+  std::unique_ptr<ladder::ScaledCanvas> scaled_;
   ladder::WindowModel model_;
   bool keeps_picture_;
   raster::Picture picture_;
@@ -449,6 +460,25 @@ void BM_Redraw10MMiddle(benchmark::State& state) {
   Shown* shown = GetShown("10M", Where::kMiddle, &error);
   if (!shown) return state.SkipWithError(error.c_str());
   RedrawLoop(state, *shown->window);
+}
+
+// A redraw of the middle of 10,000,000 lines at a zoom, the picture the
+// same size: at 200% it shows a quarter of the diagram that 100% shows, at
+// 50% four times as much.
+void RedrawZoomed(benchmark::State& state, double zoom) {
+  std::string error;
+  Shown* shown = GetShown("10M", Where::kMiddle, &error);
+  if (!shown) return state.SkipWithError(error.c_str());
+  shown->window->set_zoom(zoom);
+  RedrawLoop(state, *shown->window);
+  shown->window->set_zoom(1.0);
+  shown->window->Redraw();
+}
+void BM_Redraw10MMiddleAt200(benchmark::State& state) {
+  RedrawZoomed(state, 2.0);
+}
+void BM_Redraw10MMiddleAt50(benchmark::State& state) {
+  RedrawZoomed(state, 0.5);
 }
 
 // Texts drawn whole into new pictures so far, in the diagram's fonts, and
@@ -847,6 +877,8 @@ BENCHMARK(BM_WhiteBitmap)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Redraw2001Selected)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Redraw100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Redraw10MMiddle)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Redraw10MMiddleAt200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Redraw10MMiddleAt50)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RedrawUnseenPage10M)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RedrawSeenPages10M)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Press100)->Unit(benchmark::kMillisecond);
@@ -1018,6 +1050,13 @@ void PrintSummary(const ResultsReporter& results, const std::string& check) {
   PrintTimeTarget(results,
                   "S1 redraw 10M lines at the middle / redraw 100 lines",
                   "BM_Redraw10MMiddle", "BM_Redraw100", 1.2);
+  PrintTimeTarget(results,
+                  "Z1 redraw 10M lines at the middle at 200% / at 100%",
+                  "BM_Redraw10MMiddleAt200", "BM_Redraw10MMiddle", 1.5);
+  PrintTimeTarget(results,
+                  "Z2 redraw 10M lines at the middle at 50% (four times the "
+                  "elements) / at 100%",
+                  "BM_Redraw10MMiddleAt50", "BM_Redraw10MMiddle", 4);
   PrintTimeTarget(results, "S2 press 10M lines at the middle / press 100 lines",
                   "BM_Press10MMiddle", "BM_Press100", 1.2);
   // S3 itself is the real window's (window_bench); this is the model's part

@@ -27,10 +27,14 @@
 #include "app/flat_style.h"
 #include "app/frm_main.h"
 #include "app/image_control.h"
+#include "app/project_tree.h"
 #include "bench/results_reporter.h"
+#include "exports/outline.h"
+#include "exports/program.h"
 #include "ladder/ladder_view.h"
 #include "ladder/listing.h"
 #include "raster/font_map.h"
+#include "raster/image_canvas.h"
 #include "tests/support/random_listing.h"
 
 namespace {
@@ -262,6 +266,101 @@ void BM_WindowPress10MMiddle(benchmark::State& state) {
   }
 }
 
+// An L5K project of 10,000 routines in 100 programs, a rung each.
+const std::string& ProjectOf10kRoutines() {
+  static const std::string* const text = [] {
+    auto* out = new std::string("IE_VER := 2.25;\nCONTROLLER Plant ()\n");
+    for (int p = 0; p < 100; ++p) {
+      *out += "PROGRAM P" + std::to_string(p) + " ()\n";
+      for (int r = 0; r < 100; ++r) {
+        const std::string n = std::to_string(p * 100 + r);
+        *out += "ROUTINE R" + n + "\nN: XIC(In" + n + ")JSR(R" + n +
+                ",0)OTE(Out" + n + ");\nEND_ROUTINE\n";
+      }
+      *out += "END_PROGRAM\n";
+    }
+    *out += "END_CONTROLLER\n";
+    return out;
+  }();
+  return *text;
+}
+
+// The first picture of that project: the export read into its listing,
+// laid out and drawn on a picture of the window's size.
+void BM_FirstPicture10kRoutines(benchmark::State& state) {
+  for (auto _ : state) {
+    exports::Program program =
+        exports::ReadProgram(ProjectOf10kRoutines(), "Plant.L5K");
+    const ladder::Listing listing = exports::TakeListing(program);
+    ladder::LadderView view;
+    view.SetListing(&listing);
+    raster::ImageCanvas canvas(kWidth, kHeight);
+    view.DrawListing(canvas);
+    benchmark::DoNotOptimize(canvas.image().constBits());
+  }
+}
+
+// What the project tree adds: its routines found and listed in the dock.
+void BM_ProjectTree10kRoutines(benchmark::State& state) {
+  exports::Program program =
+      exports::ReadProgram(ProjectOf10kRoutines(), "Plant.L5K");
+  const ladder::Listing listing = exports::TakeListing(program);
+  rungwise::ProjectTree tree;
+  for (auto _ : state) {
+    tree.Show(QStringLiteral("Plant.L5K"),
+              exports::OutlineOf(program, listing));
+    benchmark::DoNotOptimize(tree.outline().data());
+  }
+  state.counters["routines"] = static_cast<double>(tree.outline().size());
+}
+
+// The real window on that project, from its making to its first picture
+// painted: ladderview, whose tree is filled once that picture shows, and
+// the basic program, which has no tree. The tree done after it is timed
+// too, as the wait it adds before the next event.
+void WindowFirstPicture10kRoutines(benchmark::State& state, Edition edition) {
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() /
+      ("rungwise-tree-bench-" + std::to_string(getpid()) + ".L5K");
+  std::ofstream(file) << ProjectOf10kRoutines();
+  for (auto _ : state) {
+    QElapsedTimer clock;
+    clock.start();
+    auto window = std::make_unique<TFrmMain>(
+        edition, QString::fromStdString(file.string()));
+    auto* image = window->findChild<ImageControl*>(QStringLiteral("Image1"));
+    bool painted = false;
+    double seconds = 0;
+    QObject::connect(image, &ImageControl::Painted, [&] {
+      if (!painted) seconds = clock.nsecsElapsed() / 1e9;
+      painted = true;
+    });
+    window->resize(kWidth / 2, kHeight / 2);
+    window->show();
+    if (!QTest::qWaitFor([&] { return painted; }, kMostWaitMs)) {
+      state.SkipWithError("no picture was painted");
+      break;
+    }
+    state.SetIterationTime(seconds);
+  }
+  std::filesystem::remove(file);
+}
+void BM_WindowFirstPicture10kRoutinesTree(benchmark::State& state) {
+  WindowFirstPicture10kRoutines(state, Edition::kFull);
+}
+void BM_WindowFirstPicture10kRoutinesNoTree(benchmark::State& state) {
+  WindowFirstPicture10kRoutines(state, Edition::kBasic);
+}
+
+BENCHMARK(BM_FirstPicture10kRoutines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProjectTree10kRoutines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowFirstPicture10kRoutinesTree)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+BENCHMARK(BM_WindowFirstPicture10kRoutinesNoTree)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+
 BENCHMARK(BM_WindowFirstPress10MMiddle)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5)
@@ -293,6 +392,17 @@ int main(int argc, char** argv) {
                     "later press, 10M lines",
                     "BM_WindowFirstPress10MMiddle", "BM_WindowPress10MMiddle",
                     1.5, /*measured_by_hand=*/true);
+    PrintTimeTarget(results,
+                    "T2 first picture in the real window of an export of "
+                    "10,000 routines, ladderview with its tree / without",
+                    "BM_WindowFirstPicture10kRoutinesTree",
+                    "BM_WindowFirstPicture10kRoutinesNoTree", 1.1,
+                    /*measured_by_hand=*/true);
+    PrintTimeTarget(results,
+                    "T2's tree itself, filled after the first picture / the "
+                    "export read, laid out and drawn",
+                    "BM_ProjectTree10kRoutines", "BM_FirstPicture10kRoutines",
+                    std::nullopt);
     RemoveListing();
   }
   benchmark::Shutdown();
