@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -235,6 +236,25 @@ TEST(RoomTest, RealLengthProgramIsShownWhole) {
   EXPECT_GT(after.texts, 1000);
   EXPECT_EQ(after.covered, 0) << Describe(after);
   EXPECT_TRUE(after.problems.empty()) << Describe(after);
+}
+
+// An export's rungs laid out making room: no black line drawn after a text
+// touches it, as a block's box after a contact's tag did. (A plain listing
+// keeps the places its pictures have always had.)
+TEST(RoomTest, AnExportsTextsKeepClearOfTheLinesAfterThem) {
+  Listing listing = Listing::FromBytes(rungwise::testing::RandomListing(
+      12, {.lines = 1500, .real_length = true}));
+  auto one_routine = std::make_shared<Sections>();
+  one_routine->begins = {0};
+  listing.set_sections(one_routine);
+  LadderView ladder;
+  ladder.SetListing(&listing);
+  ASSERT_FALSE(ladder.fits());
+  const Overlaps after = FindOverlaps(WholePicture(ladder));
+  EXPECT_GT(after.texts, 1000);
+  std::string touches;
+  for (const std::string& touch : after.touches) touches += touch + "\n";
+  EXPECT_EQ(after.touched, 0) << touches;
 }
 
 // The plan of a listing of no lines, or of lines without a rung: one piece,

@@ -17,6 +17,9 @@ struct Rect {  // [left, right) x [top, bottom)
   bool Meets(const Rect& o) const {
     return left < o.right && o.left < right && top < o.bottom && o.top < bottom;
   }
+  Rect Grown(int by) const {
+    return {left - by, right + by, top - by, bottom + by};
+  }
 };
 
 bool Blank(const std::string& text) {
@@ -91,6 +94,7 @@ Overlaps FindOverlaps(const std::vector<CanvasOp>& ops) {
     Rect rect;
     size_t index;
     bool bad = false;
+    bool touched = false;
   };
   std::vector<Text> texts;
   std::multimap<int, size_t> by_row;  // 16-pixel bands to texts
@@ -142,7 +146,16 @@ Overlaps FindOverlaps(const std::vector<CanvasOp>& ops) {
         const auto [from, to] = by_row.equal_range(band);
         for (auto it = from; it != to; ++it) {
           Text& text = texts[it->second];
-          if (text.rect.Meets(line)) problem(text, "under " + op.ToString());
+          if (text.rect.Meets(line)) {
+            problem(text, "under " + op.ToString());
+          } else if (text.rect.Grown(1).Meets(line) && !text.touched) {
+            text.touched = true;
+            ++result.touched;
+            if (result.touches.size() < 20) {
+              result.touches.push_back(ops[text.index].ToString() +
+                                       ": touched by " + op.ToString());
+            }
+          }
         }
       }
     }

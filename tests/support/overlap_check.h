@@ -13,8 +13,12 @@
 namespace rungwise::testing {
 
 struct Overlaps {
-  int texts = 0;                      // texts counted (blank ones left out)
-  int covered = 0;                    // texts with at least one problem
+  int texts = 0;    // texts counted (blank ones left out)
+  int covered = 0;  // texts with at least one problem
+  // Texts a black line drawn after them touches: on the pixel next to the
+  // cell, where its glyphs reach (not counted in `covered`).
+  int touched = 0;
+  std::vector<std::string> touches;   // the first few
   std::vector<std::string> problems;  // the first few, for failure messages
 };
 
