@@ -13,6 +13,7 @@
 #include "cli/command.h"
 #include "cli/diff_picture.h"
 #include "cli/output_file.h"
+#include "cli/picture_format.h"
 #include "compare/diff.h"
 #include "compare/report.h"
 #include "compare/version.h"
@@ -56,6 +57,8 @@ class DiffCommand : public Command {
     if (parser.isSet(output_) && parser.value(output_).isEmpty()) {
       throw UsageError("--output wants a file name");
     }
+    // An ending no writer writes is refused before anything is read.
+    if (parser.isSet(output_)) PictureFormatOf(parser.value(output_));
     if (parser.isSet(output_)) {
       if (const std::optional<std::string> refused =
               ReplacesInput(parser.value(output_), operands)) {

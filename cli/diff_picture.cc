@@ -14,6 +14,7 @@
 
 #include "cli/command.h"
 #include "cli/output_file.h"
+#include "cli/picture_format.h"
 #include "cli/svg_writer.h"
 #include "cli/text_metrics.h"
 #include "compare/change_sheet.h"
@@ -27,14 +28,6 @@ namespace {
 // goes on more pages, and a wider one is refused.
 constexpr int kPdfPageRows = 14000;
 constexpr int kPdfPageColumns = 14000;
-
-QByteArray PngBytes(const QImage& image) {
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
-  return bytes;
-}
 
 // The sheet's pixels on pages one pixel a point at 96 dots an inch, each as
 // tall as its share of the sheet.
@@ -83,11 +76,12 @@ bool WriteDiffPicture(const QString& path, const compare::Version& old_version,
   ladder::RecordingCanvas recording(compare::kSheetWidth, 1);
   const compare::SheetSize size = draw(recording);
   QByteArray bytes;
-  if (path.endsWith(".svg", Qt::CaseInsensitive)) {
+  const PictureFormat format = PictureFormatOf(path);
+  if (format.kind == PictureFormat::Kind::kSvg) {
     bytes = QByteArray::fromStdString(
         WriteSvg(recording.ops(), size.width, size.height, LayOutText));
   } else {
-    const bool pdf = path.endsWith(".pdf", Qt::CaseInsensitive);
+    const bool pdf = format.kind == PictureFormat::Kind::kPdf;
     // The sheet is drawn whole before it is encoded or cut into pages.
     if (!raster::FitsOneImage(size.width, size.height)) {
       Complain(TooLargeForPng("The picture of the changes", size.width,
@@ -103,7 +97,8 @@ bool WriteDiffPicture(const QString& path, const compare::Version& old_version,
     }
     raster::ImageCanvas canvas(size.width, size.height);
     draw(canvas);
-    bytes = pdf ? PdfBytes(canvas.image()) : PngBytes(canvas.image());
+    bytes = pdf ? PdfBytes(canvas.image())
+                : ImageBytes(canvas.image(), format.image_format);
   }
   if (const std::optional<std::string> failure = WriteProduct(
           path, bytes, !bytes.isEmpty(), "The picture could not be encoded")) {

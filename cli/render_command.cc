@@ -1,6 +1,5 @@
 // rungwise render: the window's picture after the first redraw and the given
-// presses, written as PNG or SVG.
-#include <QBuffer>
+// presses, written as PNG, SVG or another image format by its name.
 #include <QByteArray>
 #include <QCommandLineOption>
 #include <QImage>
@@ -15,6 +14,7 @@
 #include "cli/headless_window.h"
 #include "cli/output_file.h"
 #include "cli/pdf_output.h"
+#include "cli/picture_format.h"
 #include "cli/picture_options.h"
 #include "cli/svg_writer.h"
 #include "cli/text_metrics.h"
@@ -26,21 +26,14 @@
 namespace cli {
 namespace {
 
-QByteArray PngBytes(const QImage& image) {
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  if (!image.save(&buffer, "PNG")) return {};
-  return bytes;
-}
-
 class RenderCommand : public Command {
  public:
   void Declare(QCommandLineParser& parser) override {
     parser.addPositionalArgument(
         "render",
         "Draws the listing as the window's picture, makes the presses, and "
-        "writes the final picture: PNG, or SVG when the output ends in .svg. "
+        "writes the final picture: PNG, or SVG when the output ends in .svg, "
+        "or the image format its ending names (.bmp, .jpg, ...). "
         "An output ending in .pdf gets the whole diagram on A4 pages instead, "
         "each headed by the file's name and its number, a page ending "
         "between rungs; --size, --scroll and --press do not apply to it. "
@@ -64,7 +57,8 @@ class RenderCommand : public Command {
     const PictureSettings settings = picture_.Read(parser);
     const QString output = parser.value(output_);
     if (output.isEmpty()) throw UsageError("--output wants a file name");
-    const bool svg = output.endsWith(".svg", Qt::CaseInsensitive);
+    const PictureFormat format = PictureFormatOf(output);
+    const bool svg = format.kind == PictureFormat::Kind::kSvg;
 
     const QString input = operands.value(0, kDefaultListing);
     if (const std::optional<std::string> refused =
@@ -82,7 +76,7 @@ class RenderCommand : public Command {
       for (const std::string& message : broken) Print(stderr, message + "\n");
       return code == kExitOk && !broken.empty() ? kExitFailed : code;
     };
-    if (output.endsWith(".pdf", Qt::CaseInsensitive)) {
+    if (format.kind == PictureFormat::Kind::kPdf) {
       return tell_broken(WritePdf(*listing, output, input));
     }
 
@@ -138,8 +132,9 @@ class RenderCommand : public Command {
           WriteSvg(canvas.ops(), width, height, LayOutText,
                    whole ? SvgContent::kEverything : SvgContent::kVisible));
     } else {
-      bytes = PngBytes(
-          static_cast<const raster::ImageCanvas&>(*window.picture()).image());
+      bytes = ImageBytes(
+          static_cast<const raster::ImageCanvas&>(*window.picture()).image(),
+          format.image_format);
     }
     const std::optional<std::string> failure = WriteProduct(
         output, bytes, !bytes.isEmpty(), "The picture could not be encoded");

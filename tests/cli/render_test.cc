@@ -398,3 +398,75 @@ TEST(RenderTest, SvgTextIsEscaped) {
 
 }  // namespace
 }  // namespace cli_test
+
+namespace cli_test {
+namespace {
+
+std::string Head(const QString& path, int bytes) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return file.read(bytes).toStdString();
+}
+
+// A picture is written in the format its name's ending asks for, which its
+// first bytes tell; an ending no writer writes is refused before anything
+// is drawn, naming those that are written.
+TEST(RenderTest, WritesTheImageFormatTheEndingNames) {
+  const Scratch scratch;
+  const QString listing =
+      scratch.Write("l.txt", "SOR\nXIC A\nOTE B\nEOR\nEND\n");
+  const QImage png = [&] {
+    RunRungwise({"render", listing, "-o", scratch.Path("p.png")});
+    return QImage(scratch.Path("p.png")).convertToFormat(QImage::Format_RGB32);
+  }();
+  ASSERT_FALSE(png.isNull());
+  const struct {
+    const char* name;
+    std::string magic;
+    bool lossless;
+  } cases[] = {
+      {"out.bmp", "BM", true},
+      {"out.BMP", "BM", true},
+      {"out.jpg", "\xFF\xD8\xFF", false},
+      {"out.jpeg", "\xFF\xD8\xFF", false},
+      {"out.png", "\x89PNG", true},
+  };
+  for (const auto& c : cases) {
+    for (const QString command : {"render", "diff"}) {
+      const QString out = scratch.Path(c.name);
+      QFile::remove(out);
+      const QStringList arguments =
+          command == "render"
+              ? QStringList{"render", listing, "-o", out}
+              : QStringList{"diff", listing, kExample, "-o", out};
+      const Outcome outcome = RunRungwise(arguments);
+      EXPECT_LT(outcome.exit_code, 2) << c.name << outcome.err;
+      EXPECT_EQ(Head(out, static_cast<int>(c.magic.size())), c.magic)
+          << command.toStdString() << " " << c.name;
+      if (command == "render" && c.lossless) {
+        EXPECT_EQ(QImage(out).convertToFormat(QImage::Format_RGB32), png)
+            << c.name;
+      }
+    }
+  }
+  for (const QString command : {"render", "diff"}) {
+    const QString out = scratch.Path("out.gif2");
+    const QStringList arguments =
+        command == "render" ? QStringList{"render", listing, "-o", out}
+                            : QStringList{"diff", listing, kExample, "-o", out};
+    const Outcome refused = RunRungwise(arguments);
+    EXPECT_EQ(refused.exit_code, 2);
+    EXPECT_NE(refused.err.find("cannot write \"" + out.toStdString() +
+                               "\": a picture is written by its name's "
+                               "ending, one of "),
+              std::string::npos)
+        << refused.err;
+    EXPECT_NE(refused.err.find(".bmp, "), std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find(".png, "), std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find(".svg"), std::string::npos) << refused.err;
+    EXPECT_FALSE(QFile::exists(out));
+  }
+}
+
+}  // namespace
+}  // namespace cli_test
