@@ -706,13 +706,14 @@ void LayoutPass::TextBlock(Canvas& canvas, int i) {
   // starts below the last one, clear of a block's name 27 above its wire.
   const int64_t lines = Wraps() ? static_cast<int64_t>(wrapped_.size())
                                 : static_cast<int64_t>(tokens_.size()) - 1;
-  const int64_t last_bottom = int64_t{y} - 20 + 13 * lines;
+  const int64_t first_y = int64_t{y} - 15 - kTextBlockRise;
+  const int64_t last_bottom = first_y + 13 * lines;
   SetEntry(i, 52, room_.right_rail, y - 15,
            room_.widen ? ClampCoordinate(std::max(last_bottom, int64_t{y} + 25))
                        : y + 25);
   UseRemarkFont(canvas, kRed);
   for (int64_t j = 0; j < lines; ++j) {
-    const int64_t label_y = int64_t{y} - 20 + 13 * j;
+    const int64_t label_y = first_y + 13 * j;
     const std::string_view text =
         Wraps() ? wrapped_[static_cast<size_t>(j)]
                 : ToUtf8(tokens_[static_cast<size_t>(j) + 1]);

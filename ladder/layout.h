@@ -30,6 +30,9 @@ inline constexpr int kRightRail = 750;
 inline constexpr int kCoilColumn = 660;
 // Where remarks and comments start.
 inline constexpr int kTextLeft = 57;
+// A text block (//LINE) draws its first line this many rows above the top
+// of its box.
+inline constexpr int kTextBlockRise = 5;
 // Where the rows of a wrapped rung go on, on each band below its first:
 // right of their markers, clear of the left rail.
 inline constexpr int kContinueX = kLeftRail + 20;

@@ -58,7 +58,11 @@ DiagramExtent MeasureDiagram(const Listing& listing) {
     } else if (in_rung || m.empty()) {
       continue;
     } else if (m == "//COMM" || m == "//LINE") {
-      if (remarks_top < 0) remarks_top = box.top;
+      // A page ends above the remark's text, which a text block draws
+      // above its box.
+      if (remarks_top < 0) {
+        remarks_top = m == "//LINE" ? box.top - kTextBlockRise : box.top;
+      }
     } else if (remarks_top >= 0) {
       extent.breaks.push_back(remarks_top);
       remarks_top = -1;

@@ -129,6 +129,62 @@ TEST(PdfTest, ARungTallerThanAPageIsCutAndNothingIsLostOrDoubled) {
   }
 }
 
+// Every rung's comment stands on the page of its rung: no page ends between
+// them, not by a pixel. A comment taller than a page starts a fresh page.
+TEST(PdfTest, ACommentIsOnThePageOfItsRung) {
+  REQUIRE_POPPLER();
+  // Rungs of one to four comment lines, some of three branches, and one
+  // comment of 150 lines (1950 rows) at rung 70.
+  std::string text = "//COMM Comments\n";
+  for (int k = 0; k < 100; ++k) {
+    const std::string tag = std::to_string(k);
+    const int lines = k == 70 ? 150 : 1 + k % 4;
+    if (k % 3 == 0 || k == 70) {
+      text += "//LINE";
+      for (int j = 0; j < lines; ++j) {
+        text += " Cmt" + tag + "_" + std::to_string(j);
+      }
+      text += "\n";
+    }
+    text += k % 5 == 0 ? "SOR\nBST\nXIC A" + tag + "\nNXB\nXIC B" + tag +
+                             "\nNXB\nXIC C" + tag + "\nBND\n"
+                       : "SOR\nXIC In" + tag + "\n";
+    text += "OTE Out" + tag + "\nEOR\n";
+  }
+  text += "END\n";
+  const Scratch scratch;
+  const QString listing = scratch.Write("comments.txt", text);
+  const QString pdf = scratch.Path("comments.pdf");
+  ASSERT_EQ(RunRungwise({"render", listing, "-o", pdf}).exit_code, 0);
+  const int pages = Pages(pdf);
+  std::vector<std::string> texts(static_cast<size_t>(pages) + 1);
+  for (int page = 1; page <= pages; ++page) texts[page] = PageText(pdf, page);
+  const auto page_of = [&](const std::string& word) {
+    int found = 0;
+    for (int page = 1; page <= pages; ++page) {
+      if (Count(texts[page], word) > 0) {
+        EXPECT_EQ(found, 0) << word << " on two pages";
+        found = page;
+      }
+    }
+    return found;
+  };
+  for (int k = 0; k < 100; ++k) {
+    if (k % 3 != 0 || k == 70) continue;
+    const std::string tag = std::to_string(k);
+    const int rung = page_of("Out" + tag);
+    for (int j = 0; j < 1 + k % 4; ++j) {
+      EXPECT_EQ(page_of("Cmt" + tag + "_" + std::to_string(j)), rung)
+          << "rung " << k << ", comment line " << j;
+    }
+  }
+  // The tall comment starts a page that holds nothing of rung 69.
+  const int tall = page_of("Cmt70_0");
+  ASSERT_GT(tall, 1);
+  EXPECT_EQ(page_of("Out69"), tall - 1);
+  EXPECT_GT(page_of("Cmt70_149"), tall);
+}
+
 // A diagram far wider than a page is printed at half its size, cut across
 // into columns of pages, rather than shrunk till nothing can be read: the
 // left of each rung on the first page, its coil on the last.
