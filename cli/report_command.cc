@@ -4,13 +4,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/command.h"
 #include "cli/headless_window.h"
 #include "cli/picture_options.h"
+#include "ladder/canvas.h"
 #include "ladder/error.h"
-#include "ladder/recording_canvas.h"
 
 namespace cli {
 namespace {
@@ -19,6 +20,20 @@ void Print(const std::string& line) {
   std::fwrite(line.data(), 1, line.size(), stdout);
   std::fputc('\n', stdout);
 }
+
+// A picture that keeps nothing: the report tells what the window holds
+// and shows in its panels, not its pixels, and a recording of a rung of
+// millions of elements held hundreds of bytes each.
+class UnkeptCanvas : public ladder::Canvas {
+ public:
+  using Canvas::Canvas;
+
+ protected:
+  void DoLine(int, int, int, int) override {}
+  void DoText(int, int, std::string_view) override {}
+  void DoEllipse(int, int, int, int) override {}
+  void DoRectangle(int, int, int, int) override {}
+};
 
 template <typename Pass>
 void ReportIfStopped(Pass pass) {
@@ -64,7 +79,7 @@ class ReportCommand : public Command {
     HeadlessWindow window(
         &*listing, settings.width, settings.height, settings.scroll,
         settings.basic, [](int width, int height) {
-          return std::make_unique<ladder::RecordingCanvas>(width, height);
+          return std::make_unique<UnkeptCanvas>(width, height);
         });
     ReportIfStopped([&] { window.Redraw(); });
     if (window.scroll() != window.asked_scroll()) {

@@ -1,13 +1,13 @@
 // rungwise xref: every tag of a listing with the lines that read and write
 // it, then warnings about coils written twice and tags only read or only
 // written.
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include <QByteArray>
+#include <QString>
 #include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "cli/command.h"
 #include "cli/findings.h"
@@ -29,7 +29,69 @@ std::string CsvField(const std::string& text) {
   return quoted + "\"";
 }
 
-QString Q(const std::string& utf8) { return QString::fromStdString(utf8); }
+// Writes what a listing of many thousand tags prints a piece at a time, so
+// that the output is never held whole.
+class Output {
+ public:
+  explicit Output(std::FILE* stream) : stream_(stream) {}
+  ~Output() { Flush(); }
+  std::string& text() { return text_; }
+  // Writes what has gathered once it is enough to be worth a write.
+  void Pass() {
+    if (text_.size() >= (size_t{1} << 16)) Flush();
+  }
+  void Flush() {
+    Print(stream_, text_);
+    text_.clear();
+  }
+
+ private:
+  std::FILE* stream_;
+  std::string text_;
+};
+
+// A JSON string as QJsonDocument writes one: UTF-8 (a byte that is none
+// becomes U+FFFD), with \", \\, \b, \f, \n, \r, \t and \u00xx for the
+// other control characters.
+void AppendJsonString(const std::string& utf8, std::string* out) {
+  const QByteArray text = QString::fromStdString(utf8).toUtf8();
+  *out += '"';
+  for (const char c : text) {
+    switch (c) {
+      case '"':
+        *out += "\\\"";
+        break;
+      case '\\':
+        *out += "\\\\";
+        break;
+      case '\b':
+        *out += "\\b";
+        break;
+      case '\f':
+        *out += "\\f";
+        break;
+      case '\n':
+        *out += "\\n";
+        break;
+      case '\r':
+        *out += "\\r";
+        break;
+      case '\t':
+        *out += "\\t";
+        break;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20) {
+          static constexpr char kHex[] = "0123456789abcdef";
+          *out += "\\u00";
+          *out += kHex[(c >> 4) & 0xF];
+          *out += kHex[c & 0xF];
+        } else {
+          *out += c;
+        }
+    }
+  }
+  *out += '"';
+}
 
 class XrefCommand : public Command {
  public:
@@ -59,9 +121,10 @@ class XrefCommand : public Command {
       throw UsageError("--format wants text, csv or json");
     }
     const QString path = operands.value(0, kDefaultListing);
-    const std::optional<exports::Program> program = LoadProgramOrComplain(path);
+    std::optional<exports::Program> program = LoadProgramOrComplain(path);
     if (!program) return kExitUnusable;
-    const ladder::Listing listing = exports::ListingOf(*program);
+    // The listing takes the program's bytes, not a copy of them.
+    const ladder::Listing listing = exports::TakeListing(*program);
     const bool exported = program->format != exports::Format::kListing;
     // An export's warnings name the rungs they point to as the export
     // numbers them, as their prefix does.
@@ -89,40 +152,93 @@ class XrefCommand : public Command {
     };
 
     if (format == "json") {
-      QJsonArray tags;
-      for (const ladder::TagUses& entry : xref.tags()) {
-        QJsonArray uses;
-        for (const ladder::TagUse& use : entry.uses) {
-          QJsonObject item;
-          item["line"] = use.line + 1;
-          item["rung"] = use.rung;
-          if (exported)
-            item["place"] = Q(exports::PlaceOfLine(*program, use.line));
-          item["access"] = Q(std::string(ladder::AccessName(use.access)));
-          item["instruction"] = Q(use.instruction);
-          uses.append(item);
+      // As QJsonDocument::toJson writes the object, members in the order of
+      // their names, but a tag at a time.
+      Output json(stdout);
+      std::string& out = json.text();
+      const auto member = [&out](int depth, const char* name) {
+        out.append(static_cast<size_t>(4 * depth), ' ');
+        out += '"';
+        out += name;
+        out += "\": ";
+      };
+      out += "{\n";
+      member(1, "tags");
+      out += "[\n";
+      const std::vector<ladder::TagUses>& tags = xref.tags();
+      for (size_t t = 0; t < tags.size(); ++t) {
+        out.append(8, ' ');
+        out += "{\n";
+        member(3, "tag");
+        AppendJsonString(tags[t].tag, &out);
+        out += ",\n";
+        member(3, "uses");
+        out += "[\n";
+        const std::vector<ladder::TagUse>& uses = tags[t].uses;
+        for (size_t u = 0; u < uses.size(); ++u) {
+          const ladder::TagUse& use = uses[u];
+          out.append(16, ' ');
+          out += "{\n";
+          member(5, "access");
+          AppendJsonString(std::string(ladder::AccessName(use.access)), &out);
+          out += ",\n";
+          member(5, "instruction");
+          AppendJsonString(use.instruction, &out);
+          out += ",\n";
+          member(5, "line");
+          out += std::to_string(use.line + 1) + ",\n";
+          if (exported) {
+            member(5, "place");
+            AppendJsonString(exports::PlaceOfLine(*program, use.line), &out);
+            out += ",\n";
+          }
+          member(5, "rung");
+          out += std::to_string(use.rung) + "\n";
+          out.append(16, ' ');
+          out += u + 1 < uses.size() ? "},\n" : "}\n";
         }
-        tags.append(QJsonObject{{"tag", Q(entry.tag)}, {"uses", uses}});
+        out.append(12, ' ');
+        out += "]\n";
+        out.append(8, ' ');
+        out += t + 1 < tags.size() ? "},\n" : "}\n";
+        json.Pass();
       }
-      QJsonArray warnings;
-      for (const ladder::Diagnostic& d : xref.warnings()) {
-        warnings.append(QJsonObject{{"file", Q(file)},
-                                    {"line", FileLine(*program, d.line)},
-                                    {"listing_line", d.line + 1},
-                                    {"message", Q(d.text)}});
+      out.append(4, ' ');
+      out += "],\n";
+      member(1, "warnings");
+      out += "[\n";
+      const std::vector<ladder::Diagnostic>& warnings = xref.warnings();
+      for (size_t w = 0; w < warnings.size(); ++w) {
+        const ladder::Diagnostic& d = warnings[w];
+        out.append(8, ' ');
+        out += "{\n";
+        member(3, "file");
+        AppendJsonString(file, &out);
+        out += ",\n";
+        member(3, "line");
+        out += std::to_string(FileLine(*program, d.line)) + ",\n";
+        member(3, "listing_line");
+        out += std::to_string(d.line + 1) + ",\n";
+        member(3, "message");
+        AppendJsonString(d.text, &out);
+        out += "\n";
+        out.append(8, ' ');
+        out += w + 1 < warnings.size() ? "},\n" : "}\n";
+        json.Pass();
       }
-      Print(stdout,
-            QJsonDocument(QJsonObject{{"tags", tags}, {"warnings", warnings}})
-                .toJson()
-                .toStdString());
+      out.append(4, ' ');
+      out += "]\n}\n";
       return kExitOk;
     }
 
     if (format == "csv") {
       // An export's uses also name their routine and rung as it numbers them.
-      std::string out = exported ? "tag,line,rung,place,access,instruction\n"
-                                 : "tag,line,rung,access,instruction\n";
+      Output csv(stdout);
+      std::string& out = csv.text();
+      out = exported ? "tag,line,rung,place,access,instruction\n"
+                     : "tag,line,rung,access,instruction\n";
       for (const ladder::TagUses& entry : xref.tags()) {
+        csv.Pass();
         for (const ladder::TagUse& use : entry.uses) {
           out += CsvField(entry.tag) + "," + std::to_string(use.line + 1) +
                  "," + (use.rung >= 0 ? std::to_string(use.rung) : "") + "," +
@@ -131,15 +247,17 @@ class XrefCommand : public Command {
                  CsvField(use.instruction) + "\n";
         }
       }
-      Print(stdout, out);
+      csv.Flush();
       for (const ladder::Diagnostic& d : xref.warnings()) {
         Print(stderr, warning_line(d));
       }
       return kExitOk;
     }
 
-    std::string out;
+    Output text(stdout);
+    std::string& out = text.text();
     for (const ladder::TagUses& entry : xref.tags()) {
+      text.Pass();
       out += entry.tag + "\n";
       for (const ladder::TagUse& use : entry.uses) {
         if (exported) {
@@ -152,8 +270,10 @@ class XrefCommand : public Command {
         }
       }
     }
-    for (const ladder::Diagnostic& d : xref.warnings()) out += warning_line(d);
-    Print(stdout, out);
+    for (const ladder::Diagnostic& d : xref.warnings()) {
+      out += warning_line(d);
+      text.Pass();
+    }
     return kExitOk;
   }
 

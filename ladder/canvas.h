@@ -7,6 +7,7 @@
 #ifndef LADDER_CANVAS_H_
 #define LADDER_CANVAS_H_
 
+#include <climits>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -67,6 +68,17 @@ class Canvas {
   int width() const { return width_; }
   int height() const { return height_; }
 
+  // The rows of the picture that are shown (a page's rows of a canvas as
+  // tall as the pass needs): a pass may leave out what lies wholly outside
+  // them, the lines of a text block taller than many pages. Every row
+  // unless set.
+  void SetShownRows(int top, int bottom) {
+    shown_top_ = top;
+    shown_bottom_ = bottom;
+  }
+  int shown_top() const { return shown_top_; }
+  int shown_bottom() const { return shown_bottom_; }
+
   // Back to a fresh canvas's pen, brush, font, origin and position.
   void ResetState() {
     pen_ = Pen{};
@@ -119,6 +131,8 @@ class Canvas {
  private:
   int width_;
   int height_;
+  int shown_top_ = INT_MIN;
+  int shown_bottom_ = INT_MAX;
   Pen pen_;
   Color brush_ = kWhite;
   Font font_;

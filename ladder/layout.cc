@@ -94,8 +94,15 @@ void LayoutPass::Run(Canvas& canvas, size_t begin, size_t end) {
         state_.rung_number = sections_->numbering[next_numbering_++].number;
       }
     }
-    TokenizeLine(listing_, i, &tokens_);
-    if (!tokens_.empty()) {
+    if (listing_.line(i).size() >= kLongLine) {
+      if (long_line_ != i) TokenizeLine(listing_, i, &long_tokens_);
+      long_line_ = i;
+      tokens_ = &long_tokens_;
+    } else {
+      TokenizeLine(listing_, i, &line_tokens_);
+      tokens_ = &line_tokens_;
+    }
+    if (!tokens_->empty()) {
       state_.last_entry = static_cast<int>(i);
       LayOutLine(canvas, static_cast<int>(i));
       state_.rung_height =
@@ -111,7 +118,7 @@ void LayoutPass::Run(Canvas& canvas, size_t begin, size_t end) {
 
 void LayoutPass::LayOutLine(Canvas& canvas, int i) {
   if (WrapsRungs() && NeedsCut(i)) Cut(canvas, i);
-  switch (DrawnAs(tokens_[0])) {
+  switch (DrawnAs((*tokens_)[0])) {
     case Drawn::kNormallyOpen:
       return Contact(canvas, i, ElementKind::kNormallyOpen, 20);
     case Drawn::kNormallyClosed:
@@ -153,12 +160,12 @@ void LayoutPass::LayOutLine(Canvas& canvas, int i) {
 }
 
 std::string_view LayoutPass::Operand(size_t index) {
-  if (index >= tokens_.size()) {
+  if (index >= tokens_->size()) {
     throw LayoutError(
         "List index out of bounds (" + std::to_string(index) + ")",
         state_.count);
   }
-  return tokens_[index];
+  return (*tokens_)[index];
 }
 
 std::string_view LayoutPass::ToUtf8(std::string_view bytes) {
@@ -218,7 +225,7 @@ int WrapLimit(const Listing& listing) {
 
 bool LayoutPass::NeedsCut(int i) {
   if (trial_) return false;
-  const Drawn drawn = DrawnAs(tokens_[0]);
+  const Drawn drawn = DrawnAs((*tokens_)[0]);
   const int limit = WrapLimit(listing_);
   LayoutState::Row& r = row();
   const auto follows = [](const LayoutState::Row& row) {
@@ -246,9 +253,9 @@ bool LayoutPass::NeedsCut(int i) {
   if (drawn != Drawn::kBlock) {
     // A contact or coil: where it and its tag end, as Contact and Coil
     // place them (a coil's column left out).
-    if (tokens_.size() < 2) return false;  // the pass stops at it anyway
+    if (tokens_->size() < 2) return false;  // the pass stops at it anyway
     const int64_t x0 = std::max(int64_t{r.x} + 50, int64_t{r.text_right} + 5);
-    const int64_t width = MeasureText(ToUtf8(tokens_[1])).width;
+    const int64_t width = MeasureText(ToUtf8((*tokens_)[1])).width;
     const bool coil =
         drawn != Drawn::kNormallyOpen && drawn != Drawn::kNormallyClosed;
     return std::max(x0 + (coil ? 20 : 15), x0 - 5 + width) > limit;
@@ -647,10 +654,11 @@ void LayoutPass::UseRemarkFont(Canvas& canvas, Color color) {
 
 bool LayoutPass::Wraps() const { return room_.widen && sections_; }
 
-void LayoutPass::Wrap(std::string_view utf8) {
+void LayoutPass::Wrap(std::string_view utf8,
+                      std::vector<std::string_view>* lines) {
   // Clear of the rail by a little, as the rail stands clear of texts.
   const int width = std::max(room_.right_rail, kRightRail) - kTextLeft - 10;
-  WrapText(utf8, width, &wrapped_);
+  WrapText(utf8, width, lines);
 }
 
 void LayoutPass::Remark(Canvas& canvas, int i) {
@@ -659,17 +667,17 @@ void LayoutPass::Remark(Canvas& canvas, int i) {
   if (Wraps()) {
     // A section's remark wraps at its rail; what follows moves down by the
     // lines it took.
-    wrap_text_.assign(ToUtf8(Operand(1)));
-    wrapped_.clear();
-    Wrap(wrap_text_);
-    const int64_t more = 13 * (static_cast<int64_t>(wrapped_.size()) - 1);
+    remark_text_.assign(ToUtf8(Operand(1)));
+    remark_lines_.clear();
+    Wrap(remark_text_, &remark_lines_);
+    const int64_t more = 13 * (static_cast<int64_t>(remark_lines_.size()) - 1);
     SetEntry(i, 52, room_.right_rail, y - 15,
              ClampCoordinate(int64_t{y} + 5 + more));
     UseRemarkFont(canvas, kGreen);
-    for (size_t k = 0; k < wrapped_.size(); ++k) {
+    for (size_t k = 0; k < remark_lines_.size(); ++k) {
       DrawLabel(canvas, kTextLeft,
                 ClampCoordinate(int64_t{y} - 15 + 13 * static_cast<int64_t>(k)),
-                wrapped_[k]);
+                remark_lines_[k]);
     }
     PrepareCanvas(canvas);
     r.y = ClampCoordinate(int64_t{y} + 40 + more);
@@ -687,36 +695,51 @@ void LayoutPass::Remark(Canvas& canvas, int i) {
 void LayoutPass::TextBlock(Canvas& canvas, int i) {
   LayoutState::Row& r = row();
   const int y = r.y;
-  // A section's comment wraps each of its lines at the section's rail.
-  wrapped_.clear();
-  if (Wraps()) {
+  // A section's comment wraps each of its lines at the section's rail; a
+  // comment drawn again for the next page of it is wrapped once.
+  if (Wraps() && (wrapped_line_ != static_cast<size_t>(i) ||
+                  wrapped_width_ != room_.right_rail)) {
+    wrapped_.clear();
     wrap_text_.clear();
     std::vector<size_t> ends;
-    for (size_t j = 1; j < tokens_.size(); ++j) {
-      wrap_text_.append(ToUtf8(tokens_[j]));
+    for (size_t j = 1; j < tokens_->size(); ++j) {
+      wrap_text_.append(ToUtf8((*tokens_)[j]));
       ends.push_back(wrap_text_.size());
     }
     size_t begin = 0;
     for (const size_t end : ends) {
-      Wrap(std::string_view(wrap_text_).substr(begin, end - begin));
+      Wrap(std::string_view(wrap_text_).substr(begin, end - begin), &wrapped_);
       begin = end;
     }
+    wrapped_line_ = static_cast<size_t>(i);
+    wrapped_width_ = room_.right_rail;
   }
   // With room made, the box and the step down hold every line: what follows
   // starts below the last one, clear of a block's name 27 above its wire.
   const int64_t lines = Wraps() ? static_cast<int64_t>(wrapped_.size())
-                                : static_cast<int64_t>(tokens_.size()) - 1;
+                                : static_cast<int64_t>(tokens_->size()) - 1;
   const int64_t first_y = int64_t{y} - 15 - kTextBlockRise;
   const int64_t last_bottom = first_y + 13 * lines;
   SetEntry(i, 52, room_.right_rail, y - 15,
            room_.widen ? ClampCoordinate(std::max(last_bottom, int64_t{y} + 25))
                        : y + 25);
   UseRemarkFont(canvas, kRed);
-  for (int64_t j = 0; j < lines; ++j) {
+  // Only the lines near the rows the canvas shows are drawn: a comment of
+  // many pages costs each page its own lines. A line's text reaches no
+  // further than a line above and below its row.
+  int64_t begin = 0, end = lines;
+  if (canvas.shown_top() != INT_MIN || canvas.shown_bottom() != INT_MAX) {
+    const int64_t top = int64_t{canvas.origin_y()} + canvas.shown_top() - 13;
+    const int64_t bottom =
+        int64_t{canvas.origin_y()} + canvas.shown_bottom() + 13;
+    begin = std::clamp<int64_t>((top - first_y) / 13 - 1, 0, lines);
+    end = std::clamp<int64_t>((bottom - first_y) / 13 + 2, begin, lines);
+  }
+  for (int64_t j = begin; j < end; ++j) {
     const int64_t label_y = first_y + 13 * j;
     const std::string_view text =
         Wraps() ? wrapped_[static_cast<size_t>(j)]
-                : ToUtf8(tokens_[static_cast<size_t>(j) + 1]);
+                : ToUtf8((*tokens_)[static_cast<size_t>(j) + 1]);
     Reach(kTextLeft, text);
     DrawLabel(canvas, kTextLeft, ClampCoordinate(label_y), text);
   }
@@ -787,17 +810,17 @@ void LayoutPass::FunctionBlock(Canvas& canvas, int i) {
                   : Shifted(r.x_shift, 40);
   DrawLine(canvas, x, y, x0, y);
   const int left = room_.widen ? x0 - 10 : x + 30;
-  const size_t n = tokens_.size() - 1;
+  const size_t n = tokens_->size() - 1;
   pairs_.resize(n);
   for (size_t j = 1; j <= n; ++j) {
     std::string& label = pairs_[j - 1].label;
     label.assign("S");
     label += std::to_string(j);
-    pairs_[j - 1].value.assign(ToUtf8(tokens_[j]));
+    pairs_[j - 1].value.assign(ToUtf8((*tokens_)[j]));
     pairs_[j - 1].description.clear();
   }
   if (listing_.annotations() != nullptr) ExportOperands(i);
-  std::string name(ToUtf8(tokens_[0]));
+  std::string name(ToUtf8((*tokens_)[0]));
   int height = r.h;
   int end = x0;
   if (room_.widen) {
@@ -887,27 +910,27 @@ void LayoutPass::PlanHeadRooms(int sor) {
 void LayoutPass::ExportOperands(int i) {
   const Annotations& notes = *listing_.annotations();
   const Annotations* descriptions = listing_.descriptions();
-  const Instruction* instruction = FindInstruction(tokens_.mnemonic());
+  const Instruction* instruction = FindInstruction(tokens_->mnemonic());
   const std::vector<std::string>* declared =
-      instruction == nullptr ? notes.OperandNames(tokens_[0]) : nullptr;
+      instruction == nullptr ? notes.OperandNames((*tokens_)[0]) : nullptr;
   const size_t line = static_cast<size_t>(i);
-  for (size_t j = 1; j < tokens_.size(); ++j) {
+  for (size_t j = 1; j < tokens_->size(); ++j) {
     OperandPair& pair = pairs_[j - 1];
-    const ladder::Operand operand = OperandOf(instruction, tokens_, j);
+    const ladder::Operand operand = OperandOf(instruction, *tokens_, j);
     std::string_view name = operand.name;
     if (declared != nullptr && j <= declared->size()) name = (*declared)[j - 1];
     if (!name.empty()) pair.label.assign(name);
     // A timer's or counter's preset or accumulated value left to its tag:
     // the value the export holds there.
-    if (tokens_[j] == "?" && (name == "Preset" || name == "Accum") &&
-        tokens_.size() > 1) {
+    if ((*tokens_)[j] == "?" && (name == "Preset" || name == "Accum") &&
+        tokens_->size() > 1) {
       const std::string_view value =
-          notes.Value(line, tokens_[1], name == "Preset" ? "PRE" : "ACC");
+          notes.Value(line, (*tokens_)[1], name == "Preset" ? "PRE" : "ACC");
       if (!value.empty()) pair.value.assign(value);
     }
     if (descriptions != nullptr &&
         (IsTagRole(operand.role) || declared != nullptr)) {
-      pair.description.assign(descriptions->Description(line, tokens_[j]));
+      pair.description.assign(descriptions->Description(line, (*tokens_)[j]));
     }
   }
 }

@@ -33,6 +33,9 @@ inline constexpr int kTextLeft = 57;
 // A text block (//LINE) draws its first line this many rows above the top
 // of its box.
 inline constexpr int kTextBlockRise = 5;
+// A line at least this long is cut into tokens once for all the pictures
+// that meet it.
+inline constexpr size_t kLongLine = size_t{1} << 16;
 // Where the rows of a wrapped rung go on, on each band below its first:
 // right of their markers, clear of the left rail.
 inline constexpr int kContinueX = kLeftRail + 20;
@@ -176,6 +179,9 @@ class LayoutPass {
  public:
   // Hands every box it lays out to `boxes`; lays out with `room`.
   LayoutPass(const Listing& listing, BoxSink* boxes, Room room = {});
+  // It points into itself (the tokens of the line it lays out).
+  LayoutPass(const LayoutPass&) = delete;
+  LayoutPass& operator=(const LayoutPass&) = delete;
 
   // With room made: the column the coils laid out so far asked for, and
   // the rightmost end of the texts drawn so far.
@@ -256,8 +262,8 @@ class LayoutPass {
   // Remarks and comments wrap at the rail: with room made in a listing of
   // sections.
   bool Wraps() const;
-  // Appends the lines of `utf8` wrapped at the rail to wrapped_.
-  void Wrap(std::string_view utf8);
+  // Appends the lines of `utf8` wrapped at the rail to `lines`.
+  void Wrap(std::string_view utf8, std::vector<std::string_view>* lines);
   void Remark(Canvas& canvas, int i);
   void TextBlock(Canvas& canvas, int i);
   void RungEnd(Canvas& canvas, int i);
@@ -292,7 +298,16 @@ class LayoutPass {
   LayoutState state_;
   size_t unchanged_rows_ = 0;
   size_t unchanged_groups_ = 0;
-  Tokens tokens_;
+  // The tokens of the line being laid out. Those of a line too long to cut
+  // again for every picture that meets it (a comment of many thousand
+  // lines, drawn page by page) are kept until another long line comes.
+  Tokens line_tokens_;
+  Tokens long_tokens_;
+  size_t long_line_ = SIZE_MAX;
+  const Tokens* tokens_ = &line_tokens_;
+  // The line and width wrapped_ holds a text block's lines for.
+  size_t wrapped_line_ = SIZE_MAX;
+  int wrapped_width_ = 0;
   Tokens scan_tokens_;
   // The room above each row of the rung starting at line heads_for_.
   std::vector<int> heads_;
@@ -301,6 +316,9 @@ class LayoutPass {
   std::string scratch_;
   std::string wrap_text_;
   std::vector<std::string_view> wrapped_;
+  // A section's remark, wrapped.
+  std::string remark_text_;
+  std::vector<std::string_view> remark_lines_;
   Room room_;  // as given, with the columns of the current section
   const Sections* sections_;
   size_t section_ = 0;

@@ -25,6 +25,7 @@ class PainterCanvas : public ladder::Canvas {
   void SetVisibleRows(int top, int bottom) {
     visible_top_ = top;
     visible_bottom_ = bottom;
+    SetShownRows(top, bottom);
   }
   // Only operations that reach columns [left, right) are painted, texts
   // among them cut at those columns: a page of a diagram cut across.

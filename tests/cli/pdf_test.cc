@@ -183,6 +183,13 @@ TEST(PdfTest, ACommentIsOnThePageOfItsRung) {
   ASSERT_GT(tall, 1);
   EXPECT_EQ(page_of("Out69"), tall - 1);
   EXPECT_GT(page_of("Cmt70_149"), tall);
+  // Drawn page by page, each of its lines is on one page, in order.
+  int last = tall;
+  for (int j = 0; j < 150; ++j) {
+    const int page = page_of("Cmt70_" + std::to_string(j));
+    EXPECT_GE(page, last) << "line " << j;
+    last = page;
+  }
 }
 
 // A diagram far wider than a page is printed at half its size, cut across
