@@ -17,12 +17,11 @@
 #include "exports/listing_writer.h"
 #include "exports/rung_text.h"
 #include "ladder/operands.h"
+#include "exports/xml_input.h"
 #include "ladder/text_codec.h"
 
 namespace exports {
 namespace {
-
-std::string Utf8(QStringView text) { return text.toUtf8().toStdString(); }
 
 // Where a piece of a rung's text starts in the file.
 struct Segment {
@@ -43,59 +42,6 @@ size_t EntityLength(std::string_view reference) {
   return code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
 }
 
-// The most attributes an element may have. QXmlStreamReader compares each
-// attribute's name with those of every attribute before it, so an element of
-// 100,000 attributes took half a minute to read; an export's elements have a
-// few dozen at most.
-constexpr int kMostAttributes = 256;
-
-// Where the first start tag with more than `most` attributes begins, or npos.
-// It counts the '=' outside quoted values, one an attribute, and passes over
-// comments, CDATA sections, processing instructions and the document type
-// declaration. A file that is no XML at all is left for the reader to refuse.
-size_t CrowdedTag(std::string_view bytes, int most) {
-  constexpr size_t kNone = std::string_view::npos;
-  const auto past = [bytes](size_t from, std::string_view end) {
-    const size_t at = bytes.find(end, from);
-    return at == kNone ? kNone : at + end.size();
-  };
-  for (size_t i = bytes.find('<'); i != kNone; i = bytes.find('<', i)) {
-    const std::string_view tag = bytes.substr(i);
-    if (tag.starts_with("<!--")) {
-      i = past(i + 4, "-->");
-    } else if (tag.starts_with("<![CDATA[")) {
-      i = past(i + 9, "]]>");
-    } else if (tag.starts_with("<?")) {
-      i = past(i + 2, "?>");
-    } else {
-      // A declaration (<!DOCTYPE ...>) ends at a '>' outside its internal
-      // subset; a start tag at its '>', or at a '<' when it is broken.
-      const bool declaration = tag.starts_with("<!");
-      const size_t start = i;
-      int subset = 0;
-      int attributes = 0;
-      char quote = 0;
-      for (++i; i < bytes.size(); ++i) {
-        const char c = bytes[i];
-        if (quote != 0) {
-          if (c == quote) quote = 0;
-        } else if (c == '"' || c == '\'') {
-          quote = c;
-        } else if (declaration) {
-          subset += c == '[' ? 1 : c == ']' ? -1 : 0;
-          if (c == '>' && subset <= 0) break;
-        } else if (c == '=') {
-          if (++attributes > most) return start;
-        } else if (c == '>' || c == '<') {
-          break;
-        }
-      }
-    }
-    if (i == kNone) break;
-  }
-  return kNone;
-}
-
 struct Rung {
   int number = 0;
   std::string edit;  // the type of a pending edit's rung, else empty
@@ -110,31 +56,16 @@ class L5xReader {
   L5xReader(std::string_view bytes, const std::string& file_name,
             BrokenRungs broken)
       : bytes_(bytes),
-        xml_(QByteArray::fromRawData(bytes.data(),
-                                     static_cast<qsizetype>(bytes.size()))),
+        in_(bytes, file_name),
+        xml_(in_.xml()),
         file_(file_name),
         broken_(broken) {}
 
   void Read(Program* out) {
-    if (const size_t tag = CrowdedTag(bytes_, kMostAttributes);
-        tag != std::string_view::npos) {
-      const auto [line, column] = LineAndColumn(tag);
-      ThrowReadError(file_, line, column,
-                     "an element with more than " +
-                         std::to_string(kMostAttributes) +
-                         " attributes, more than an export holds");
-    }
-    while (Next() != QXmlStreamReader::StartElement) {
-      if (xml_.atEnd() || xml_.hasError()) {
-        if (xml_.hasError()) FailXml();
-        Fail("not a controller export: the file holds no XML element");
-      }
-    }
+    in_.CheckAttributes();
+    in_.ReadRoot("a controller export");
     if (xml_.name() != u"RSLogix5000Content") {
-      // Whitespace before the root element is no token of its own.
-      size_t root = ByteOf(token_line_, token_column_);
-      while (root < bytes_.size() && bytes_[root] != '<') ++root;
-      const auto [line, column] = LineAndColumn(root);
+      const auto [line, column] = in_.RootPlace();
       ThrowReadError(file_, line, column,
                      "not a controller export: the document is <" +
                          Utf8(xml_.name()) + ">, not <RSLogix5000Content>");
@@ -173,66 +104,14 @@ class L5xReader {
   // Reads a token, keeping where it starts: where the last one ended, but
   // the reader has looked one character past a text to see it end.
   QXmlStreamReader::TokenType Next() {
-    token_line_ = static_cast<int>(xml_.lineNumber());
-    token_column_ = static_cast<int>(xml_.columnNumber());
-    if (xml_.tokenType() == QXmlStreamReader::Characters && !xml_.isCDATA() &&
-        token_column_ > 0) {
-      --token_column_;
-    }
-    return xml_.readNext();
+    const QXmlStreamReader::TokenType token = in_.Next();
+    token_line_ = in_.token_line();
+    token_column_ = in_.token_column() - 1;
+    return token;
   }
 
-  [[noreturn]] void Fail(const std::string& text) const {
-    ThrowReadError(file_, std::max<int>(1, xml_.lineNumber()),
-                   static_cast<int>(xml_.columnNumber()) + 1, text);
-  }
-
-  [[noreturn]] void FailXml() const {
-    // The reader tells bytes that are not UTF-8 at the declaration, not
-    // where they are.
-    if (xml_.error() == QXmlStreamReader::NotWellFormedError) {
-      const size_t bad = ladder::FirstInvalidUtf8(bytes_);
-      const std::string why =
-          bad == std::string_view::npos ? std::string() : WhyUtf8();
-      if (!why.empty()) {
-        const auto [line, column] = LineAndColumn(bad);
-        ThrowReadError(file_, line, column,
-                       "the file is not UTF-8 here, " + why);
-      }
-    }
-    if (xml_.error() == QXmlStreamReader::PrematureEndOfDocumentError) {
-      Fail("the file is cut short: " + Utf8(xml_.errorString()));
-    }
-    Fail("broken XML: " + Utf8(xml_.errorString()));
-  }
-
-  // Why the document is to be UTF-8: it declares so, or declares no
-  // encoding at all; empty when it is not.
-  std::string WhyUtf8() const {
-    static const std::string kDeclared =
-        "though its XML declaration says it is";
-    static const std::string kUndeclared =
-        "which XML takes a file that declares no encoding to be";
-    const QStringView declared = xml_.documentEncoding();
-    if (!declared.isEmpty()) {
-      return declared.compare(u"UTF-8", Qt::CaseInsensitive) == 0 ? kDeclared
-                                                                  : "";
-    }
-    // The reader may stop before it has taken the declaration in.
-    std::string_view head = bytes_.substr(0, 512);
-    if (head.starts_with("\xEF\xBB\xBF")) head.remove_prefix(3);
-    if (!head.starts_with("<?xml")) return kUndeclared;
-    head = head.substr(0, head.find("?>"));
-    const size_t name = head.find("encoding");
-    if (name == std::string_view::npos) return kUndeclared;
-    const size_t quote = head.find_first_of("\"'", name);
-    if (quote == std::string_view::npos) return "";
-    const size_t end = head.find(head[quote], quote + 1);
-    if (end == std::string_view::npos) return "";
-    const QString value = QString::fromLatin1(
-        head.data() + quote + 1, static_cast<qsizetype>(end - quote - 1));
-    return value.compare(u"UTF-8", Qt::CaseInsensitive) == 0 ? kDeclared : "";
-  }
+  [[noreturn]] void Fail(const std::string& text) const { in_.Fail(text); }
+  [[noreturn]] void FailXml() const { in_.FailXml(); }
 
   std::string Attribute(QLatin1StringView name) const {
     return Utf8(xml_.attributes().value(name));
@@ -713,42 +592,17 @@ class L5xReader {
     return ReadError(file_, line, column, message);
   }
 
-  // The byte of the file at a line (from 1) and column (from 0, in UTF-16
-  // units) as the XML reader counts them.
   size_t ByteOf(int line, int column) const {
-    size_t i = bytes_.starts_with("\xEF\xBB\xBF") ? 3 : 0;
-    for (int l = 1; l < line && i < bytes_.size(); ++i) {
-      if (bytes_[i] == '\n') ++l;
-    }
-    for (int c = 0; c < column && i < bytes_.size(); ++i) {
-      const unsigned char byte = static_cast<unsigned char>(bytes_[i]);
-      if ((byte & 0xC0) != 0x80) c += byte >= 0xF0 ? 2 : 1;
-    }
-    return i;
+    return XmlByteOf(bytes_, line, column);
   }
 
-  // Line and column (both from 1; columns in UTF-16 units, as the reader's
-  // own messages count them) of a byte of the file.
   std::pair<int, int> LineAndColumn(size_t offset) const {
-    int line = 1;
-    size_t start = 0;
-    for (size_t i = 0; i < offset && i < bytes_.size(); ++i) {
-      if (bytes_[i] == '\n') {
-        ++line;
-        start = i + 1;
-      }
-    }
-    if (start == 0 && bytes_.starts_with("\xEF\xBB\xBF")) start = 3;
-    int column = 1;
-    for (size_t i = start; i < offset && i < bytes_.size(); ++i) {
-      const unsigned char byte = static_cast<unsigned char>(bytes_[i]);
-      if ((byte & 0xC0) != 0x80) column += byte >= 0xF0 ? 2 : 1;
-    }
-    return {line, column};
+    return XmlLineAndColumn(bytes_, offset);
   }
 
   std::string_view bytes_;
-  QXmlStreamReader xml_;
+  XmlInput in_;
+  QXmlStreamReader& xml_;
   std::string file_;
   BrokenRungs broken_;
   std::string owner_;        // the program or add-on instruction being read

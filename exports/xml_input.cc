@@ -71,6 +71,18 @@ std::pair<int, int> XmlLineAndColumn(std::string_view bytes, size_t offset) {
   return {line, column};
 }
 
+size_t XmlByteOf(std::string_view bytes, int line, int column) {
+  size_t i = bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+  for (int l = 1; l < line && i < bytes.size(); ++i) {
+    if (bytes[i] == '\n') ++l;
+  }
+  for (int c = 0; c < column && i < bytes.size(); ++i) {
+    const unsigned char byte = static_cast<unsigned char>(bytes[i]);
+    if ((byte & 0xC0) != 0x80) c += byte >= 0xF0 ? 2 : 1;
+  }
+  return i;
+}
+
 XmlInput::XmlInput(std::string_view bytes, const std::string& file_name)
     : bytes_(bytes),
       xml_(QByteArray::fromRawData(bytes.data(),
@@ -112,14 +124,7 @@ void XmlInput::ReadRoot(std::string_view what) {
 std::pair<int, int> XmlInput::RootPlace() const {
   // White space before the root element is no token of its own: walk from
   // where the token began to its '<'.
-  size_t i = bytes_.starts_with("\xEF\xBB\xBF") ? 3 : 0;
-  for (int l = 1; l < token_line_ && i < bytes_.size(); ++i) {
-    if (bytes_[i] == '\n') ++l;
-  }
-  for (int c = 0; c < token_column_ && i < bytes_.size(); ++i) {
-    const unsigned char byte = static_cast<unsigned char>(bytes_[i]);
-    if ((byte & 0xC0) != 0x80) c += byte >= 0xF0 ? 2 : 1;
-  }
+  size_t i = XmlByteOf(bytes_, token_line_, token_column_);
   while (i < bytes_.size() && bytes_[i] != '<') ++i;
   return XmlLineAndColumn(bytes_, i);
 }

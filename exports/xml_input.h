@@ -30,6 +30,10 @@ size_t CrowdedXmlTag(std::string_view bytes, int most);
 // own messages count them) of a byte of `bytes`.
 std::pair<int, int> XmlLineAndColumn(std::string_view bytes, size_t offset);
 
+// The byte of `bytes` at a line (from 1) and column (from 0, in UTF-16
+// units) as the XML reader counts them.
+size_t XmlByteOf(std::string_view bytes, int line, int column);
+
 std::string Utf8(QStringView text);
 
 class XmlInput {
