@@ -180,6 +180,9 @@ void ListingWriter::BeginRoutine(std::string_view program,
   origin.routine = std::string(routine);
   if (!program.empty()) origin.scope = scope_kind_ + std::string(program);
   origin.remark_line = lines_;
+  // A comment written after the last rung of the routine before is none
+  // of this routine's rungs'.
+  comment_line_ = -1;
   origin.file_line = file_line;
   routines_.push_back(std::move(origin));
   Line("//COMM " + ListingToken(remark));

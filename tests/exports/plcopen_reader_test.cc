@@ -87,6 +87,13 @@ std::string RightRail(int id, int y, const std::vector<std::string>& from) {
   return text + "</rightPowerRail>\n";
 }
 
+// `text` with the first `from` replaced by `to`.
+std::string Changed(std::string text, const std::string& from,
+                    const std::string& to) {
+  text.replace(text.find(from), from.size(), to);
+  return text;
+}
+
 struct Shape {
   const char* name;
   std::string body;
@@ -305,6 +312,28 @@ TEST(PlcOpenReaderTest, AProjectGivesTheListingWrittenForIt) {
   EXPECT_TRUE(program.parameters.contains("Program:Valve.OPEN"));
   EXPECT_EQ(program.instruction_operands.at("VALVE"),
             std::vector<ladder::Access>{ladder::Access::kReadWrite});
+}
+
+// A comment below a body's last network is no comment of the next body's
+// first rung: that rung starts at its SOR.
+TEST(PlcOpenReaderTest, ACommentAfterTheLastNetworkStaysInItsBody) {
+  const std::string network = Rail(1, 10) + Contact(2, "A", 50, 10, {"1"}) +
+                              Coil(3, "Q", 300, 10, {"2"});
+  const std::string comment =
+      "<comment localId=\"9\">" + Position(10, 100) +
+      "<content><xhtml:p>Below</xhtml:p></content></comment>\n";
+  const std::string file =
+      Changed(Project(network + comment), "</pous>",
+              "<pou name=\"Second\" pouType=\"program\"><body><LD>\n" +
+                  network + "</LD></body></pou>\n</pous>");
+  const Program program = ReadProgram(file, kFile);
+  EXPECT_EQ(program.bytes, Lines({"//COMM Main", "SOR", "XIC A", "OTE Q", "EOR",
+                                  "//LINE Below", "//COMM Second", "SOR",
+                                  "XIC A", "OTE Q", "EOR", "END"}));
+  ASSERT_EQ(program.routines.size(), 2u);
+  ASSERT_EQ(program.routines[1].rungs.size(), 1u);
+  EXPECT_EQ(program.routines[1].rungs[0].first_line, 7);  // its SOR
+  EXPECT_EQ(program.RungOfLine(5), nullptr);  // the comment is no rung's
 }
 
 // Each bad file is refused at the element or wire at fault, naming the POU
