@@ -16,8 +16,8 @@
 #include "exports/diagnostics.h"
 #include "exports/listing_writer.h"
 #include "exports/rung_text.h"
-#include "ladder/operands.h"
 #include "exports/xml_input.h"
+#include "ladder/operands.h"
 #include "ladder/text_codec.h"
 
 namespace exports {
