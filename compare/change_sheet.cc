@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "ladder/listing.h"
 #include "ladder/recording_canvas.h"
 #include "ladder/room_plan.h"
+#include "ladder/sections.h"
 
 namespace compare {
 namespace {
@@ -36,8 +38,17 @@ ladder::Listing RungListing(const Version& version, const Rung& rung) {
     bytes.append(version.listing().line(static_cast<size_t>(line)));
     bytes += '\n';
   }
-  return ladder::Listing::FromOwnedBytes(std::move(bytes), false,
-                                         version.listing().encoding());
+  ladder::Listing listing = ladder::Listing::FromOwnedBytes(
+      std::move(bytes), false, version.listing().encoding());
+  // A rung of an export is laid out as its routine is: a section of its
+  // own, wrapped as the diagram wraps it, numbered as the sheet says.
+  if (version.listing().sections() != nullptr) {
+    auto alone = std::make_shared<ladder::Sections>();
+    alone->begins = {0};
+    listing.set_sections(std::move(alone));
+    listing.set_wrap_width(version.listing().wrap_width());
+  }
+  return listing;
 }
 
 // How a rung is laid out, as the diagram would lay it out alone: the fixed

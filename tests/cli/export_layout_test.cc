@@ -198,6 +198,23 @@ TEST(ExportLayoutTest, RenderWrapsAtTheWidthItIsGiven) {
   }
 }
 
+// The picture of a diff wraps an export's changed rungs as the diagram does.
+TEST(ExportLayoutTest, DiffPicturesWrapLongRungs) {
+  const Scratch scratch;
+  const std::string before = LongRungs();
+  std::string after = before;
+  after.replace(after.find("Permissive_7_Healthy"), 20, "Permissive_7_Checked");
+  const QString old_file = scratch.Write("old.L5K", before);
+  const QString new_file = scratch.Write("new.L5K", after);
+  const QString png = scratch.Path("diff.png");
+  const Outcome outcome = RunRungwise({"diff", old_file, new_file, "-o", png});
+  ASSERT_EQ(outcome.exit_code, 1) << outcome.err;
+  const QImage image(png);
+  ASSERT_FALSE(image.isNull());
+  // Unwrapped, the rung alone is over 2,800 pixels wide.
+  EXPECT_LE(image.width(), 1250);
+}
+
 // The PDF wraps at the page's width: the long rung is on one page, no page
 // goes on sideways, and every tag is there to be found.
 TEST(ExportLayoutTest, PdfWrapsAtThePagesWidth) {
