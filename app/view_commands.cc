@@ -258,24 +258,24 @@ void TFrmMain::Descriptions1Click() {
   if (shown == listing_->descriptions_shown()) return;
   ReportingErrors([this, shown] {
     // No layout of the listing may run while it changes: the reader's
-    // thread may still be deciding one.
-    if (reading_ && reading_->room().valid()) reading_->room().wait();
-    const int selected = ladder().selection().first;
-    const int position = model_.position();
-    listing_->set_descriptions_shown(shown);
+    // thread may still be deciding one, as it does for a long listing.
     const bool long_listing = listing_->size() > kLaidOutAtOnce;
+    if (long_listing && reading_ && reading_->room().valid()) {
+      reading_->room().wait();
+    }
+    const int selected = ladder().selection().first;
+    listing_->set_descriptions_shown(shown);
     model_.ladder().set_layout_on_demand(long_listing);
     model_.SetListing(listing_.get());
     if (painted_ && long_listing) layout_timer_->start();
-    if (selected >= 0 && selected < ladder().count()) {
-      // The selection stays, in view where it moved to.
-      const ladder::ElementBox box = ladder().table()[selected];
-      SelectLineAt(selected, ladder::ScrollToTop(box));
-    } else {
-      model_.SetPosition(position);
-      ScrollBar1_->setValue(model_.position());
-      ScrollBar2_->setValue(0);
-      Redraw();
+    ScrollBar1_->setValue(0);
+    ScrollBar2_->setValue(0);
+    Redraw();
+    if (selected >= 0) {
+      // The element stays selected, in view where the new layout puts it.
+      if (selected >= ladder().count()) LayOutTheRest();
+      SelectLineAt(selected, ladder::ScrollToShow(ladder().table()[selected], 0,
+                                                  PictureRows()));
     }
   });
 }

@@ -152,6 +152,7 @@ class L5kReader {
             section_->OwnTag(owner_, word);
             if (AliasDeclares()) section_->Alias(owner_, word, AliasTarget());
           }
+          if (in_tags_) DeclarationNotes(word);
           // A declaration may run over several lines: the next is after it.
           if (in_tags_) {
             const size_t end = StatementEnd();
@@ -405,6 +406,108 @@ class L5kReader {
     };
     section_->Parameter(owner_, name, value("Usage"),
                         value("Required") == "Yes");
+  }
+
+  // What the declaration of `name` at pos_ tells the drawing, `name : TYPE
+  // (Description := "...", COMMENT.DN := "...") := [...]` or `name OF
+  // target (...)`: its description, its members' comments, and a timer's
+  // or counter's preset and accumulated value, its data's second and third.
+  void DeclarationNotes(std::string_view name) {
+    const std::string_view declaration =
+        text_.substr(pos_, StatementEnd() - pos_);
+    size_t i = 0;
+    const auto skip_space = [&] {
+      while (i < declaration.size() && IsSpace(declaration[i])) ++i;
+    };
+    const auto word = [&] {
+      const size_t from = i;
+      while (i < declaration.size() &&
+             (IsWordChar(declaration[i]) || declaration[i] == '.' ||
+              declaration[i] == ':' || declaration[i] == '[' ||
+              declaration[i] == ']')) {
+        ++i;
+      }
+      return declaration.substr(from, i - from);
+    };
+    skip_space();
+    std::string_view type;
+    if (i < declaration.size() && declaration[i] == ':' &&
+        declaration.substr(i, 2) != ":=") {
+      ++i;
+      skip_space();
+      type = word();
+    }
+    const size_t open = declaration.find('(', i);
+    const size_t assign = declaration.find(":=", i);
+    if (open != std::string_view::npos &&
+        (assign == std::string_view::npos || open < assign ||
+         declaration.substr(i, open - i).find_first_not_of(" \t\r\n") ==
+             std::string_view::npos)) {
+      i = open + 1;
+      // Attributes: KEY := value, ... up to the ')'.
+      while (i < declaration.size() && declaration[i] != ')') {
+        skip_space();
+        const std::string_view key = word();
+        skip_space();
+        if (declaration.substr(i, 2) != ":=") {
+          ++i;
+          continue;
+        }
+        i += 2;
+        skip_space();
+        if (i < declaration.size() && declaration[i] == '"') {
+          const size_t end = QuotedTextEnd(declaration, i);
+          if (end == std::string_view::npos) return;
+          const std::string_view quoted =
+              declaration.substr(i + 1, end - i - 2);
+          std::string text;
+          for (size_t k = 0; k < quoted.size();) {
+            if (quoted[k] == '$') {
+              k = Unescape(quoted, k + 1, &text);
+            } else {
+              text += quoted[k++];
+            }
+          }
+          if (key == "Description") {
+            section_->Description(owner_, name, text);
+          } else if (key.starts_with("COMMENT")) {
+            section_->Description(
+                owner_, std::string(name) + std::string(key.substr(7)), text);
+          }
+          i = end;
+        } else {
+          while (i < declaration.size() && declaration[i] != ',' &&
+                 declaration[i] != ')') {
+            ++i;
+          }
+        }
+        skip_space();
+        if (i < declaration.size() && declaration[i] == ',') ++i;
+      }
+      if (i < declaration.size()) ++i;
+    }
+    if (type != "TIMER" && type != "COUNTER") return;
+    const size_t data = declaration.find(":=", i);
+    if (data == std::string_view::npos) return;
+    const size_t bracket = declaration.find('[', data);
+    if (bracket == std::string_view::npos) return;
+    // [control, PRE, ACC]
+    std::vector<std::string_view> values;
+    size_t from = bracket + 1;
+    for (size_t k = from; k < declaration.size() && values.size() < 3; ++k) {
+      if (declaration[k] == ',' || declaration[k] == ']') {
+        std::string_view value = declaration.substr(from, k - from);
+        while (!value.empty() && IsSpace(value.front())) value.remove_prefix(1);
+        while (!value.empty() && IsSpace(value.back())) value.remove_suffix(1);
+        values.push_back(value);
+        from = k + 1;
+        if (declaration[k] == ']') break;
+      }
+    }
+    if (values.size() == 3) {
+      section_->Value(owner_, name, "PRE", values[1]);
+      section_->Value(owner_, name, "ACC", values[2]);
+    }
   }
 
   // The target of the alias declared at pos_, `OF Local:1:I.Data.0`.

@@ -507,6 +507,44 @@ TEST_F(ViewCommandTest,
   EXPECT_TRUE(shown());
 }
 
+// View > Tag descriptions takes an export's descriptions off the picture
+// and puts them back; the listing is laid out again each time, and the
+// selected element stays selected and on screen.
+TEST_F(ViewCommandTest, TheViewMenuTurnsTagDescriptionsOffAndOn) {
+  const QString file = QStringLiteral(RUNGWISE_SOURCE_DIR
+                                      "/tests/exports/data/descriptions.L5X");
+  Open(std::string());
+  window().OpenFile(file);
+  QAction* item = window().findChild<QAction*>(QStringLiteral("Descriptions1"));
+  ASSERT_NE(item, nullptr);
+  EXPECT_TRUE(item->isCheckable());
+  EXPECT_TRUE(item->isChecked());
+  Find(QStringLiteral("Undescribed_Alarm"));
+  const ladder::Selection coil = window().ladder().selection();
+  ASSERT_GE(coil.first, 0);
+  const auto shown = [&] {
+    const ladder::ElementBox box = window().ladder().table()[coil.first];
+    const int top = ScrollBar().value() * ladder::kScrollStep;
+    return box.top >= top && box.bottom <= top + image().height();
+  };
+  const ladder::ElementBox with = window().ladder().table()[coil.first];
+  EXPECT_TRUE(shown());
+
+  item->trigger();
+  EXPECT_FALSE(item->isChecked());
+  EXPECT_FALSE(window().ladder().listing()->descriptions_shown());
+  EXPECT_EQ(window().ladder().selection(), coil);
+  // The rows above it lost the room their descriptions took.
+  EXPECT_LT(window().ladder().table()[coil.first].top, with.top);
+  EXPECT_TRUE(shown());
+
+  item->trigger();
+  EXPECT_TRUE(item->isChecked());
+  EXPECT_EQ(window().ladder().selection(), coil);
+  EXPECT_EQ(window().ladder().table()[coil.first], with);
+  EXPECT_TRUE(shown());
+}
+
 TEST_F(ViewCommandTest, OpenReplacesTheDiagramAndAnUnreadableFileKeepsIt) {
   Open(std::string(kExample));
   const QString other = QDir::current().filePath(QStringLiteral("other.txt"));

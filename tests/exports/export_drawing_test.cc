@@ -144,9 +144,13 @@ std::vector<std::string> CrossedNotes(const std::vector<CanvasOp>& ops) {
 // belongs to, wrapped to its element, in its own colour; blocks name their
 // operands and show the timer's values; nothing covers anything. Turned
 // off, no description is drawn and the rest stays readable.
-TEST(ExportDrawingTest, DescriptionsStandAboveTheirLabels) {
+// Both formats: the L5K file declares the same tags (its alias with a
+// description of its own, its members' comments as COMMENT.DN := ...).
+class DescriptionsTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(DescriptionsTest, StandAboveTheirLabels) {
   Program program =
-      LoadProgram(std::string(EXPORTS_DATA_DIR) + "/descriptions.L5X");
+      LoadProgram(std::string(EXPORTS_DATA_DIR) + "/" + GetParam());
   ladder::Listing listing = TakeListing(program);
   const std::vector<CanvasOp> ops = WholePicture(listing);
   const auto label = [&ops](const std::string& text) {
@@ -198,6 +202,10 @@ TEST(ExportDrawingTest, DescriptionsStandAboveTheirLabels) {
   EXPECT_EQ(plain_overlaps.covered, 0) << Describe(plain_overlaps);
   EXPECT_TRUE(plain_overlaps.problems.empty()) << Describe(plain_overlaps);
 }
+
+INSTANTIATE_TEST_SUITE_P(Exports, DescriptionsTest,
+                         ::testing::Values("descriptions.L5X",
+                                           "descriptions.L5K"));
 
 // The listing an export is imported as is a plain listing: drawn by the
 // rules of listings, operands S1=, S2=, ... as ever.
