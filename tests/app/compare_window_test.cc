@@ -117,6 +117,20 @@ TEST_F(CompareWindowTest, TheMarksKeepClearOfEveryText) {
        "EOR\nEND\n",
        "SOR\nXIC Pump_Running_Fb\nXIC Ok\nOTE Lamp\nEOR\nSOR\nXIC A\n"
        "OTE D\nEOR\nSOR\nXIC B\nOTE C\nEOR\nEND\n"},
+      {"a rung removed before a rung with a comment",
+       "SOR\nXIC A\nOTE D\nEOR\nSOR\nXIC Gone\nOTE E\nEOR\n"
+       "//LINE Feed pump start permissive from the tank level\n"
+       "//LINE Second line of the comment\n//LINE Third line\n"
+       "SOR\nXIC B\nOTE C\nEOR\nEND\n",
+       "SOR\nXIC A\nOTE D\nEOR\n"
+       "//LINE Feed pump start permissive from the tank level\n"
+       "//LINE Second line of the comment\n//LINE Third line\n"
+       "SOR\nXIC B\nOTE C\nEOR\nEND\n"},
+      {"a comment changed",
+       "SOR\nXIC A\nOTE D\nEOR\n//LINE Feed pump start\n//LINE Permissive\n"
+       "SOR\nXIC B\nOTE C\nEOR\nSOR\nXIC Next\nOTE F\nEOR\nEND\n",
+       "SOR\nXIC A\nOTE D\nEOR\n//LINE Feed pump start\n//LINE Interlock\n"
+       "SOR\nXIC B\nOTE C\nEOR\nSOR\nXIC Next\nOTE F\nEOR\nEND\n"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
