@@ -80,8 +80,7 @@ class CheckCommand : public Command {
       }
       const CheckedFile old = CheckFile(parser.value(baseline_), settings);
       if (!old.readable) return kExitUnusable;
-      known.emplace();
-      for (const CheckFinding& finding : old.findings) ++(*known)[finding.key];
+      known = KnownFindings(old.findings);
     }
 
     std::vector<CheckFinding> findings;
@@ -90,13 +89,7 @@ class CheckCommand : public Command {
       CheckedFile checked = CheckFile(path, settings);
       if (!checked.readable) unreadable.append(path);
       for (CheckFinding& finding : checked.findings) {
-        if (known) {
-          const auto seen = known->find(finding.key);
-          if (seen != known->end() && seen->second > 0) {
-            --seen->second;
-            continue;
-          }
-        }
+        if (known && TakeKnown(finding, &*known)) continue;
         findings.push_back(std::move(finding));
       }
     }
@@ -109,12 +102,8 @@ class CheckCommand : public Command {
       failed = failed || Fails(finding.level, fail_on);
       if (format == "json") {
         found.append(JsonFinding(finding));
-      } else if (format == "text" && !finding.text.empty()) {
-        text +=
-            finding.file.toStdString() + ":" + std::to_string(finding.line) +
-            (finding.column > 0 ? ":" + std::to_string(finding.column) : "") +
-            ": " + std::string(ladder::LevelName(finding.level)) + ": " +
-            finding.text + "\n";
+      } else if (format == "text") {
+        text += TextLine(finding);
       }
     }
     if (format == "json") {

@@ -85,6 +85,15 @@ class FindingKeys {
   ladder::Tokens tokens_;
 };
 
+// What the logic's rules are told of `program`; descriptions only when
+// their rule is on, since asking costs a look-up of every tag.
+ladder::LogicFacts LogicFacts(const exports::Program& program,
+                              const RuleSettings& settings) {
+  ladder::LogicFacts facts = exports::LogicFactsOf(program);
+  if (!settings.On(ladder::rule::kTagWithoutDescription)) facts.described = {};
+  return facts;
+}
+
 }  // namespace
 
 CheckedFile CheckFile(const QString& path, const RuleSettings& settings) {
@@ -144,7 +153,7 @@ CheckedFile CheckFile(const QString& path, const RuleSettings& settings) {
       listing, exports::TagScopeOf(*program), exports::ScanOfLines(*program));
   const size_t listing_findings = found.size();
   for (ladder::Diagnostic& d :
-       ladder::CheckLogic(listing, exports::LogicFactsOf(*program))) {
+       ladder::CheckLogic(listing, LogicFacts(*program, settings))) {
     found.push_back(std::move(d));
   }
   std::inplace_merge(
@@ -177,6 +186,27 @@ CheckedFile CheckFile(const QString& path, const RuleSettings& settings) {
     checked.findings.push_back(std::move(finding));
   }
   return checked;
+}
+
+std::map<std::string, int> KnownFindings(const std::vector<CheckFinding>& old) {
+  std::map<std::string, int> known;
+  for (const CheckFinding& finding : old) ++known[finding.key];
+  return known;
+}
+
+bool TakeKnown(const CheckFinding& finding, std::map<std::string, int>* known) {
+  const auto seen = known->find(finding.key);
+  if (seen == known->end() || seen->second == 0) return false;
+  --seen->second;
+  return true;
+}
+
+std::string TextLine(const CheckFinding& finding) {
+  if (finding.text.empty()) return {};
+  return finding.file.toStdString() + ":" + std::to_string(finding.line) +
+         (finding.column > 0 ? ":" + std::to_string(finding.column) : "") +
+         ": " + std::string(ladder::LevelName(finding.level)) + ": " +
+         finding.text + "\n";
 }
 
 }  // namespace cli

@@ -6,6 +6,7 @@
 #define CLI_CHECK_FINDINGS_H_
 
 #include <QString>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,6 +46,17 @@ struct CheckedFile {
 // warnings and any failure to read on standard error. An export refused
 // where it is broken gives one finding there (rule RW013).
 CheckedFile CheckFile(const QString& path, const RuleSettings& settings);
+
+// The keys of `old`'s findings, each as often as it occurs: what a baseline
+// already has.
+std::map<std::string, int> KnownFindings(const std::vector<CheckFinding>& old);
+// Whether `finding` is one of `known` (and takes it off, so that a finding
+// found twice where the baseline has it once is new once).
+bool TakeKnown(const CheckFinding& finding, std::map<std::string, int>* known);
+
+// The text format's line of a finding: FILE:LINE[:COLUMN]: LEVEL: TEXT;
+// empty for one told on standard error already.
+std::string TextLine(const CheckFinding& finding);
 
 }  // namespace cli
 

@@ -167,7 +167,9 @@ std::string SarifLog(const std::vector<CheckFinding>& findings,
       {"version", "2.1.0"},
       {"runs", QJsonArray{run}},
   };
-  return QJsonDocument(log).toJson().toStdString();
+  // Compact: a log of many results is read by tools, and indenting it
+  // would take more memory than the findings themselves.
+  return QJsonDocument(log).toJson(QJsonDocument::Compact).toStdString() + "\n";
 }
 
 }  // namespace cli

@@ -22,6 +22,19 @@ std::string_view BaseOf(std::string_view tag) {
   return tag.substr(0, std::min(tag.find('.'), tag.find('[')));
 }
 
+// The tag a key (scoped, capitals) is a member or element of, past the
+// scope's own "PROGRAM:NAME." whose dot ends no tag.
+std::string TagBase(std::string_view key) {
+  size_t from = 0;
+  if (key.starts_with("PROGRAM:") || key.starts_with("ADDONINSTRUCTION:")) {
+    from = key.find('.');
+    from = from == std::string_view::npos ? key.size() : from + 1;
+  }
+  const std::string_view rest = key.substr(from);
+  return std::string(
+      key.substr(0, from + std::min(rest.find('.'), rest.find('['))));
+}
+
 // A number written as an operand: 5, -1.5, 1.0e3, 16#FF, 2#1010.
 bool IsNumber(std::string_view token) {
   if (!token.empty() && (token[0] == '+' || token[0] == '-')) {
@@ -98,14 +111,10 @@ class LogicChecker {
   }
 
  private:
-  struct Write {
-    int line = 0;
-    std::string written;  // the operand, as the scope names it
-  };
   struct Driver {
     int line = 0;
-    std::string mnemonic;  // ASCII capitals
-    std::string kind;      // "timer", "counter", "one-shot storage bit"
+    std::string_view mnemonic;  // the instruction table's
+    const char* kind = "";      // "timer", "counter", "storage bit"
   };
 
   std::string Scoped(int line, std::string_view tag) const {
@@ -158,23 +167,22 @@ class LogicChecker {
       }
       if (!apart) {
         if (drawn == Drawn::kCoil) {
-          coils_.try_emplace(key, Coil{line, Shown(tokens_[1]), {}});
+          coil_lines_.push_back(line);
         } else {
           latches_.try_emplace(key, line);
         }
       }
     }
-    // Every other write, for the latches: the tag itself, or a structure
-    // or array that holds it.
-    for (const TagOperand& operand : TagsOfLine(tokens_, facts_.blocks)) {
-      if (operand.access == Access::kRead) continue;
-      if (drawn == Drawn::kLatchCoil || drawn == Drawn::kUnlatchCoil) continue;
-      writes_.push_back({line, Key(line, operand.tag)});
-      if (facts_.described) Describe(line, operand.tag);
+    // The lines of every other write, for the latches (what they write is
+    // looked at again only if a latch is left to judge).
+    if (drawn != Drawn::kLatchCoil && drawn != Drawn::kUnlatchCoil &&
+        !IsContact(drawn) && drawn != Drawn::kTextBlock &&
+        drawn != Drawn::kRemark && !IsMark(drawn)) {
+      write_lines_.push_back(line);
     }
     if (facts_.described) {
       for (const TagOperand& operand : TagsOfLine(tokens_, facts_.blocks)) {
-        if (operand.access == Access::kRead) Describe(line, operand.tag);
+        Describe(line, operand.tag);
       }
     }
     if (instruction == nullptr) {
@@ -195,11 +203,23 @@ class LogicChecker {
                            : operand.name == "Storage bit" ? "storage bit"
                                                            : nullptr;
         if (kind != nullptr && tokens_[j] != "?") {
-          drivers_[Key(line, tokens_[j])].push_back({line, upper, kind});
-          driver_names_.try_emplace(Key(line, tokens_[j]), Shown(tokens_[j]));
+          drivers_[Key(line, tokens_[j])].push_back(
+              {line, instruction->mnemonic, kind});
         }
       }
     }
+  }
+
+  // The timer, counter or storage bit of a line that drives one, as
+  // written.
+  std::string StorageName(int line) {
+    TokenizeLine(listing_, static_cast<size_t>(line), &tokens_);
+    const Instruction* instruction = FindInstruction(tokens_[0]);
+    for (size_t j = 1; instruction != nullptr && j < tokens_.size(); ++j) {
+      const Operand operand = OperandOf(instruction, tokens_, j);
+      if (operand.role == Role::kReadWrite) return Shown(tokens_[j]);
+    }
+    return {};
   }
 
   void Describe(int line, std::string_view tag) {
@@ -432,18 +452,36 @@ class LogicChecker {
   }
 
   void Judge() {
-    // Latches and unlatches nothing undoes.
+    // Latches and unlatches nothing undoes: what the other writes write,
+    // of the tags latched or unlatched (exactly, or a structure or array
+    // holding them; an element at a computed index may be any of its
+    // array's).
+    std::set<std::string> bases;
+    for (const auto* coils : {&latched_, &unlatched_}) {
+      for (const auto& entry : *coils) bases.insert(TagBase(entry.first));
+    }
+    std::set<std::string> written, indexed;
+    if (!bases.empty()) {
+      for (const int line : write_lines_) {
+        TokenizeLine(listing_, static_cast<size_t>(line), &tokens_);
+        for (const TagOperand& operand : TagsOfLine(tokens_, facts_.blocks)) {
+          if (operand.access == Access::kRead) continue;
+          std::string key = Key(line, operand.tag);
+          std::string base = TagBase(key);
+          if (!bases.count(base)) continue;
+          if (key.find('[') != std::string::npos) indexed.insert(base);
+          written.insert(std::move(key));
+        }
+      }
+    }
     const auto written_otherwise = [&](const std::string& key) {
-      const std::string base(BaseOf(key));
-      for (const Write& write : writes_) {
-        const std::string& w = write.written;
-        if (w == key) return true;
-        if (key.starts_with(w) &&
-            (key[w.size()] == '.' || key[w.size()] == '[')) {
+      if (indexed.count(TagBase(key))) return true;
+      if (written.count(key)) return true;
+      for (size_t i = TagBase(key).size(); i < key.size(); ++i) {
+        if ((key[i] == '.' || key[i] == '[') &&
+            written.count(key.substr(0, i))) {
           return true;
         }
-        // An element at a computed index may be any of the array's.
-        if (w.find('[') != std::string::npos && BaseOf(w) == base) return true;
       }
       return false;
     };
@@ -470,12 +508,18 @@ class LogicChecker {
               ", which nothing latches (OTL) or otherwise writes");
     }
     // A coil both driven and latched.
-    for (const auto& [key, coil] : coils_) {
+    std::set<std::string> told;
+    for (const int line : latches_.empty() ? std::vector<int>() : coil_lines_) {
+      TokenizeLine(listing_, static_cast<size_t>(line), &tokens_);
+      std::string key = Key(line, tokens_[1]);
       const auto latch = latches_.find(key);
-      if (latch == latches_.end()) continue;
+      if (latch == latches_.end() || !told.insert(std::move(key)).second) {
+        continue;
+      }
+      const std::string coil = Shown(tokens_[1]);
       TokenizeLine(listing_, static_cast<size_t>(latch->second), &tokens_);
-      Named(rule::kCoilAlsoLatched, coil.line,
-            "coil " + coil.shown + " driven by OTE is also " +
+      Named(rule::kCoilAlsoLatched, line,
+            "coil " + coil + " driven by OTE is also " +
                 (DrawnAs(tokens_[0]) == Drawn::kLatchCoil ? "latched by OTL"
                                                           : "unlatched by OTU"),
             latch->second);
@@ -487,13 +531,14 @@ class LogicChecker {
         const Driver& first = drivers[0];
         const Driver& again = drivers[k];
         const bool up_and_down =
-            first.kind == std::string("counter") &&
+            std::string_view(first.kind) == "counter" &&
             ((first.mnemonic == "CTU" && again.mnemonic == "CTD") ||
              (first.mnemonic == "CTD" && again.mnemonic == "CTU"));
         if (up_and_down) continue;
         Named(rule::kStorageDrivenTwice, again.line,
-              again.kind + " " + driver_names_[key] + " of " + again.mnemonic +
-                  " is already driven by " + first.mnemonic,
+              std::string(again.kind) + " " + StorageName(again.line) + " of " +
+                  std::string(again.mnemonic) + " is already driven by " +
+                  std::string(first.mnemonic),
               first.line);
       }
     }
@@ -569,11 +614,11 @@ class LogicChecker {
     std::string scoped;
   };
   // By the tag's key (scoped, capitals).
-  std::map<std::string, Coil> latched_, unlatched_, coils_;
+  std::map<std::string, Coil> latched_, unlatched_;
+  std::vector<int> coil_lines_;         // OTE lines, but apart routines'
+  std::vector<int> write_lines_;        // lines of blocks and coils but latches
   std::map<std::string, int> latches_;  // OTL or OTU, its first line
-  std::vector<Write> writes_;           // keys of every other write
   std::map<std::string, std::vector<Driver>> drivers_;
-  std::map<std::string, std::string> driver_names_;
   std::map<std::pair<int, std::string>, std::pair<int, std::string>> labels_;
   std::vector<Jump> jumps_;
   // Routine names each program calls (capitals), by program (capitals).
