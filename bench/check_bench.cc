@@ -20,6 +20,7 @@
 #include "cli/check_findings.h"
 #include "cli/check_settings.h"
 #include "cli/sarif_log.h"
+#include "exports/program.h"
 
 namespace {
 
@@ -167,6 +168,18 @@ void BM_CheckMemory(benchmark::State& state) {
     baseline = static_cast<double>(rungwise::bench::HeapPeak() - base) /
                static_cast<double>(Size(OldPath()) + Size(NewPath()));
   }
+  // What reading alone holds at its peak, the part of the above that is
+  // the reader's.
+  rungwise::bench::ResetHeapPeak();
+  {
+    const exports::Program program =
+        exports::LoadProgram(NewPath().toStdString());
+    benchmark::DoNotOptimize(program.bytes.size());
+  }
+  state.counters["reading peak / file"] =
+      static_cast<double>(rungwise::bench::HeapPeak() -
+                          rungwise::bench::HeapLive()) /
+      static_cast<double>(Size(NewPath()));
   state.counters["sarif peak / file"] = sarif;
   state.counters["baseline peak / files"] = baseline;
 }
@@ -201,9 +214,14 @@ int main(int argc, char** argv) {
       results, "C2 check NEW --baseline OLD / one check of NEW",
       "BM_CheckBaseline", "BM_CheckText", 3.0);
   if (const auto* memory = results.Find("BM_CheckMemory")) {
-    for (const char* counter : {"sarif peak / file", "baseline peak / files"}) {
+    for (const char* counter : {"sarif peak / file", "baseline peak / files",
+                                "reading peak / file"}) {
       const auto value = memory->counters.find(counter);
       if (value == memory->counters.end()) continue;
+      if (std::string_view(counter).starts_with("reading")) {
+        std::printf("C3's part: %s: %.2f\n", counter, value->second);
+        continue;
+      }
       std::printf("C3 %s: %.2f (target <= 3) %s\n", counter, value->second,
                   value->second <= 3 ? "met" : "MISSED");
     }

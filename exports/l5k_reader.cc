@@ -709,8 +709,13 @@ class L5kReader {
       section_ = &programs_;
       // A text export is of a whole controller: every program is whole.
       const std::string_view header = HeaderAfter(pos_);
-      entries_[name] = {AttributeValue(header, "MainRoutineName"),
-                        AttributeValue(header, "FaultRoutineName")};
+      // MAIN := and FAULT := as exporters write them; the XML form's names
+      // as some hand-made files do.
+      std::string main = AttributeValue(header, "MAIN");
+      std::string fault = AttributeValue(header, "FAULT");
+      if (main.empty()) main = AttributeValue(header, "MainRoutineName");
+      if (fault.empty()) fault = AttributeValue(header, "FaultRoutineName");
+      entries_[name] = {std::move(main), std::move(fault)};
       whole_programs_.push_back(name);
     } else if (word == "ADD_ON_INSTRUCTION_DEFINITION") {
       owner_ = name;

@@ -41,8 +41,8 @@ std::string Project(const std::string& main, const std::string& more = "") {
          "\t\tLamp : BOOL (Description := \"Lamp\") := 0;\n"
          "\t\tHorn : BOOL (Description := \"Horn\") := 0;\n"
          "\tEND_TAG\n"
-         "\tPROGRAM MainProgram (MainRoutineName := \"Main\",\n"
-         "\t                     FaultRoutineName := \"Fault\")\n"
+         "\tPROGRAM MainProgram (MAIN := \"Main\",\n"
+         "\t                     FAULT := \"Fault\")\n"
          "\t\tROUTINE Main\n" +
          main +
          "\t\t\tN: JSR(Fill,0);\n"
