@@ -119,6 +119,7 @@ class PlcOpenReader {
     if (name.empty()) FailAt(line, column, "a <pou> without a name");
     const std::string type = in_.Attribute(QLatin1StringView("pouType"));
     ListingWriter later;  // its actions and transitions, after its body
+    std::vector<std::string> later_warnings;
     bool body = false;
     Children([&](QStringView child) {
       if (child == u"interface") {
@@ -140,6 +141,8 @@ class PlcOpenReader {
         });
       } else if (child == u"actions" || child == u"transitions") {
         const bool action = child == u"actions";
+        // What is told of them comes after the body's, as they do.
+        warnings_.swap(later_warnings);
         Children([&](QStringView part) {
           if (part != (action ? u"action" : u"transition")) {
             xml_.skipCurrentElement();
@@ -157,6 +160,7 @@ class PlcOpenReader {
             }
           });
         });
+        warnings_.swap(later_warnings);
       } else if (child == u"body" && !body) {
         body = true;
         Body(name, "", KindOfPou(type), line, &writer_);
@@ -169,6 +173,8 @@ class PlcOpenReader {
                               KindOfPou(type) + " without a body", {});
     }
     writer_.Append(std::move(later));
+    warnings_.insert(warnings_.end(), later_warnings.begin(),
+                     later_warnings.end());
   }
 
   static std::string KindOfPou(const std::string& type) {
@@ -268,9 +274,12 @@ class PlcOpenReader {
                 const std::string& what, std::string source,
                 ListingWriter* out) {
     out->RoutineNotShown(pou, part, line, what, std::move(source));
-    warnings_.push_back(Warning(
-        file_, line,
-        RoutineName(pou, part) + " is a " + what + "; shown as a remark"));
+    const bool vowel =
+        std::string_view("aeiou").find(what.front()) != std::string_view::npos;
+    warnings_.push_back(Warning(file_, line,
+                                RoutineName(pou, part) +
+                                    (vowel ? " is an " : " is a ") + what +
+                                    "; shown as a remark"));
   }
 
   // The elements of an LD body.

@@ -314,6 +314,46 @@ TEST(PlcOpenReaderTest, AProjectGivesTheListingWrittenForIt) {
             std::vector<ladder::Access>{ladder::Access::kReadWrite});
 }
 
+// A body in another language is one remark with its size, and told; an
+// action in ladder is drawn after its POU's body.
+TEST(PlcOpenReaderTest, OtherLanguagesAreARemarkEach) {
+  const std::string action = "<actions><action name=\"Go\"><body><LD>" +
+                             Rail(1, 10) + Contact(2, "A", 50, 10, {"1"}) +
+                             Coil(3, "Q", 300, 10, {"2"}) +
+                             "</LD></body></action></actions>\n";
+  const std::string transition =
+      "<transitions><transition name=\"T1\"><body><IL><xhtml:p>LD Start"
+      "</xhtml:p></IL></body></transition></transitions>\n";
+  const Program program = ReadProgram(
+      Project("<ST><xhtml:p><![CDATA[a := 1;\nb := 2;]]></xhtml:p></ST>",
+              action + transition),
+      kFile);
+  EXPECT_EQ(program.bytes,
+            Lines({"//COMM \"Main: structured text program of 2 lines, not "
+                   "shown\"",
+                   "//COMM Main/Go", "SOR", "XIC A", "OTE Q", "EOR",
+                   "//COMM \"Main/T1: instruction list transition of 1 line, "
+                   "not shown\"",
+                   "END"}));
+  EXPECT_EQ(program.warnings,
+            (std::vector<std::string>{
+                "plc.xml:4: warning: Main is a structured text program of 2 "
+                "lines; shown as a remark",
+                "plc.xml:9: warning: Main/T1 is an instruction list "
+                "transition of 1 line; shown as a remark"}));
+}
+
+// The schema's version 2.00 reads as 2.01 does.
+TEST(PlcOpenReaderTest, VersionTwoZeroReadsAlike) {
+  const std::string body = Rail(1, 10) + Contact(2, "A", 50, 10, {"1"}) +
+                           Coil(3, "Q", 300, 10, {"2"});
+  const Program program =
+      ReadProgram(Changed(Project(body), "tc6_0201", "tc6_0200"), kFile);
+  EXPECT_EQ(program.format, Format::kPlcOpen);
+  EXPECT_EQ(program.bytes,
+            Lines({"//COMM Main", "SOR", "XIC A", "OTE Q", "EOR", "END"}));
+}
+
 // A comment below a body's last network is no comment of the next body's
 // first rung: that rung starts at its SOR.
 TEST(PlcOpenReaderTest, ACommentAfterTheLastNetworkStaysInItsBody) {
