@@ -182,12 +182,16 @@ int main(int argc, char** argv) {
     const auto* load = results.Find("BM_LoadBoth" + suffix);
     if (diff && load && load->real_ns > 0) {
       const double ratio = diff->real_ns / load->real_ns;
+      const std::string verdict =
+          routines == 100
+              ? std::string("(target <= 3) ") + (ratio <= 3 ? "met" : "MISSED")
+              : std::string("(no target of its own; the changes checked)");
       std::printf(
           "%s%s diff of two %d-rung programs in %d routine%s differing in ten "
-          "rungs / loading both: %.2f (target <= 3) %s; %.3f ms vs %.3f ms\n",
+          "rungs / loading both: %.2f %s; %.3f ms vs %.3f ms\n",
           routines == 100 ? "\n" : "", name, kRungs, routines,
-          routines == 1 ? "" : "s", ratio, ratio <= 3 ? "met" : "MISSED",
-          diff->real_ns / 1e6, load->real_ns / 1e6);
+          routines == 1 ? "" : "s", ratio, verdict.c_str(), diff->real_ns / 1e6,
+          load->real_ns / 1e6);
     }
   }
   std::error_code ignored;
