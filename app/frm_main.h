@@ -173,6 +173,9 @@ class TFrmMain : public QMainWindow, public ladder::WindowServices {
   // The uses of the selected element's tags, shown as the tool tip of the
   // selected element; empty without a selection.
   QString SelectedUses();
+  // While comparing, the old version's line where the selected element
+  // changed ("was: XIO Stop"), or that it is new; empty else.
+  QString OldOfSelected() const;
   // The comparison shown, or null.
   const compare::ChangeMarks* change_marks() const { return marks_.get(); }
   QString PanelText(int panel) const;

@@ -32,6 +32,7 @@
 #include "app/frm_main.h"
 #include "app/image_control.h"
 #include "app/status_bar.h"
+#include "compare/old_of_line.h"
 #include "exports/places.h"
 #include "exports/rung_text.h"
 #include "exports/tag_scope.h"
@@ -421,6 +422,19 @@ QString TFrmMain::SelectedUses() {
   return FromUtf8(ladder::DescribeUsesOfLine(Xref(), *listing_, line, names));
 }
 
+QString TFrmMain::OldOfSelected() const {
+  const int line = ladder().selection().first;
+  if (!comparison_ || line < 0) return {};
+  const compare::OldOfLine old =
+      compare::OldOfNewLine(comparison_->diff, comparison_->old_version, line);
+  if (!old.changed) return {};
+  if (old.added) {
+    return QCoreApplication::translate("TFrmMain", "new in this version");
+  }
+  return QCoreApplication::translate("TFrmMain", "was: %1")
+      .arg(FromUtf8(old.old_text));
+}
+
 bool TFrmMain::ShowUsesTip(QHelpEvent* event) {
   const int line = ladder().selection().first;
   QString tip;
@@ -431,6 +445,9 @@ bool TFrmMain::ShowUsesTip(QHelpEvent* event) {
     const int y = model_.DiagramY(at.y());
     if (x >= box.left && x <= box.right && y >= box.top && y <= box.bottom) {
       tip = SelectedUses();
+      // While comparing, what the old version had there comes first.
+      const QString was = OldOfSelected();
+      if (!was.isEmpty()) tip = tip.isEmpty() ? was : was + u'\n' + tip;
     }
   }
   if (tip.isEmpty()) {

@@ -487,6 +487,14 @@
         <source>rung copied</source>
         <translation>rung copied</translation>
     </message>
+    <message>
+        <source>new in this version</source>
+        <translation>new in this version</translation>
+    </message>
+    <message>
+        <source>was: %1</source>
+        <translation>was: %1</translation>
+    </message>
 </context>
 <context>
     <name>ToolBar</name>

@@ -7,10 +7,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QWheelEvent>
@@ -301,6 +303,45 @@ TEST_F(NavigationTest, CtrlCCopiesTheSelectedRung) {
   EXPECT_EQ(
       QGuiApplication::clipboard()->text(),
       "SOR\nBST\nXIC I0.0\nNXB\nXIC Q0.0\nBND\nXIO I0.1\nOTE Q0.0\nEOR\n");
+  EXPECT_TRUE(boxes_.empty());
+}
+
+QString Example(const char* name) {
+  return QStringLiteral(RUNGWISE_SOURCE_DIR "/examples/") +
+         QString::fromLatin1(name);
+}
+
+// While comparing: the count of changes at each step, Shift+F3 back, and
+// the old version's line in the tool tip of a changed element.
+TEST_F(NavigationTest, ComparingCountsTheChangesAndTellsWhatWasThere) {
+  TFrmMain& window = OpenNamed(Example("motor-v2.L5K"));
+  window.CompareWith(Example("motor-v1.L5K"));
+  Key(Qt::Key_F3);
+  EXPECT_EQ(Selected(), 2);  // the first changed rung's SOR
+  // Two rungs changed, one added and a routine added: four changes.
+  EXPECT_TRUE(window.PanelText(2).startsWith("change 1 of 4"))
+      << window.PanelText(2).toStdString();
+  Key(Qt::Key_F3, Qt::ShiftModifier);  // before the first: the last
+  EXPECT_TRUE(window.PanelText(2).startsWith("change 4 of 4"))
+      << window.PanelText(2).toStdString();
+  Key(Qt::Key_F3);
+  EXPECT_EQ(Selected(), 2);
+
+  // XIO Halt was XIO Stop.
+  Click(5);
+  ASSERT_EQ(Selected(), 5);
+  const QPoint at = PointOf(5);
+  QHelpEvent event(QEvent::ToolTip, at, image().mapToGlobal(at));
+  QApplication::sendEvent(&image(), &event);
+  EXPECT_TRUE(QToolTip::text().startsWith("was: XIO Stop\n"))
+      << QToolTip::text().toStdString();
+  // XIC Reset is of a rung the old version did not have.
+  Click(12);
+  const QPoint on = PointOf(12);
+  QHelpEvent added(QEvent::ToolTip, on, image().mapToGlobal(on));
+  QApplication::sendEvent(&image(), &added);
+  EXPECT_TRUE(QToolTip::text().startsWith("new in this version"))
+      << QToolTip::text().toStdString();
   EXPECT_TRUE(boxes_.empty());
 }
 
