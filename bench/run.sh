@@ -39,6 +39,6 @@ done
 # a hundred: the X smoke test measures it (under Xvfb, when installed).
 if command -v xvfb-run >/dev/null; then
   "${root}/tests/app/xvfb_smoke_test.sh" "${build}/app/ladderview" \
-    "${root}/examples/temp.txt" "${build}/smoke" "XIC I0.0" 2>&1 |
+    "${root}/examples/temp.txt" "${build}/smoke" "XIC I0.0" "" 238 2>&1 |
     grep '^W1' || echo "W1: the smoke test did not measure it"
 fi
