@@ -32,10 +32,11 @@ constexpr rungwise::Edition kEdition =
 void AddArguments(QCommandLineParser& parser) {
   parser.setApplicationDescription(
       kEdition == rungwise::Edition::kBasic
-          ? "Shows a ladder listing or an L5X/L5K export as a ladder diagram; "
+          ? "Shows a ladder listing, an L5X/L5K export or a PLCopen project as "
+            "a ladder diagram; "
             "the caption stays and the picture is never scaled."
-          : "Shows a ladder listing or an L5X/L5K export as a ladder "
-            "diagram.");
+          : "Shows a ladder listing, an L5X/L5K export or a PLCopen project as "
+            "a ladder diagram.");
   parser.addHelpOption();
   parser.addPositionalArgument(
       "file", "The listing or export to show (default temp.txt).", "[FILE]");

@@ -42,7 +42,8 @@ class CheckCommand : public Command {
         "check");
     parser.addPositionalArgument(
         "listings",
-        "The ladder listings or L5X/L5K exports (default temp.txt).",
+        "The ladder listings, L5X/L5K exports or PLCopen projects (default "
+        "temp.txt).",
         "[listing...]");
     parser.addOption(format_);
     parser.addOption(fail_on_);

@@ -27,8 +27,9 @@ class DiffCommand : public Command {
   void Declare(QCommandLineParser& parser) override {
     parser.addPositionalArgument(
         "diff",
-        "Compares two versions of a program, listings or L5X/L5K exports in "
-        "any mix: routines by name, rungs by their instructions. Prints each "
+        "Compares two versions of a program, listings, L5X/L5K exports or "
+        "PLCopen projects in any mix: routines by name, rungs by their "
+        "instructions. Prints each "
         "rung that was added, removed or changed with its routine, its rung "
         "numbers in OLD and NEW and the instructions that differ; with "
         "--output, draws the changed rungs instead. Exit code 0 when the "

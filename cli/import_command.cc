@@ -20,13 +20,15 @@ class ImportCommand : public Command {
   void Declare(QCommandLineParser& parser) override {
     parser.addPositionalArgument(
         "import",
-        "Reads an L5X or L5K export and writes the listing that draws it, "
+        "Reads an L5X or L5K export or a PLCopen project and writes the "
+        "listing that draws it, "
         "UTF-8, to standard output or OUT. What the listing leaves out is "
         "told on standard error, unless --quiet (for a version-control "
         "text converter, whose warnings would land in the diff). Exit code "
         "0 when written, 2 when the file cannot be read or is not an export.",
         "import");
-    parser.addPositionalArgument("export", "The L5X or L5K export.", "FILE");
+    parser.addPositionalArgument(
+        "export", "The L5X or L5K export, or PLCopen project.", "FILE");
     parser.addOption(output_);
     parser.addOption(quiet_);
   }

@@ -66,7 +66,8 @@ int Run(const QStringList& arguments) {
       "render: write the picture as PNG or SVG.\n"
       "report: print the window's texts and the element boxes.\n"
       "check: find what stops the drawing or looks wrong.\n"
-      "import: write the listing that draws an L5X or L5K export.\n"
+      "import: write the listing that draws an L5X or L5K export or a\n"
+      "        PLCopen project.\n"
       "xref: list where each tag is read and written.\n"
       "diff: tell or draw the rungs that changed between two versions.\n"
       "Run \"rungwise COMMAND --help\" for a command's arguments.",

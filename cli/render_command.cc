@@ -44,7 +44,9 @@ class RenderCommand : public Command {
         "could be read or written.",
         "render");
     parser.addPositionalArgument(
-        "listing", "The ladder listing or L5X/L5K export (default temp.txt).",
+        "listing",
+        "The ladder listing, L5X/L5K export or PLCopen project (default "
+        "temp.txt).",
         "[listing]");
     parser.addOption(output_);
     parser.addOption(whole_);

@@ -53,7 +53,9 @@ class ReportCommand : public Command {
         "shows and the element box table, one item a line.",
         "report");
     parser.addPositionalArgument(
-        "listing", "The ladder listing or L5X/L5K export (default temp.txt).",
+        "listing",
+        "The ladder listing, L5X/L5K export or PLCopen project (default "
+        "temp.txt).",
         "[listing]");
     picture_.AddTo(parser);
   }

@@ -108,7 +108,9 @@ class XrefCommand : public Command {
         "standard error; --format json prints both as one JSON object.",
         "xref");
     parser.addPositionalArgument(
-        "listing", "The ladder listing or L5X/L5K export (default temp.txt).",
+        "listing",
+        "The ladder listing, L5X/L5K export or PLCopen project (default "
+        "temp.txt).",
         "[listing]");
     parser.addOption(format_);
   }
