@@ -18,7 +18,7 @@ if [[ ! -f "${build}/build.ninja" ]] ||
     -DRUNGWISE_BENCH=ON
 fi
 ninja -C "${build}" ladder_bench window_bench exports_bench diff_bench check_bench \
-  outputs_bench ladderview
+  outputs_bench descriptions_bench ladderview
 
 # M2 lays out groups nested 100,000 deep: were their memory to grow with the
 # square of the depth again, it would take gigabytes. The address space is
@@ -26,7 +26,8 @@ ninja -C "${build}" ladder_bench window_bench exports_bench diff_bench check_ben
 # with an error rather than exhausting the machine.
 ulimit -v "${MEMORY_CAP_KB:-4194304}"
 
-for bench in ladder_bench window_bench exports_bench diff_bench check_bench outputs_bench; do
+for bench in ladder_bench window_bench exports_bench diff_bench check_bench \
+  outputs_bench descriptions_bench; do
   "${build}/bench/${bench}" \
     --benchmark_min_time="${MIN_TIME:-0.5}" \
     --benchmark_repetitions="${REPETITIONS:-5}" \
