@@ -19,8 +19,10 @@ namespace cli {
 namespace {
 
 // A CSV field, quoted when it holds a comma, a quote or a line end.
-std::string CsvField(const std::string& text) {
-  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+std::string CsvField(std::string_view text) {
+  if (text.find_first_of(",\"\r\n") == std::string::npos) {
+    return std::string(text);
+  }
   std::string quoted = "\"";
   for (char c : text) {
     if (c == '"') quoted += '"';
@@ -53,8 +55,10 @@ class Output {
 // A JSON string as QJsonDocument writes one: UTF-8 (a byte that is none
 // becomes U+FFFD), with \", \\, \b, \f, \n, \r, \t and \u00xx for the
 // other control characters.
-void AppendJsonString(const std::string& utf8, std::string* out) {
-  const QByteArray text = QString::fromStdString(utf8).toUtf8();
+void AppendJsonString(std::string_view utf8, std::string* out) {
+  const QByteArray text =
+      QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()))
+          .toUtf8();
   *out += '"';
   for (const char c : text) {
     switch (c) {
@@ -266,7 +270,7 @@ class XrefCommand : public Command {
           out += "  " + rung_of(use) + ", line " +
                  std::to_string(use.line + 1) + ": " +
                  std::string(ladder::AccessName(use.access)) + " (" +
-                 use.instruction + ")\n";
+                 std::string(use.instruction) + ")\n";
         } else {
           out += "  " + ladder::DescribeUse(use) + "\n";
         }

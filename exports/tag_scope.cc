@@ -1,8 +1,8 @@
 #include "exports/tag_scope.h"
 
 #include <algorithm>
-#include <map>
 #include <memory>
+#include <unordered_map>
 
 namespace exports {
 
@@ -28,7 +28,8 @@ std::string ScopedTag(const Program& program, int line, std::string_view tag) {
 ladder::TagScope TagScopeOf(const Program& program) {
   if (program.format == Format::kListing) return {};
   // Each tag's first spelling, by its name in capitals.
-  auto spellings = std::make_shared<std::map<std::string, std::string>>();
+  auto spellings =
+      std::make_shared<std::unordered_map<std::string, std::string>>();
   return [&program, spellings](int line, std::string_view tag) {
     std::string scoped = ScopedTag(program, line, tag);
     return spellings->try_emplace(ladder::AsciiUpper(scoped), scoped)
@@ -89,12 +90,20 @@ ladder::ScanOf ScanOfLines(const Program& program) {
 }
 
 ladder::TagRules TagRulesOf(const Program& program) {
-  ladder::TagRules rules{TagScopeOf(program),
-                         ParameterTestOf(program),
-                         AliasTargetOf(program),
-                         {},
-                         {}};
+  ladder::TagRules rules;
+  rules.scope = TagScopeOf(program);
+  rules.passed = ParameterTestOf(program);
+  rules.alias = AliasTargetOf(program);
   rules.scan = ScanOfLines(program);
+  if (rules.scope) {
+    // ScopedTag asks only the routine a line lies in.
+    rules.region = [&program](int line) {
+      const RoutineOrigin* routine = program.RoutineOfLine(line);
+      return routine == nullptr
+                 ? -1
+                 : static_cast<int>(routine - program.routines.data());
+    };
+  }
   if (!program.instruction_operands.empty()) {
     rules.blocks =
         [&program](

@@ -45,7 +45,8 @@ ladder::ScanOf ScanOfLines(const Program& program);
 
 // The rules the cross-reference of `program` takes, over `program`, which
 // must outlive them: TagScopeOf, ParameterTestOf, AliasTargetOf, the
-// uses of the operands of its add-on instructions' calls and ScanOfLines.
+// uses of the operands of its add-on instructions' calls, ScanOfLines, and
+// the routines as the regions that scope names alike.
 ladder::TagRules TagRulesOf(const Program& program);
 
 }  // namespace exports

@@ -1,8 +1,14 @@
 #include "ladder/xref.h"
 
 #include <algorithm>
-#include <map>
+#include <compare>
+#include <cstdint>
+#include <deque>
+#include <memory>
 #include <set>
+#include <span>
+#include <tuple>
+#include <unordered_map>
 #include <utility>
 
 #include "ladder/instructions.h"
@@ -45,32 +51,191 @@ std::vector<std::string_view> ArraysAtVariableIndex(std::string_view tag) {
   return arrays;
 }
 
-// The tags used one way (read, or written), for telling whether a tag used
-// the other way is related to one of them.
-struct UsedTags {
-  std::set<std::string, std::less<>> names;
-  std::set<std::string, std::less<>> containers;  // of every name
-  std::set<std::string, std::less<>> arrays;      // indexed by a non-number
-  void Add(const std::string& tag) {
-    if (!names.insert(tag).second) return;
-    for (std::string_view part : Containers(tag)) containers.emplace(part);
-    for (std::string_view array : ArraysAtVariableIndex(tag)) {
-      arrays.emplace(array);
-    }
+// How the tags are used, by name: for each of reading and writing, whether
+// a tag of that name is used so, holds one that is (a container), or is an
+// array one is indexed in by a non-number. An open-addressing table of the
+// names it views, which must outlive it: a million names are one array.
+class UsedTags {
+ public:
+  enum Bit : uint8_t {
+    kName = 1,
+    kContainer = 2,
+    kArray = 4,
+  };
+  void Add(std::string_view tag, bool reads, bool writes) {
+    if (reads) AddAs(tag, 0);
+    if (writes) AddAs(tag, 3);
   }
-  // Whether a tag of these is `tag`, holds it, or is held by it, or may be
-  // the same element of an array.
-  bool Related(std::string_view tag) const {
-    if (names.contains(tag) || containers.contains(tag)) return true;
+  // Whether a tag used so (read, or written) is `tag`, holds it, or is held
+  // by it, or may be the same element of an array.
+  bool Related(std::string_view tag, bool reads) const {
+    const int shift = reads ? 0 : 3;
+    const auto has = [&](std::string_view name, uint8_t bits) {
+      return (Get(name) >> shift & bits) != 0;
+    };
+    if (has(tag, kName | kContainer)) return true;
     for (std::string_view part : Containers(tag)) {
-      if (names.contains(part) || arrays.contains(part)) return true;
+      if (has(part, kName | kArray)) return true;
     }
     for (std::string_view array : ArraysAtVariableIndex(tag)) {
-      if (names.contains(array) || containers.contains(array)) return true;
+      if (has(array, kName | kContainer)) return true;
     }
     return false;
   }
+
+ private:
+  struct Slot {
+    std::string_view name;
+    size_t hash = 0;
+    uint8_t bits =
+        0;  // kName... for reading, the same shifted by 3 for writing
+  };
+
+  void AddAs(std::string_view tag, int shift) {
+    uint8_t& bits = Put(tag);
+    if (bits >> shift & kName) return;
+    bits |= kName << shift;
+    for (std::string_view part : Containers(tag)) {
+      Put(part) |= kContainer << shift;
+    }
+    for (std::string_view array : ArraysAtVariableIndex(tag)) {
+      Put(array) |= kArray << shift;
+    }
+  }
+  size_t SlotOf(std::string_view name, size_t hash) const {
+    const size_t mask = slots_.size() - 1;
+    size_t at = hash & mask;
+    while (slots_[at].bits != 0 &&
+           (slots_[at].hash != hash || slots_[at].name != name)) {
+      at = (at + 1) & mask;
+    }
+    return at;
+  }
+  uint8_t Get(std::string_view name) const {
+    if (slots_.empty()) return 0;
+    return slots_[SlotOf(name, std::hash<std::string_view>{}(name))].bits;
+  }
+  uint8_t& Put(std::string_view name) {
+    if (2 * (used_ + 1) > slots_.size()) Grow();
+    const size_t hash = std::hash<std::string_view>{}(name);
+    Slot& slot = slots_[SlotOf(name, hash)];
+    if (slot.bits == 0) {
+      slot = {name, hash, kEmptyButPut};
+      ++used_;
+    }
+    return slot.bits;
+  }
+  void Grow() {
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(old.empty() ? 1024 : 2 * old.size(), Slot{});
+    for (const Slot& slot : old) {
+      if (slot.bits != 0) slots_[SlotOf(slot.name, slot.hash)] = slot;
+    }
+  }
+  // A slot taken holds a bit; this one tells no use.
+  static constexpr uint8_t kEmptyButPut = 0x80;
+
+  std::vector<Slot> slots_;
+  size_t used_ = 0;
 };
+
+struct NameHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view name) const {
+    return std::hash<std::string_view>{}(name);
+  }
+};
+
+// Names kept once each, numbered in the order first met; the names stay
+// where they are as more are added.
+class NameTable {
+ public:
+  int Intern(std::string_view name) {
+    const auto found = ids_.find(name);
+    if (found != ids_.end()) return found->second;
+    const int id = static_cast<int>(names_.size());
+    names_.emplace_back(name);
+    ids_.emplace(names_.back(), id);
+    return id;
+  }
+  const std::string& operator[](int id) const { return names_[id]; }
+  size_t size() const { return names_.size(); }
+  std::deque<std::string> TakeNames() {
+    ids_.clear();
+    return std::move(names_);
+  }
+
+ private:
+  std::deque<std::string> names_;
+  std::unordered_map<std::string_view, int> ids_;
+};
+
+// A use as the cross-reference gathers it: its tag and mnemonic by number.
+struct UseRecord {
+  int tag;
+  int line;
+  int rung;
+  int mnemonic;
+  Access access;
+};
+
+// Eight bytes of `name` from `at` as one number that compares as they do,
+// missing bytes as zeros, and where the name ends: its length from `at`
+// when within them, else 9.
+struct Chunk {
+  uint64_t bytes;
+  uint32_t ends;
+  int id;
+  auto operator<=>(const Chunk& other) const {
+    return std::tie(bytes, ends) <=> std::tie(other.bytes, other.ends);
+  }
+};
+
+Chunk ChunkOf(const std::string& name, size_t at, int id) {
+  uint64_t bytes = 0;
+  for (size_t i = 0; i < 8; ++i) {
+    bytes <<= 8;
+    if (at + i < name.size()) bytes |= static_cast<unsigned char>(name[at + i]);
+  }
+  const size_t left = name.size() > at ? name.size() - at : 0;
+  return {bytes, left <= 8 ? static_cast<uint32_t>(left) : 9u, id};
+}
+
+// Sorts `chunks`, of names equal in their first `at` bytes, eight bytes at
+// a time: the sort compares numbers in one array, and reads each name once
+// a step rather than twice a comparison, which a table of a million names
+// spread over the heap makes the cost.
+void SortChunks(const NameTable& names, std::span<Chunk> chunks, size_t at) {
+  std::sort(chunks.begin(), chunks.end());
+  for (size_t begin = 0; begin < chunks.size();) {
+    size_t end = begin + 1;
+    while (end < chunks.size() && chunks[end].bytes == chunks[begin].bytes &&
+           chunks[end].ends == chunks[begin].ends) {
+      ++end;
+    }
+    if (end - begin > 1 && chunks[begin].ends == 9) {
+      for (size_t i = begin; i < end; ++i) {
+        chunks[i] = ChunkOf(names[chunks[i].id], at + 8, chunks[i].id);
+      }
+      SortChunks(names, chunks.subspan(begin, end - begin), at + 8);
+    }
+    begin = end;
+  }
+}
+
+// The numbers of `names` in the byte order of the names.
+std::vector<int> ByteOrder(const NameTable& names) {
+  std::vector<Chunk> chunks;
+  chunks.reserve(names.size());
+  for (size_t id = 0; id < names.size(); ++id) {
+    chunks.push_back(ChunkOf(names[id], 0, static_cast<int>(id)));
+  }
+  SortChunks(names, chunks, 0);
+  std::vector<int> order;
+  order.reserve(chunks.size());
+  for (const Chunk& chunk : chunks) order.push_back(chunk.id);
+  return order;
+}
 
 bool IsAddress(std::string_view tag, char iec, char letter, char other) {
   if (tag.size() >= 2 && tag[0] == '%' && tag[1] == iec) return true;
@@ -92,13 +257,6 @@ std::string TagName(std::string tag) {
   if (tag.find('[') == std::string::npos) return tag;
   std::erase_if(tag, [](char c) { return c == ' ' || c == '\t'; });
   return tag;
-}
-
-// An OTE's coil, which one rung of a scan alone drives; the controller
-// drives it however the mnemonic is spelled.
-bool Energizes(const TagUse& use) {
-  const Instruction* known = FindInstruction(use.instruction);
-  return known != nullptr && known->drawn == Drawn::kCoil;
 }
 
 std::string RungText(int rung) {
@@ -126,7 +284,17 @@ CrossReference::CrossReference(const Listing& listing, const PlaceNames& names,
     return names.line ? names.line(line) : "line " + std::to_string(line + 1);
   };
   const RungTable rungs(listing);
-  std::map<std::string, std::vector<TagUse>, std::less<>> uses;
+
+  // Each tag and each mnemonic is named once and numbered; a use is a small
+  // record of numbers. A name as written is scoped once in each region (a
+  // run of lines that scope names alike), not once a use.
+  NameTable tags;
+  NameTable mnemonics;
+  std::vector<UseRecord> records;
+  // In the region: the tag of each name as written.
+  std::unordered_map<std::string, int, NameHash, std::equal_to<>> scoped;
+  int scoped_region = -1;
+  std::string scratch;
   Tokens tokens;
   for (size_t i = 0; i < listing.size(); ++i) {
     const int line = static_cast<int>(i);
@@ -134,23 +302,82 @@ CrossReference::CrossReference(const Listing& listing, const PlaceNames& names,
     const std::vector<TagOperand> operands = TagsOf(tokens);
     if (operands.empty()) continue;
     const Rung* rung = rungs.RungOfLine(line);
-    const std::string instruction = listing.ToUtf8(tokens.mnemonic());
+    const int mnemonic =
+        mnemonics.Intern(listing.ToUtf8(tokens.mnemonic(), &scratch));
+    // Without a rule of regions, a scope may name a tag differently on
+    // every line.
+    const int region = !rules_.scope   ? 0
+                       : rules_.region ? rules_.region(line)
+                                       : line;
+    if (region != scoped_region) {
+      scoped.clear();
+      scoped_region = region;
+    }
     for (const TagOperand& operand : operands) {
-      uses[TagOf(listing, line, operand.tag)].push_back(
-          {line, rung ? rung->number : -1, operand.access, instruction});
+      const std::string_view name = listing.ToUtf8(operand.tag, &scratch);
+      auto found = scoped.find(name);
+      if (found == scoped.end()) {
+        found = scoped
+                    .emplace(std::string(name),
+                             tags.Intern(TagOf(listing, line, operand.tag)))
+                    .first;
+      }
+      records.push_back({found->second, line, rung ? rung->number : -1,
+                         mnemonic, operand.access});
     }
   }
+  scoped = {};
 
-  UsedTags read, written;
-  for (auto& [tag, list] : uses) {
-    for (const TagUse& use : list) {
-      if (use.access != Access::kWrite) read.Add(tag);
-      if (use.access != Access::kRead) written.Add(tag);
-    }
-    tags_.push_back({tag, std::move(list)});
+  // The tags in byte order, and the uses of each in line order: a stable
+  // counting sort of the records by their tag's rank.
+  const std::vector<int> order = ByteOrder(tags);
+  std::vector<size_t> start(tags.size() + 1, 0);
+  std::vector<int> rank(tags.size());
+  for (size_t r = 0; r < order.size(); ++r) rank[order[r]] = r;
+  for (const UseRecord& use : records) ++start[rank[use.tag] + 1];
+  for (size_t r = 0; r < order.size(); ++r) start[r + 1] += start[r];
+  auto mnemonic_names =
+      std::make_shared<std::deque<std::string>>(mnemonics.TakeNames());
+  std::vector<bool> energizes;
+  for (const std::string& mnemonic : *mnemonic_names) {
+    const Instruction* known = FindInstruction(mnemonic);
+    energizes.push_back(known != nullptr && known->drawn == Drawn::kCoil);
   }
+  tags_.resize(order.size());
+  for (size_t r = 0; r < order.size(); ++r) {
+    tags_[r].tag = tags[order[r]];
+    tags_[r].uses.reserve(start[r + 1] - start[r]);
+  }
+  for (const UseRecord& use : records) {
+    TagUses& entry = tags_[rank[use.tag]];
+    entry.uses.push_back(
+        {use.line, use.rung, use.access, (*mnemonic_names)[use.mnemonic]});
+  }
+  // Whether each use, in the same order, drives a coil.
+  std::vector<char> drives(records.size());
+  {
+    std::vector<size_t> next(start.begin(), start.end() - 1);
+    for (const UseRecord& use : records) {
+      drives[next[rank[use.tag]]++] = energizes[use.mnemonic];
+    }
+  }
+  records = {};
+  rank = {};
+  tags = {};
+  mnemonics_ = std::move(mnemonic_names);
 
+  UsedTags used;
   for (const TagUses& entry : tags_) {
+    bool reads = false, writes = false;
+    for (const TagUse& use : entry.uses) {
+      reads = reads || use.access != Access::kWrite;
+      writes = writes || use.access != Access::kRead;
+    }
+    used.Add(entry.tag, reads, writes);
+  }
+
+  for (size_t t = 0; t < tags_.size(); ++t) {
+    const TagUses& entry = tags_[t];
     const std::string& tag = entry.tag;
     // OTE in more than one rung of a scan: the coil of each rung after the
     // first is one to look at.
@@ -160,8 +387,9 @@ CrossReference::CrossReference(const Listing& listing, const PlaceNames& names,
       int warned_rung = -1;
     };
     std::vector<Driven> scans;  // one a scan it is driven in, most often one
-    for (const TagUse& use : entry.uses) {
-      if (!Energizes(use)) continue;
+    for (size_t u = 0; u < entry.uses.size(); ++u) {
+      if (!drives[start[t] + u]) continue;
+      const TagUse& use = entry.uses[u];
       const int scan = rules_.scan ? rules_.scan(use.line) : 0;
       auto driven =
           std::find_if(scans.begin(), scans.end(),
@@ -195,17 +423,22 @@ CrossReference::CrossReference(const Listing& listing, const PlaceNames& names,
       }
       return nullptr;
     };
+    const TagUse* first_read = first(true);
+    const TagUse* first_write = first(false);
+    const bool unwritten = first_read != nullptr &&
+                           !used.Related(tag, /*reads=*/false) &&
+                           !IsInputByName(tag);
+    const bool unread = first_write != nullptr &&
+                        !used.Related(tag, /*reads=*/true) &&
+                        !IsOutputByName(tag);
+    if (!unwritten && !unread) continue;
     const std::string target = rules_.alias ? rules_.alias(tag) : "";
-    if (const TagUse* use = first(true);
-        use != nullptr && !written.Related(tag) && !IsInputByName(tag) &&
-        !IsInputByName(target)) {
-      warnings_.push_back({use->line, Diagnostic::Severity::kWarning,
+    if (unwritten && !IsInputByName(target)) {
+      warnings_.push_back({first_read->line, Diagnostic::Severity::kWarning,
                            "tag " + tag + " is read but never written"});
     }
-    if (const TagUse* use = first(false);
-        use != nullptr && !read.Related(tag) && !IsOutputByName(tag) &&
-        !IsOutputByName(target)) {
-      warnings_.push_back({use->line, Diagnostic::Severity::kWarning,
+    if (unread && !IsOutputByName(target)) {
+      warnings_.push_back({first_write->line, Diagnostic::Severity::kWarning,
                            "tag " + tag + " is written but never read"});
     }
   }
@@ -240,7 +473,9 @@ std::string DescribeUse(const TagUse& use, const PlaceNames& names,
     text += ' ';
     text += member;
   }
-  return text + " (" + use.instruction + ")";
+  text += " (";
+  text += use.instruction;
+  return text + ")";
 }
 
 std::string DescribeUsesOfLine(const CrossReference& xref,

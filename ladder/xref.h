@@ -5,7 +5,9 @@
 #define LADDER_XREF_H_
 
 #include <cstddef>
+#include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,7 +22,9 @@ struct TagUse {
   int line = 0;   // listing line, from 0
   int rung = -1;  // the number the diagram shows for its rung, or -1
   Access access = Access::kRead;
-  std::string instruction;  // the line's mnemonic, UTF-8
+  // The line's mnemonic, UTF-8, kept once by the cross-reference that
+  // lists the use.
+  std::string_view instruction;
 };
 
 struct TagUses {
@@ -59,6 +63,10 @@ struct TagRules {
   // The scan each line runs in: a coil driven in two scans that never meet
   // is not driven twice.
   ScanOf scan;
+  // Lines of one region name their tags alike (`scope` gives the same for
+  // the same name), so that a name is scoped once a region; left empty,
+  // each line is a region of its own.
+  std::function<int(int line)> region;
 };
 
 class CrossReference {
@@ -86,6 +94,8 @@ class CrossReference {
 
  private:
   TagRules rules_;
+  // The mnemonics the uses' `instruction` views.
+  std::shared_ptr<const std::deque<std::string>> mnemonics_;
   std::vector<TagUses> tags_;
   std::vector<Diagnostic> warnings_;
 };

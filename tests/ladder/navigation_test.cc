@@ -364,6 +364,57 @@ TEST(CrossReferenceTest, AnIndexSpacedAnotherWayIsTheSameTag) {
   EXPECT_EQ(xref.Find("Arr[Idx + 1].Val"), nullptr);
 }
 
+// Tags are listed in byte order however long the part they share: names
+// equal for 8 or 16 bytes and more, one the start of another, and a byte
+// above ASCII (in the listing's character set), which sorts after every
+// ASCII byte.
+TEST(CrossReferenceTest, TagsAreInByteOrderWhateverTheyShare) {
+  const std::vector<std::string> written = {"Station_00002.Motor",
+                                            "Station_00001.Motor_10",
+                                            "Station_00001.Motor_1",
+                                            "Station_00001.Motor",
+                                            "Station_0",
+                                            "Station_",
+                                            "Stat",
+                                            "Station_00001.Motor_1\xc3\xa4",
+                                            "Station_00001.Motor_1Z",
+                                            "Station_00001.Motor_1"};
+  std::string bytes;
+  for (const std::string& tag : written) bytes += "SOR\nXIC " + tag + "\nEOR\n";
+  const Listing listing = Listing::FromBytes(bytes);
+  const CrossReference xref(listing);
+  std::vector<std::string> listed;
+  for (const TagUses& entry : xref.tags()) listed.push_back(entry.tag);
+  EXPECT_EQ(listed, (std::vector<std::string>{
+                        "Stat", "Station_", "Station_0", "Station_00001.Motor",
+                        "Station_00001.Motor_1", "Station_00001.Motor_10",
+                        "Station_00001.Motor_1Z",
+                        listing.ToUtf8("Station_00001.Motor_1\xc3\xa4"),
+                        "Station_00002.Motor"}));
+  EXPECT_EQ(xref.Find("Station_00001.Motor_1")->uses.size(), 2u);
+}
+
+// A scope that names a tag by its line is asked on every line unless the
+// rules say which lines name alike.
+TEST(CrossReferenceTest, AScopeIsAskedByLineUnlessRegionsAreGiven) {
+  const Listing listing =
+      Listing::FromBytes("SOR\nXIC A\nEOR\nSOR\nXIC A\nEOR\n");
+  TagRules rules;
+  rules.scope = [](int line, std::string_view tag) {
+    return (line < 3 ? "P1." : "P2.") + std::string(tag);
+  };
+  const auto names = [](const CrossReference& xref) {
+    std::vector<std::string> listed;
+    for (const TagUses& entry : xref.tags()) listed.push_back(entry.tag);
+    return listed;
+  };
+  EXPECT_EQ(names(CrossReference(listing, {}, rules)),
+            (std::vector<std::string>{"P1.A", "P2.A"}));
+  rules.region = [](int line) { return line < 3 ? 0 : 1; };
+  EXPECT_EQ(names(CrossReference(listing, {}, rules)),
+            (std::vector<std::string>{"P1.A", "P2.A"}));
+}
+
 // A coil written by OTE in several rungs: one warning for each rung after
 // the first, however many OTEs a rung has.
 TEST(CrossReferenceTest, EveryLaterRungWritingACoilIsWarnedOnce) {
