@@ -298,8 +298,9 @@ TEST(ExportLayoutTest, LongRungsWrapAndBranchesStayOneCircuit) {
 // nothing past the rail of its routine.
 TEST(ExportLayoutTest, EveryExportReads) {
   for (const char* name :
-       {"aoi.L5X", "bare_routines.L5K", "motor.L5K", "motor.L5X",
-        "one_program.L5X", "one_rung.L5X", "scopes.L5K", "scopes.L5X"}) {
+       {"aoi.L5X", "bare_routines.L5K", "descriptions.L5K", "descriptions.L5X",
+        "motor.L5K", "motor.L5X", "one_program.L5X", "one_rung.L5X",
+        "scopes.L5K", "scopes.L5X"}) {
     SCOPED_TRACE(name);
     Program program = LoadProgram(Data(name));
     const ladder::Listing listing = TakeListing(program);
