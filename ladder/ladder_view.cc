@@ -163,11 +163,11 @@ void LadderView::DrawSectionRails(Canvas& canvas, const Room& room,
                                   const Sections& sections, int laid_out,
                                   int top, int bottom, int rail_end) const {
   // Sections not laid out yet begin below every row laid out.
-  size_t count = 1;
-  while (count < sections.begins.size() &&
-         sections.begins[count] < static_cast<uint32_t>(laid_out)) {
-    ++count;
-  }
+  const size_t count = std::max<size_t>(
+      1, static_cast<size_t>(
+             std::lower_bound(sections.begins.begin(), sections.begins.end(),
+                              static_cast<uint32_t>(std::max(laid_out, 0))) -
+             sections.begins.begin()));
   // The last section beginning at or above the picture's top.
   size_t first = 0;
   size_t low = 1, high = count;
