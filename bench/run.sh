@@ -18,7 +18,7 @@ if [[ ! -f "${build}/build.ninja" ]] ||
     -DRUNGWISE_BENCH=ON
 fi
 ninja -C "${build}" ladder_bench window_bench exports_bench diff_bench check_bench \
-  outputs_bench descriptions_bench ladderview
+  outputs_bench descriptions_bench ladderview rungwise
 
 # M2 lays out groups nested 100,000 deep: were their memory to grow with the
 # square of the depth again, it would take gigabytes. The address space is
@@ -35,6 +35,14 @@ for bench in ladder_bench window_bench exports_bench diff_bench check_bench \
     --benchmark_report_aggregates_only=true \
     "$@"
 done
+
+# X1 to X3, the tool's commands on generated plant-shaped exports of two
+# sizes (BIG_MEGABYTES, default "20 60"): xref against check and import,
+# xref's time per byte at the two sizes, each command's peak memory against
+# the file's size.
+# shellcheck disable=SC2086
+"${root}/bench/big_projects.py" "${build}/cli/rungwise" \
+  --megabytes ${BIG_MEGABYTES:-20 60} --repetitions "${BIG_REPETITIONS:-2}"
 
 # W1, the real window's start to its first picture, a million lines against
 # a hundred: the X smoke test measures it (under Xvfb, when installed).
