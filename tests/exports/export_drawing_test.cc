@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "exports/program.h"
+#include "ladder/diagram.h"
 #include "ladder/glyphs.h"
 #include "ladder/ladder_view.h"
 #include "ladder/recording_canvas.h"
@@ -256,6 +257,74 @@ TEST(ExportDrawingTest, AWrappedRungMakesRoomForItsDescriptions) {
   EXPECT_EQ(overlaps.covered, 0) << Describe(overlaps);
   EXPECT_TRUE(overlaps.problems.empty()) << Describe(overlaps);
   EXPECT_EQ(CrossedNotes(ops), std::vector<std::string>{});
+}
+
+// Laid out stretch by stretch and resumed inside rungs, the picture of an
+// export with descriptions is the one the whole pass draws: the room made
+// over each row is found again wherever a stretch starts.
+TEST(ExportDrawingTest, TheCachedPictureIsTheWholePasssWithDescriptions) {
+  std::string tags;
+  std::string rungs;
+  for (int k = 0; k < 400; ++k) {
+    const std::string n = std::to_string(k);
+    // None, or one, two or three lines of description.
+    const char* const kTexts[] = {nullptr, "Pump", "Pump run", "Pump run cmd",
+                                  "Pump run command of the line"};
+    if (const char* text = kTexts[(k * 7) % 5]) {
+      tags += "<Tag Name=\"T" + n +
+              "\" TagType=\"Base\" DataType=\"BOOL\">"
+              "<Description>" +
+              std::string(text) + "</Description></Tag>\n";
+    }
+    rungs += "<Rung Number=\"" + n + "\"><Text>[XIC(T" + n + "),XIC(T" +
+             std::to_string(k + 1) + ")[XIO(T" + std::to_string(k + 2) +
+             "),XIC(T" + std::to_string(k + 4) + ")]]MOV(T" + n + ",T" +
+             std::to_string(k + 5) + ")OTE(T" + std::to_string(k + 3) +
+             ");</Text></Rung>\n";
+  }
+  const std::string bytes =
+      "<?xml version=\"1.0\"?>\n<RSLogix5000Content><Controller Name=\"C\">"
+      "<Tags>\n" +
+      tags +
+      "</Tags><Programs><Program Name=\"P\"><Routines><Routine Name=\"R\" "
+      "Type=\"RLL\"><RLLContent>\n" +
+      rungs +
+      "</RLLContent></Routine></Routines></Program></Programs></Controller>"
+      "</RSLogix5000Content>\n";
+  Program program = ReadProgram(bytes, "many.L5X");
+  const ladder::Listing listing = TakeListing(program);
+  ASSERT_GT(listing.size(), 8 * ladder::Diagram::kStretchLines);
+  ladder::LadderView cached;
+  cached.set_layout_on_demand(true);
+  cached.SetListing(&listing);
+  ladder::LadderView whole;
+  whole.set_cached(false);
+  whole.SetListing(&listing);
+  for (const int scroll : {0, 150, 400, 777}) {
+    SCOPED_TRACE(scroll);
+    ladder::RecordingCanvas a(900, 600);
+    ladder::RecordingCanvas b(900, 600);
+    cached.DrawListing(a, scroll);
+    whole.DrawListing(b, scroll);
+    // The texts in the picture, where and in what colour (the whole pass
+    // draws the rest too, outside it).
+    const auto shown = [](const ladder::RecordingCanvas& canvas) {
+      std::vector<std::string> texts;
+      for (const CanvasOp& op : canvas.ops()) {
+        if (op.kind == CanvasOp::Kind::kText && op.y1 >= 0 && op.y1 < 600 &&
+            op.x1 < 900) {
+          texts.push_back(op.ToString() + " " +
+                          std::to_string(op.font.color.b));
+        }
+      }
+      std::sort(texts.begin(), texts.end());
+      return texts;
+    };
+    const std::vector<std::string> texts = shown(a);
+    EXPECT_GT(texts.size(), 20u);
+    EXPECT_EQ(texts, shown(b));
+  }
+  EXPECT_EQ(cached.table(), whole.table());
 }
 
 }  // namespace
