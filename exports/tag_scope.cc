@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <memory>
-#include <unordered_map>
+#include <unordered_set>
 
 namespace exports {
 
@@ -25,15 +25,40 @@ std::string ScopedTag(const Program& program, int line, std::string_view tag) {
   return scoped;
 }
 
+namespace {
+
+char AsciiUpperOf(char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
+
+// A name's hash and equality regardless of ASCII case, as AsciiUpper makes
+// names alike.
+struct AsciiCaseHash {
+  size_t operator()(std::string_view name) const {
+    size_t hash = 14695981039346656037u;  // FNV-1a
+    for (const char c : name) {
+      hash =
+          (hash ^ static_cast<unsigned char>(AsciiUpperOf(c))) * 1099511628211u;
+    }
+    return hash;
+  }
+};
+struct AsciiCaseEqual {
+  bool operator()(std::string_view a, std::string_view b) const {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+             return AsciiUpperOf(x) == AsciiUpperOf(y);
+           });
+  }
+};
+
+}  // namespace
+
 ladder::TagScope TagScopeOf(const Program& program) {
   if (program.format == Format::kListing) return {};
-  // Each tag's first spelling, by its name in capitals.
-  auto spellings =
-      std::make_shared<std::unordered_map<std::string, std::string>>();
+  // Each tag's first spelling, found by any other: one copy of each name.
+  auto spellings = std::make_shared<
+      std::unordered_set<std::string, AsciiCaseHash, AsciiCaseEqual>>();
   return [&program, spellings](int line, std::string_view tag) {
-    std::string scoped = ScopedTag(program, line, tag);
-    return spellings->try_emplace(ladder::AsciiUpper(scoped), scoped)
-        .first->second;
+    return *spellings->insert(ScopedTag(program, line, tag)).first;
   };
 }
 

@@ -161,8 +161,8 @@ class NameTable {
   const std::string& operator[](int id) const { return names_[id]; }
   size_t size() const { return names_.size(); }
   std::deque<std::string> TakeNames() {
-    ids_.clear();
-    return std::move(names_);
+    ids_ = {};
+    return std::exchange(names_, {});
   }
 
  private:
@@ -344,8 +344,9 @@ CrossReference::CrossReference(const Listing& listing, const PlaceNames& names,
     energizes.push_back(known != nullptr && known->drawn == Drawn::kCoil);
   }
   tags_.resize(order.size());
+  std::deque<std::string> tag_names = tags.TakeNames();
   for (size_t r = 0; r < order.size(); ++r) {
-    tags_[r].tag = tags[order[r]];
+    tags_[r].tag = std::move(tag_names[order[r]]);
     tags_[r].uses.reserve(start[r + 1] - start[r]);
   }
   for (const UseRecord& use : records) {
@@ -363,7 +364,7 @@ CrossReference::CrossReference(const Listing& listing, const PlaceNames& names,
   }
   records = {};
   rank = {};
-  tags = {};
+  tag_names = {};
   mnemonics_ = std::move(mnemonic_names);
 
   UsedTags used;
