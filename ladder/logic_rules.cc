@@ -82,6 +82,7 @@ class LogicChecker {
       : listing_(listing), facts_(facts) {}
 
   std::vector<Diagnostic> Run() {
+    IndexRoutines();
     CollectCalledNames();
     int routine = -1;
     size_t next_routine = 0;
@@ -136,10 +137,20 @@ class LogicChecker {
     return r != nullptr && r->instruction && AsciiUpper(r->name) != "LOGIC";
   }
   bool WholeProgram(const std::string& program) const {
-    const std::string upper = AsciiUpper(program);
-    return std::any_of(
-        facts_.whole_programs.begin(), facts_.whole_programs.end(),
-        [&](const std::string& p) { return AsciiUpper(p) == upper; });
+    return whole_programs_.count(AsciiUpper(program)) != 0;
+  }
+
+  // Looked up at every JSR and every routine: built once, so that a check
+  // stays linear in a project of thousands of programs.
+  void IndexRoutines() {
+    for (const std::string& program : facts_.whole_programs) {
+      whole_programs_.insert(AsciiUpper(program));
+    }
+    for (const LogicFacts::Routine& routine : facts_.routines) {
+      if (routine.instruction) continue;
+      held_routines_.emplace(AsciiUpper(routine.program),
+                             AsciiUpper(routine.name));
+    }
   }
 
   // What other languages' routines name counts as a call of a routine and
@@ -254,14 +265,7 @@ class LogicChecker {
     const std::string upper = AsciiUpper(name);
     called_[AsciiUpper(from->program)].insert(upper);
     if (!WholeProgram(from->program)) return;
-    const bool held = std::any_of(
-        facts_.routines.begin(), facts_.routines.end(),
-        [&](const LogicFacts::Routine& r) {
-          return !r.instruction &&
-                 AsciiUpper(r.program) == AsciiUpper(from->program) &&
-                 AsciiUpper(r.name) == upper;
-        });
-    if (!held) {
+    if (!held_routines_.count({AsciiUpper(from->program), upper})) {
       Add(rule::kMissingRoutine, Severity::kError, line,
           std::string(tokens_[0]) + " to routine " + Shown(name) +
               ", which program " + from->program + " does not hold");
@@ -625,6 +629,9 @@ class LogicChecker {
   std::map<std::string, std::set<std::string>> called_;
   std::set<std::string> source_words_;
   std::set<std::string> undescribed_told_;
+  std::set<std::string> whole_programs_;  // capitals
+  // (program, routine) of every program routine, capitals.
+  std::set<std::pair<std::string, std::string>> held_routines_;
 };
 
 }  // namespace
