@@ -186,24 +186,71 @@ class PlcOpenReader {
   // The variables of the declaration just started: `owner`'s own, or the
   // configuration's (no owner); an address makes the name stand for it.
   // `usage` (input, output, inOut) makes them parameters of a function
-  // block, whose calls pass their operands by formal name.
+  // block, whose calls pass their operands by formal name. Their
+  // documentation describes them: an external variable's is what its POU's
+  // lines show, the configuration's variable keeping its own elsewhere.
   void Variables(const std::string& owner, bool own,
                  const std::string& usage = {}) {
     Children([&](QStringView child) {
-      if (child == u"variable") {
-        const std::string name = in_.Attribute(QLatin1StringView("name"));
-        const std::string address = in_.Attribute(QLatin1StringView("address"));
-        if (!usage.empty()) {
-          writer_.Parameter(owner, name, usage, false);
-        } else if (own) {
-          writer_.OwnTag(owner, name);
-        }
-        if (!address.empty()) {
-          writer_.Alias(own ? owner : std::string(), name, address);
-        }
+      if (child != u"variable") {
+        xml_.skipCurrentElement();
+        return;
       }
-      xml_.skipCurrentElement();
+      const std::string name = in_.Attribute(QLatin1StringView("name"));
+      const std::string address = in_.Attribute(QLatin1StringView("address"));
+      if (!usage.empty()) {
+        writer_.Parameter(owner, name, usage, false);
+      } else if (own) {
+        writer_.OwnTag(owner, name);
+      }
+      if (!address.empty()) {
+        writer_.Alias(own ? owner : std::string(), name, address);
+      }
+      Children([&](QStringView part) {
+        if (part == u"documentation") {
+          writer_.Description(owner, name, Documentation());
+        } else {
+          xml_.skipCurrentElement();
+        }
+      });
     });
+  }
+
+  // The text of the <documentation> just started: plain text or XHTML, one
+  // line a paragraph or line of it, each trimmed, blank ones dropped.
+  std::string Documentation() {
+    QString block;  // since the last paragraph's end
+    std::string text;
+    const auto end_block = [&] {
+      for (const QStringView line : QStringView(block).split(u'\n')) {
+        const std::string trimmed = Utf8(line.trimmed());
+        if (trimmed.empty()) continue;
+        if (!text.empty()) text += '\n';
+        text += trimmed;
+      }
+      block.clear();
+    };
+    for (int depth = 1; depth > 0 && !xml_.atEnd();) {
+      switch (in_.Next()) {
+        case QXmlStreamReader::Characters:
+        case QXmlStreamReader::EntityReference:
+          block += xml_.text();
+          break;
+        case QXmlStreamReader::StartElement:
+          ++depth;
+          if (xml_.name() == u"p" || xml_.name() == u"br") end_block();
+          break;
+        case QXmlStreamReader::EndElement:
+          --depth;
+          if (xml_.name() == u"p") end_block();
+          break;
+        default:
+          break;
+      }
+    }
+    in_.FailIfBroken();
+    end_block();
+    return text;
   }
 
   // A body of a POU (`part` empty) or of its action or transition `part`.

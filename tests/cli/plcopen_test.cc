@@ -7,7 +7,11 @@
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
+#include <cstdlib>
+#include <map>
+#include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/cli/rungwise_runner.h"
@@ -145,6 +149,138 @@ TEST(PlcOpenTest, DiffTellsTheNetworkThatChanged) {
             (std::vector<std::string>{
                 "changed \"Main\" old 0 new 0", "    - XIO Overload",
                 "    + XIO Overheat", "1 changed, 0 added, 0 removed rungs"}));
+}
+
+// One network, Run and not Estop to Lamp: Run documented in two paragraphs,
+// Estop a global variable of the configuration documented in plain text.
+constexpr char kDocumented[] = R"(<?xml version="1.0" encoding="utf-8"?>
+<project xmlns="http://www.plcopen.org/xml/tc6_0201"
+         xmlns:xhtml="http://www.w3.org/1999/xhtml">
+  <types>
+    <pous>
+      <pou name="Main" pouType="program">
+        <interface>
+          <localVars>
+            <variable name="Run" address="%IX0.0">
+              <type><BOOL/></type>
+              <documentation>
+                <xhtml:p><![CDATA[Pump]]></xhtml:p>
+                <xhtml:p>Go</xhtml:p>
+              </documentation>
+            </variable>
+            <variable name="Lamp"><type><BOOL/></type></variable>
+          </localVars>
+          <externalVars>
+            <variable name="Estop"><type><BOOL/></type></variable>
+          </externalVars>
+        </interface>
+        <body>
+          <LD>
+            <leftPowerRail localId="1">
+              <position x="10" y="10"/>
+              <connectionPointOut/>
+            </leftPowerRail>
+            <contact localId="2">
+              <position x="60" y="20"/>
+              <connectionPointIn><connection refLocalId="1"/></connectionPointIn>
+              <variable>Run</variable>
+            </contact>
+            <contact localId="3" negated="true">
+              <position x="120" y="20"/>
+              <connectionPointIn><connection refLocalId="2"/></connectionPointIn>
+              <variable>Estop</variable>
+            </contact>
+            <coil localId="4">
+              <position x="300" y="20"/>
+              <connectionPointIn><connection refLocalId="3"/></connectionPointIn>
+              <variable>Lamp</variable>
+            </coil>
+            <rightPowerRail localId="5">
+              <position x="400" y="10"/>
+              <connectionPointIn><connection refLocalId="4"/></connectionPointIn>
+            </rightPowerRail>
+          </LD>
+        </body>
+      </pou>
+    </pous>
+  </types>
+  <instances>
+    <configurations>
+      <configuration name="Config0">
+        <globalVars>
+          <variable name="Estop" address="%IX2.0">
+            <type><BOOL/></type>
+            <documentation>
+              Halt
+            </documentation>
+          </variable>
+        </globalVars>
+      </configuration>
+    </configurations>
+  </instances>
+</project>
+)";
+
+struct SvgText {
+  int x = 0;
+  int y = 0;
+  std::string colour;
+};
+
+// The texts of an SVG picture by what they say (the first of each).
+std::map<std::string, SvgText> Texts(const std::string& svg) {
+  static const std::regex text(
+      R"re(<text x="(-?\d+)" y="(-?\d+)"[^>]* fill="(#[0-9a-fA-F]+)"[^>]*>([^<]*)</text>)re");
+  std::map<std::string, SvgText> texts;
+  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), text);
+       it != std::sregex_iterator(); ++it) {
+    const std::smatch& m = *it;
+    texts.try_emplace(m[4].str(), SvgText{std::stoi(m[1].str()),
+                                          std::stoi(m[2].str()), m[3].str()});
+  }
+  return texts;
+}
+
+// Variables' documentation stands above the labels of their contacts, one
+// line a paragraph, as an export's tag descriptions do; the listing import
+// writes holds none.
+TEST(PlcOpenTest, VariablesDocumentationIsDrawnAboveTheirLabels) {
+  const Scratch scratch;
+  const QString project = scratch.Write("documented.xml", kDocumented);
+  const QString svg = scratch.Path("on.svg");
+  const Outcome on = RunRungwise({"render", project, "-o", svg, "--whole"});
+  ASSERT_EQ(on.exit_code, 0) << on.err;
+  const std::map<std::string, SvgText> texts = Texts(FileBytes(svg));
+  // Each description and the label it stands above.
+  const std::pair<const char*, const char*> above[] = {
+      {"Pump", "Run"}, {"Go", "Run"}, {"Halt", "Estop"}};
+  for (const auto& [description, label] : above) {
+    SCOPED_TRACE(description);
+    ASSERT_TRUE(texts.count(description));
+    ASSERT_TRUE(texts.count(label));
+    const SvgText& d = texts.at(description);
+    const SvgText& l = texts.at(label);
+    EXPECT_LT(d.y, l.y);
+    EXPECT_LT(std::abs(d.x - l.x), 40);  // over the same element
+    EXPECT_NE(d.colour, l.colour);
+  }
+  EXPECT_LT(texts.at("Pump").y, texts.at("Go").y);
+
+  const QString plain = scratch.Path("off.svg");
+  const Outcome off = RunRungwise(
+      {"render", project, "-o", plain, "--whole", "--descriptions", "off"});
+  ASSERT_EQ(off.exit_code, 0) << off.err;
+  const std::map<std::string, SvgText> bare = Texts(FileBytes(plain));
+  EXPECT_TRUE(bare.count("Run"));
+  for (const char* description : {"Pump", "Go", "Halt"}) {
+    EXPECT_FALSE(bare.count(description)) << description;
+  }
+
+  const Outcome listing = RunRungwise({"import", project});
+  EXPECT_EQ(listing.exit_code, 0) << listing.err;
+  for (const char* description : {"Pump", "Go", "Halt"}) {
+    EXPECT_EQ(listing.out.find(description), std::string::npos) << listing.out;
+  }
 }
 
 // A wire from an element that is not there is refused by every command,
