@@ -101,6 +101,15 @@ ladder::MouseButton LadderButton(Qt::MouseButton button) {
   }
 }
 
+// No setting of a listing's layout may change while the thread that read it
+// is still deciding its layout, as it does for a long listing only (for a
+// short one there is no plan to wait for).
+void AwaitLayoutPlan(const ProgramRead& reader, const ladder::Listing& read) {
+  if (read.size() > kLaidOutAtOnce && reader.room().valid()) {
+    reader.room().wait();
+  }
+}
+
 }  // namespace
 
 TFrmMain::TFrmMain(Edition edition, QWidget* parent)
@@ -301,7 +310,10 @@ void TFrmMain::Load(const QString& file) {
   // The reader decided the layout with rungs wrapped as at the start.
   const bool wrapped_as_read = read.listing->sections() == nullptr ||
                                WrapWidth() == read.listing->wrap_width();
-  read.listing->set_wrap_width(WrapWidth());
+  if (!wrapped_as_read) {
+    AwaitLayoutPlan(*reader, *read.listing);
+    read.listing->set_wrap_width(WrapWidth());
+  }
   model_.ladder().set_layout_on_demand(long_listing);
   model_.SetListing(read.listing.get(),
                     long_listing && wrapped_as_read
@@ -317,6 +329,26 @@ void TFrmMain::Load(const QString& file) {
   file_ = file;
   file_read_ = true;
   ++reads_;
+}
+
+void TFrmMain::LayOutAgain(const std::function<void()>& change) {
+  if (reading_) AwaitLayoutPlan(*reading_, *listing_);
+  const bool long_listing = listing_->size() > kLaidOutAtOnce;
+  const int selected = ladder().selection().first;
+  change();
+  // Laid out on demand as it was; the rest while the window waits.
+  model_.ladder().set_layout_on_demand(long_listing);
+  model_.SetListing(listing_.get());
+  if (painted_ && long_listing) layout_timer_->start();
+  ScrollBar1_->setValue(0);
+  ScrollBar2_->setValue(0);
+  Redraw();
+  if (selected >= 0) {
+    // The element stays in view where the new layout puts it.
+    if (selected >= ladder().count()) LayOutTheRest();
+    SelectLineAt(selected, ladder::ScrollToShow(ladder().table()[selected], 0,
+                                                PictureRows()));
+  }
 }
 
 std::string TFrmMain::FileNote() const {

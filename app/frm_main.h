@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QPoint>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -269,6 +270,9 @@ class TFrmMain : public QMainWindow, public ladder::WindowServices {
   int WrapWidth() const;
   // Lays the listing out again when the width its rungs wrap at changed.
   void ApplyWrap();
+  // Makes `change` to the layout settings of the listing shown and lays it
+  // out again, the selected element kept selected and in view.
+  void LayOutAgain(const std::function<void()>& change);
   ladder::WindowModel model_;
   // The last file read, its thread perhaps still deciding the layout of the
   // listing shown: it goes before the listing.

@@ -258,26 +258,7 @@ void TFrmMain::Descriptions1Click() {
       item != nullptr ? item->isChecked() : !listing_->descriptions_shown();
   if (shown == listing_->descriptions_shown()) return;
   ReportingErrors([this, shown] {
-    // No layout of the listing may run while it changes: the reader's
-    // thread may still be deciding one, as it does for a long listing.
-    const bool long_listing = listing_->size() > kLaidOutAtOnce;
-    if (long_listing && reading_ && reading_->room().valid()) {
-      reading_->room().wait();
-    }
-    const int selected = ladder().selection().first;
-    listing_->set_descriptions_shown(shown);
-    model_.ladder().set_layout_on_demand(long_listing);
-    model_.SetListing(listing_.get());
-    if (painted_ && long_listing) layout_timer_->start();
-    ScrollBar1_->setValue(0);
-    ScrollBar2_->setValue(0);
-    Redraw();
-    if (selected >= 0) {
-      // The element stays selected, in view where the new layout puts it.
-      if (selected >= ladder().count()) LayOutTheRest();
-      SelectLineAt(selected, ladder::ScrollToShow(ladder().table()[selected], 0,
-                                                  PictureRows()));
-    }
+    LayOutAgain([&] { listing_->set_descriptions_shown(shown); });
   });
 }
 

@@ -2,15 +2,12 @@
 // for one the choice is kept and changes nothing.
 #include <QAction>
 #include <QActionGroup>
-#include <QScrollBar>
-#include <QTimer>
 #include <algorithm>
 
 #include "app/error_box.h"
 #include "app/frm_main.h"
 #include "app/image_control.h"
-#include "app/program_read.h"
-#include "ladder/find.h"
+#include "ladder/listing.h"
 
 namespace rungwise {
 
@@ -42,22 +39,8 @@ void TFrmMain::ApplyWrap() {
       listing_->wrap_width() == width) {
     return;
   }
-  ReportingErrors([&] {
-    const int selected = ladder().selection().first;
-    listing_->set_wrap_width(width);
-    // Laid out on demand as it was; the rest while the window waits.
-    model_.SetListing(listing_.get());
-    if (listing_->size() > kLaidOutAtOnce && painted_) layout_timer_->start();
-    ScrollBar1_->setValue(0);
-    ScrollBar2_->setValue(0);
-    Redraw();
-    if (selected >= 0) {
-      // The element stays in view where the new layout puts it.
-      if (selected >= ladder().count()) LayOutTheRest();
-      SelectLineAt(selected, ladder::ScrollToShow(ladder().table()[selected], 0,
-                                                  Image1_->height()));
-    }
-  });
+  ReportingErrors(
+      [&] { LayOutAgain([&] { listing_->set_wrap_width(width); }); });
 }
 
 void TFrmMain::WrapAtWindow1Click() {

@@ -507,6 +507,59 @@ TEST_F(ViewCommandTest,
   EXPECT_TRUE(shown());
 }
 
+// View > wrap chosen as soon as a long export opens, while the thread that
+// read it may still be deciding its layout at the width it was read with:
+// the window shows what opening the export with that choice shows.
+TEST_F(ViewCommandTest, WrapChosenAtOnceOnALongExportLaysItOutAsOpenedSo) {
+  std::string rung = "\t\tN: ";
+  for (int k = 1; k <= 20; ++k) {
+    rung += "XIC(Permissive_" + std::to_string(k) + "_Healthy)";
+  }
+  // One wide rung, then enough short ones (SOR, XIC, OTE, EOR each) that
+  // the listing is laid out as far as each picture needs.
+  std::string text =
+      "PROGRAM Line\n\tROUTINE Conveyor\n" + rung + "OTE(Conveyor_Run);\n";
+  for (int k = 0; k < 26000; ++k) text += "\t\tN: XIC(A)OTE(B);\n";
+  text += "\tEND_ROUTINE\nEND_PROGRAM\n";
+  const QString file = QDir::current().filePath(QStringLiteral("long.L5K"));
+  {
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(text.c_str());
+  }
+  // Away from the 1200 pixels it opens with. Unwrapped, the wide rung
+  // reaches past 2800 pixels; wrapped, it does not.
+  const struct {
+    const char* item;
+    bool wide;
+  } kChoices[] = {{"WrapNone1", true}, {"WrapAtWindow1", false}};
+  for (const auto& choice : kChoices) {
+    SCOPED_TRACE(choice.item);
+    // Built on the file as the command line names it, and the choice made
+    // before the window even shows.
+    TFrmMain window(Edition::kFull, file);
+    ASSERT_GT(window.ladder().listing()->size(), 100000u);
+    QAction* action =
+        window.findChild<QAction*>(QString::fromLatin1(choice.item));
+    ASSERT_NE(action, nullptr);
+    action->trigger();
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const auto picture = [&window] {
+      return window.findChild<ImageControl*>(QStringLiteral("Image1"))->image();
+    };
+    const int rail = window.ladder().right_rail();
+    EXPECT_EQ(rail + 2 > 2800, choice.wide) << rail;
+    const QImage changed = picture();
+    // Opened afresh with the choice made: the same layout and picture.
+    window.OpenFile(file);
+    EXPECT_EQ(window.ladder().right_rail(), rail);
+    EXPECT_EQ(picture(), changed);
+  }
+  EXPECT_TRUE(boxes_.empty());
+}
+
 // View > Tag descriptions takes an export's descriptions off the picture
 // and puts them back; the listing is laid out again each time, and the
 // selected element stays selected and on screen.
