@@ -115,8 +115,8 @@ constexpr MenuEntry kEntries[] = {
     {1, "WrapNone1", QT_TRANSLATE_NOOP("Menu", "Do not wrap rungs"), nullptr,
      -1, &TFrmMain::WrapNone1Click, kNone, nullptr, true},
     // An export's tag descriptions, drawn above the tags, on or off.
-    {1, "Descriptions1", QT_TRANSLATE_NOOP("Menu", "Tag descriptions"),
-     nullptr, -1, &TFrmMain::Descriptions1Click, kNone, nullptr, true},
+    {1, "Descriptions1", QT_TRANSLATE_NOOP("Menu", "Tag descriptions"), nullptr,
+     -1, &TFrmMain::Descriptions1Click, kNone, nullptr, true},
     {0, "N20", QT_TRANSLATE_NOOP("Menu", "控制(&C)")},
     {1, "N23", QT_TRANSLATE_NOOP("Menu", "通迅协议")},
     {2, "M1", QT_TRANSLATE_NOOP("Menu", "MODBUS RTU"), nullptr, -1, nullptr,

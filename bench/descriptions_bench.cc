@@ -59,8 +59,7 @@ std::string Export(bool described) {
     text += "<Tag Name=\"Valve_" + std::to_string(k) +
             "\" TagType=\"Base\" DataType=\"BOOL\">";
     if (described) {
-      text += "<Description><![CDATA[" + Description(k) +
-              "]]></Description>";
+      text += "<Description><![CDATA[" + Description(k) + "]]></Description>";
     }
     text += "</Tag>\n";
   }
@@ -103,7 +102,8 @@ std::string Export(bool described) {
     }
     text += "</RLLContent></Routine>\n";
   }
-  text += "</Routines></Program></Programs></Controller></RSLogix5000Content>\n";
+  text +=
+      "</Routines></Program></Programs></Controller></RSLogix5000Content>\n";
   return text;
 }
 
@@ -111,8 +111,8 @@ std::string Export(bool described) {
 struct Read {
   exports::Program program;
   ladder::Listing listing;
-  size_t held = 0;      // by the program and the listing
-  size_t drawn = 0;     // by the listing the window draws, its notes too
+  size_t held = 0;   // by the program and the listing
+  size_t drawn = 0;  // by the listing the window draws, its notes too
   size_t description_bytes = 0;
 };
 
@@ -158,11 +158,10 @@ void BM_DescriptionsMemory(benchmark::State& state) {
     m.lines = read.listing.size();
   }
   state.counters["added_per_text_byte"] =
-      Memory().text == 0
-          ? 0
-          : (static_cast<double>(Memory().with) -
-             static_cast<double>(Memory().without)) /
-                static_cast<double>(Memory().text);
+      Memory().text == 0 ? 0
+                         : (static_cast<double>(Memory().with) -
+                            static_cast<double>(Memory().without)) /
+                               static_cast<double>(Memory().text);
 }
 BENCHMARK(BM_DescriptionsMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -184,9 +183,7 @@ void Redraw(benchmark::State& state, bool descriptions) {
     benchmark::DoNotOptimize(canvas.ops().size());
   }
 }
-void BM_RedrawWithDescriptions(benchmark::State& state) {
-  Redraw(state, true);
-}
+void BM_RedrawWithDescriptions(benchmark::State& state) { Redraw(state, true); }
 void BM_RedrawWithoutDescriptions(benchmark::State& state) {
   Redraw(state, false);
 }
@@ -196,8 +193,8 @@ BENCHMARK(BM_RedrawWithoutDescriptions)->Unit(benchmark::kMicrosecond);
 void PrintSummary(const ResultsReporter& results) {
   const Measured& m = Memory();
   if (m.text > 0) {
-    const double added = static_cast<double>(m.with) -
-                         static_cast<double>(m.without);
+    const double added =
+        static_cast<double>(m.with) - static_cast<double>(m.without);
     const double ratio = added / static_cast<double>(m.text);
     std::printf(
         "\nD2 memory the descriptions add / their text, %d rungs (%zu "
@@ -207,8 +204,8 @@ void PrintSummary(const ResultsReporter& results) {
         kRungs, m.lines, ratio, ratio <= 1.5 ? "met" : "MISSED",
         added / 1048576.0, m.text / 1048576.0, m.with / 1048576.0,
         m.without / 1048576.0);
-    const double held = static_cast<double>(m.held_with) -
-                         static_cast<double>(m.held_without);
+    const double held =
+        static_cast<double>(m.held_with) - static_cast<double>(m.held_without);
     std::printf(
         "Not a target: all the program read and its listing hold, with "
         "descriptions / without, added / text: %.2f; %.1f MiB added\n",
