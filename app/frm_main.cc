@@ -456,19 +456,7 @@ void TFrmMain::NextChange() {
     int line = marks_->NextStop(ladder().selection().first);
     if (line >= ladder().count() && !LayOutTheRest()) return;
     if (line >= ladder().count()) line = marks_->NextStop(-1);
-    if (line < 0 || line >= ladder().count()) {
-      TellChanges();
-      return;
-    }
-    // Selected and scrolled into view as a found element is; across, to
-    // the first element that changed.
-    const int focus =
-        std::clamp(marks_->StopFocus(line), 0, ladder().count() - 1);
-    JumpTo(line,
-           ladder::ScrollToShow(ladder().table()[line], model_.position(),
-                                PictureRows()),
-           focus);
-    TellChangeCount(line);
+    GoToChange(line);
   });
 }
 
@@ -479,18 +467,24 @@ void TFrmMain::PreviousChange() {
     const int selected = ladder().selection().first;
     const int line = ladder::HitBefore(
         marks_->stops(), selected < 0 ? 0 : selected, ladder().count());
-    if (line < 0) {
-      TellChanges();
-      return;
-    }
-    const int focus =
-        std::clamp(marks_->StopFocus(line), 0, ladder().count() - 1);
-    JumpTo(line,
-           ladder::ScrollToShow(ladder().table()[line], model_.position(),
-                                PictureRows()),
-           focus);
-    TellChangeCount(line);
+    GoToChange(line);
   });
+}
+
+// Selected and scrolled into view as a found element is; across, to the
+// first element that changed. A line that is no change tells the changes.
+void TFrmMain::GoToChange(int line) {
+  if (line < 0 || line >= ladder().count()) {
+    TellChanges();
+    return;
+  }
+  const int focus =
+      std::clamp(marks_->StopFocus(line), 0, ladder().count() - 1);
+  JumpTo(line,
+         ladder::ScrollToShow(ladder().table()[line], model_.position(),
+                              PictureRows()),
+         focus);
+  TellChangeCount(line);
 }
 
 void TFrmMain::TellChangeCount(int line) {

@@ -253,6 +253,8 @@ class TFrmMain : public QMainWindow, public ladder::WindowServices {
   void TellChanges();
   // "change 2 of 5" for the change at `line`.
   void TellChangeCount(int line);
+  // F3 and Shift+F3 in a comparison: the change at `line` selected and shown.
+  void GoToChange(int line);
   bool ShowUsesTip(QHelpEvent* event);
 
   Edition edition_;
