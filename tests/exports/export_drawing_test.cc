@@ -17,23 +17,10 @@ namespace exports {
 namespace {
 
 using ladder::CanvasOp;
+using rungwise::testing::Describe;
 using rungwise::testing::FindOverlaps;
 using rungwise::testing::Overlaps;
-
-std::vector<CanvasOp> WholePicture(const ladder::Listing& listing) {
-  ladder::LadderView ladder;
-  ladder.SetListing(&listing);
-  const ladder::DiagramSize size = ladder.Size();
-  ladder::RecordingCanvas canvas(size.width, size.height);
-  ladder.DrawListing(canvas);
-  return canvas.ops();
-}
-
-std::string Describe(const Overlaps& overlaps) {
-  std::string text;
-  for (const std::string& problem : overlaps.problems) text += problem + "\n";
-  return text;
-}
+using rungwise::testing::WholePicture;
 
 const CanvasOp* TextOp(const std::vector<CanvasOp>& ops,
                        const std::string& text) {

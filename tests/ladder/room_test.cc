@@ -24,8 +24,10 @@
 namespace ladder {
 namespace {
 
+using rungwise::testing::Describe;
 using rungwise::testing::FindOverlaps;
 using rungwise::testing::Overlaps;
+using rungwise::testing::WholePicture;
 using testing::Lines;
 
 struct Misfit {
@@ -76,12 +78,6 @@ const std::vector<Misfit>& Misfits() {
   return *kMisfits;
 }
 
-std::string Describe(const Overlaps& overlaps) {
-  std::string text;
-  for (const std::string& problem : overlaps.problems) text += problem + "\n";
-  return text;
-}
-
 // The fixed layout's picture, as the pass draws it without making room.
 std::vector<CanvasOp> FixedPicture(const Listing& listing, int height = 10000) {
   std::vector<ElementBox> table(listing.size());
@@ -96,13 +92,6 @@ std::vector<CanvasOp> FixedPicture(const Listing& listing, int height = 10000) {
   TableSink boxes(&table);
   LayoutPass pass(listing, &boxes);
   pass.Run(canvas, 0, listing.size());
-  return canvas.ops();
-}
-
-std::vector<CanvasOp> WholePicture(LadderView& ladder) {
-  const DiagramSize size = ladder.Size();
-  RecordingCanvas canvas(size.width, size.height);
-  ladder.DrawListing(canvas);
   return canvas.ops();
 }
 

@@ -163,4 +163,23 @@ Overlaps FindOverlaps(const std::vector<CanvasOp>& ops) {
   return result;
 }
 
+std::string Describe(const Overlaps& overlaps) {
+  std::string text;
+  for (const std::string& problem : overlaps.problems) text += problem + "\n";
+  return text;
+}
+
+std::vector<ladder::CanvasOp> WholePicture(ladder::LadderView& ladder) {
+  const ladder::DiagramSize size = ladder.Size();
+  ladder::RecordingCanvas canvas(size.width, size.height);
+  ladder.DrawListing(canvas);
+  return canvas.ops();
+}
+
+std::vector<ladder::CanvasOp> WholePicture(const ladder::Listing& listing) {
+  ladder::LadderView ladder;
+  ladder.SetListing(&listing);
+  return WholePicture(ladder);
+}
+
 }  // namespace rungwise::testing

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "ladder/ladder_view.h"
+#include "ladder/listing.h"
 #include "ladder/recording_canvas.h"
 
 namespace rungwise::testing {
@@ -25,6 +27,13 @@ struct Overlaps {
 // A text's cell: 7 pixels a GB18030 byte (an operand label S<j>= 17 plus 7
 // a digit past the first) by 12 pixels (13 in the 10-point remark font).
 Overlaps FindOverlaps(const std::vector<ladder::CanvasOp>& ops);
+
+// The problems found, a line each, for a failure message.
+std::string Describe(const Overlaps& overlaps);
+
+// The whole diagram as the view draws it, both rails and every rung.
+std::vector<ladder::CanvasOp> WholePicture(ladder::LadderView& ladder);
+std::vector<ladder::CanvasOp> WholePicture(const ladder::Listing& listing);
 
 }  // namespace rungwise::testing
 
